@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lapforge {
+
+// The DOS form of an existing path as DOSBox shows it with the host root
+// mounted as drive C:, e.g. /home/anna/GP2 Season/gp2.exe gives
+// C:\HOME\ANNA\GP2SEA~1\GP2.EXE.  "" for a path that does not exist or whose
+// DOS form would be longer than 254 characters.
+std::string dosShortPath(const std::filesystem::path& path);
+
+// The 8.3 alias DOSBox gives `name` inside a folder holding `siblings`
+// (every entry of the folder, `name` among them, in listing order).
+std::string dosShortName(const std::string& name, const std::vector<std::string>& siblings);
+
+}  // namespace lapforge

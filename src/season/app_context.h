@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/prompter.h"
+#include "platform/random_source.h"
+#include "platform/shell.h"
+#include "season/misc.h"
+#include "season/registry.h"
+
+#include <filesystem>
+
+namespace lapforge {
+
+// What every operation of the program works with: the application folder,
+// the GP2 installation, the seams to the desktop and the single instances of
+// Misc and oReg.
+struct AppContext {
+    AppContext(std::filesystem::path appFolder_, Prompter& prompter_, Shell& shell_, Clock& clock_,
+               RandomSource& random_, oReg& reg_)
+        : appFolder(std::move(appFolder_)), prompter(prompter_), shell(shell_), clock(clock_),
+          random(random_), reg(reg_), misc(reg_) {}
+
+    std::filesystem::path appFolder;  // Mall.lda, Time.lda, LFLog.txt, File/, Bat/, Help/, GP2Utils/
+    std::filesystem::path gp2Folder;  // "" until known
+    int gp2Release = 0;               // 1..7 after a successful detection
+
+    Prompter& prompter;
+    Shell& shell;
+    Clock& clock;
+    RandomSource& random;
+    oReg& reg;
+    Misc misc;
+
+    std::filesystem::path fileFolder() const { return appFolder / "File"; }
+    std::filesystem::path batFolder() const { return appFolder / "Bat"; }
+    std::filesystem::path logFile() const { return appFolder / "LFLog.txt"; }
+};
+
+}  // namespace lapforge

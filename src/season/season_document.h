@@ -1,0 +1,27 @@
+#pragma once
+
+#include "season/panels.h"
+
+#include <filesystem>
+#include <string>
+
+namespace lapforge {
+
+// The open season: its working copy, its file and the panels that hold the
+// current slot and the global settings.
+struct SeasonDocument {
+    std::filesystem::path WorkingCopy;  // AppFolder/File/lf14<k>.lda
+    std::string SeasonPath;             // "" while untitled
+    std::string SeasonTitle;            // bare file name, "" while untitled
+    bool ImportedTracks = false;
+    bool SeasonChanged = false;
+    int CurrentSlot = 0;                // 1..16, 0 = none
+
+    TrackPanel trackPanel;
+    SettingsPanel settingsPanel;
+};
+
+// "Track 1" .. "Track 16"
+inline std::string trackSection(int n) { return "Track " + std::to_string(n); }
+
+}  // namespace lapforge
