@@ -1,0 +1,99 @@
+#include "gp2/batch_runner.h"
+
+#include "platform/error.h"
+#include "platform/files.h"
+
+#include <system_error>
+
+namespace lapforge {
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kMetacharacters = "&|<>^%\"";
+
+std::string metacharacterIn(const std::string& text) {
+    std::size_t at = text.find_first_of(kMetacharacters);
+    return at == std::string::npos ? std::string() : std::string(1, text[at]);
+}
+
+}  // namespace
+
+bool hasBatchMetacharacter(const std::string& text) {
+    return text.find_first_of(kMetacharacters) != std::string::npos;
+}
+
+std::string BatchPath(AppContext& ctx, const fs::path& path) {
+    std::string dos = ctx.misc.GetShortName(path);
+    if (dos.empty()) throw Error(kErrFileNotFound, "File not found: " + path.string());
+    if (std::string c = metacharacterIn(dos); !c.empty()) {
+        throw Error(kErrInvalidArgument,
+                    "The path " + path.string() + " cannot be written into a batch file: DOS reads the character " +
+                        c + " in it as a command symbol. Please rename the file or folder.");
+    }
+    return dos;
+}
+
+std::vector<std::string> ChecksumBlock(AppContext& ctx, const fs::path& target, bool deleteLfcheck,
+                                       const std::string& closingEcho, const std::string& fileArgument) {
+    std::string dos = BatchPath(ctx, target);
+    // The DOS form of a file always has a backslash after its drive.
+    std::size_t cut = dos.rfind('\\');
+    std::string folder = dos.substr(0, cut);
+    std::string name = fileArgument.empty() ? dos.substr(cut + 1) : fileArgument;
+    if (std::string c = metacharacterIn(name); !c.empty()) {
+        throw Error(kErrInvalidArgument, "The file name " + name +
+                                             " cannot be written into a batch file: DOS reads the character " + c +
+                                             " in it as a command symbol.");
+    }
+    std::vector<std::string> lines = {"@echo off", "cd " + folder, folder.substr(0, 2), "lfcheck " + name};
+    if (deleteLfcheck) lines.emplace_back("del lfcheck.exe");
+    lines.emplace_back("cls");
+    lines.push_back(closingEcho);
+    return lines;
+}
+
+fs::path FindUtility(AppContext& ctx, const std::string& name) {
+    auto found = findNoCase(ctx.appFolder, "GP2Utils/" + name);
+    if (!found || !isPlainFile(*found)) return {};
+    return *found;
+}
+
+bool CopyLfcheckInto(AppContext& ctx, const fs::path& folder) {
+    if (auto present = findNoCase(folder, "lfcheck.exe"); present && isPlainFile(*present)) return false;
+    fs::path source = FindUtility(ctx, "lfcheck.exe");
+    if (source.empty()) {
+        throw Error(kErrFileNotFound, "File not found: lfcheck.exe is not in " + (ctx.appFolder / "GP2Utils").string());
+    }
+    copyFileAtomic(source, joinPath(folder, "lfcheck.exe"));
+    return true;
+}
+
+fs::path WriteBatch(AppContext& ctx, const std::string& name, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        if (std::string c = metacharacterIn(line); !c.empty()) {
+            throw Error(kErrInvalidArgument, "The line \"" + line +
+                                                 "\" cannot be written into a batch file: DOS reads the character " +
+                                                 c + " in it as a command symbol.");
+        }
+        bytes += line;
+        bytes += "\r\n";
+    }
+    fs::path folder = ctx.batFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    fs::path file = joinPath(folder, name);
+    // An earlier batch of this name goes first, so that a failed write
+    // never leaves the previous run's lines to be started again.
+    fs::remove(file, ec);
+    writeFileAtomic(file, bytes);
+    return file;
+}
+
+bool RunBatch(AppContext& ctx, const std::string& name, const std::vector<std::string>& lines) {
+    fs::path file = WriteBatch(ctx, name, lines);
+    return ctx.shell.runBatch(file);
+}
+
+}  // namespace lapforge

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "season/app_context.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lapforge {
+
+// Batch files for the two DOS utilities (lfcheck.exe, gp2hipic.exe) and for
+// GP2Edit patch programs.  They live in AppFolder/Bat and run under DOS (on
+// Linux under DOSBox, the host root mounted as C:), so every path in a line is
+// the DOS short form that Misc::GetShortName gives.
+
+// The characters that cmd.exe and COMMAND.COM read as command symbols in a
+// batch line: & | < > ^ % and the double quote.
+bool hasBatchMetacharacter(const std::string& text);
+
+// The DOS short form of an existing path for use in a batch line.  Throws
+// Error 53 when the path has no short form (it does not exist) and Error 5
+// when the short form holds a batch metacharacter.
+std::string BatchPath(AppContext& ctx, const std::filesystem::path& path);
+
+// The lines that end every batch: they change to the folder of `target`, run
+// lfcheck on it and close.  With fileArgument empty the argument of lfcheck is
+// the DOS short name of `target`, otherwise fileArgument as given.
+//   @echo off / cd <short folder> / <drive> / lfcheck <name> /
+//   [del lfcheck.exe] / cls / <closingEcho>
+// Throws like BatchPath.
+std::vector<std::string> ChecksumBlock(AppContext& ctx, const std::filesystem::path& target,
+                                       bool deleteLfcheck, const std::string& closingEcho,
+                                       const std::string& fileArgument = "");
+
+// The two closing lines the batch files use.
+inline constexpr const char* kCloseWindowNow = "echo You can close this window now.";     // Export.bat, Setup.bat
+inline constexpr const char* kNowCloseWindow = "echo You can now close this window.";     // gp2info.bat
+
+// AppFolder/GP2Utils/<name>, the utility folder and name matched without
+// regard to case; "" when the user has not put the utility there.
+std::filesystem::path FindUtility(AppContext& ctx, const std::string& name);
+
+// Makes sure `folder` holds lfcheck.exe (any letter case).  Returns true when
+// it copied the utility there for this run (the batch then deletes it again),
+// false when the folder already had it.  Throws Error 53 when neither the
+// folder nor AppFolder/GP2Utils has it, and Error when the copy fails.
+bool CopyLfcheckInto(AppContext& ctx, const std::filesystem::path& folder);
+
+// Writes AppFolder/Bat/<name>: the lines, each ended by CR LF, replacing any
+// earlier file of that name (the Bat folder is made when missing).  Every line
+// is checked first: a line with a batch metacharacter throws Error 5 and
+// nothing is written.  Returns the batch file's path.
+std::filesystem::path WriteBatch(AppContext& ctx, const std::string& name,
+                                 const std::vector<std::string>& lines);
+
+// WriteBatch, then starts the batch file through ctx.shell without waiting.
+// Returns what the shell reported.
+bool RunBatch(AppContext& ctx, const std::string& name, const std::vector<std::string>& lines);
+
+}  // namespace lapforge
