@@ -1,0 +1,112 @@
+#include "tools/point_editor.h"
+
+#include "platform/error.h"
+#include "season/profile.h"
+#include "tools_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace lapforge::test {
+namespace {
+
+class PointEditor : public ToolsFixture, public ::testing::Test {
+protected:
+    void setPoint(const std::string& value) { writeProfileString("Misc", "Point", value, doc.WorkingCopy); }
+    std::string point() const { return readProfileString("Misc", "Point", doc.WorkingCopy); }
+};
+
+TEST_F(PointEditor, LoadShowsEachPairWithoutItsLeadingZero) {
+    struct Case {
+        std::string value;
+        std::array<std::string, 4> firstFour;  // positions 1-4
+        std::string position26;
+    } cases[] = {
+        {"1006040302010000000000000000000000000000000000000000", {"10", "6", "4", "3"}, "0"},
+        {"0770000099000000000000000000000000000000000000000012", {"7", "70", "0", "0"}, "12"},
+        {"20161412", {"20", "16", "14", "12"}, ""},
+        {"201", {"20", "1", "", ""}, ""},   // an odd character count leaves one character
+        {"2000", {"20", "0", "", ""}, ""},
+        {"", {"", "", "", ""}, ""},
+        {"ab0x", {"ab", "x", "", ""}, ""},  // what a hand-edited file holds is shown as it is
+    };
+    for (const Case& c : cases) {
+        setPoint(c.value);
+        PointFields f = LoadPoints(ctx, doc);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(f.txtPoint[i], c.firstFour[i]) << c.value << " position " << i + 1;
+        EXPECT_EQ(f.txtPoint[25], c.position26) << c.value;
+    }
+}
+
+TEST_F(PointEditor, ShortValueFillsOnlyItsPositionsAndSavingPadsWithZeroPairs) {
+    setPoint("100604030201");
+    PointFields f = LoadPoints(ctx, doc);
+    EXPECT_EQ(f.txtPoint[5], "1");
+    for (int i = 6; i < 26; ++i) EXPECT_EQ(f.txtPoint[i], "") << i;
+    StorePoints(ctx, doc, f);
+    EXPECT_EQ(point(), "1006040302010000000000000000000000000000000000000000");
+}
+
+TEST_F(PointEditor, StoreWritesTwoDigitsPerBoxAndAnEmptyBoxAsZeroZero) {
+    PointFields f;
+    f.txtPoint[0] = "25";
+    f.txtPoint[1] = "18";
+    f.txtPoint[2] = "";  // position 3 empty
+    f.txtPoint[3] = "7";
+    f.txtPoint[25] = "99";
+    StorePoints(ctx, doc, f);
+    EXPECT_EQ(point(), "2518000700000000000000000000000000000000000000000099");
+    PointFields back = LoadPoints(ctx, doc);
+    EXPECT_EQ(back.txtPoint[2], "0");
+    EXPECT_EQ(back.txtPoint[3], "7");
+    // Only the one key changes; the rest of the working copy keeps its bytes.
+    std::string expected = templateText();
+    expected.replace(expected.find("Point=") + 6, 52, "2518000700000000000000000000000000000000000000000099");
+    EXPECT_EQ(readFile(doc.WorkingCopy), expected);
+}
+
+TEST_F(PointEditor, StoreRefusesABoxOfMoreThanTwoCharactersAndWritesNothing) {
+    PointFields f;
+    f.txtPoint[4] = "100";
+    try {
+        StorePoints(ctx, doc, f);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_EQ(e.description(), "The points of position 5 have more than two digits: 100");
+    }
+    EXPECT_EQ(readFile(doc.WorkingCopy), templateText());
+}
+
+TEST_F(PointEditor, PresetsFillTheBoxesMarkTheSeasonChangedAndReachTheFileOnlyWithSave) {
+    struct Case {
+        PointPreset preset;
+        std::string stored;
+    } cases[] = {
+        {PointPreset::Formula1, "1006040302010000000000000000000000000000000000000000"},
+        {PointPreset::Cart, "2016141210080605040302010000000000000000000000000000"},
+    };
+    for (const Case& c : cases) {
+        setPoint("9999999999999999999999999999999999999999999999999999");
+        doc.SeasonChanged = false;
+        PointFields f;
+        f.txtPoint.fill("5");
+        ApplyPointPreset(c.preset, f, doc);
+        EXPECT_TRUE(doc.SeasonChanged);
+        EXPECT_EQ(f.txtPoint[25], "0");
+        EXPECT_EQ(point(), "9999999999999999999999999999999999999999999999999999");  // Close: unchanged
+        StorePoints(ctx, doc, f);
+        EXPECT_EQ(point(), c.stored);
+    }
+}
+
+TEST(PointLabels, KeepTheirOwnSpelling) {
+    const auto& l = pointLabels();
+    EXPECT_STREQ(l[0], "1st");
+    EXPECT_STREQ(l[2], "3th");
+    EXPECT_STREQ(l[20], "21st");
+    EXPECT_STREQ(l[21], "22th");
+    EXPECT_STREQ(l[25], "26th");
+}
+
+}  // namespace
+}  // namespace lapforge::test
