@@ -1,0 +1,136 @@
+#include "gp2/gp2_areas.h"
+
+#include "gp2/gp2_codec.h"
+#include "platform/error.h"
+
+namespace lapforge {
+namespace {
+
+const GP2Info kInfo;
+
+bool patch(Gp2File& file, std::int32_t offset, const std::optional<std::string>& bytes) {
+    if (!bytes) return false;
+    file.write(static_cast<std::uint64_t>(offset), *bytes);
+    return true;
+}
+
+std::string at(Gp2File& file, std::int32_t offset, std::size_t count) {
+    return file.read(static_cast<std::uint64_t>(offset), count);
+}
+
+std::int32_t recordField(int slot, RecordKind kind, int LapRecordLayout::*field) {
+    return lapRecordOffset(slot) + lapRecordLayout(kind).*field;
+}
+
+}  // namespace
+
+bool patchLaps(Gp2File& exe, int release, int slot, const std::string& key) {
+    return patch(exe, lapsOffset(kInfo, release, slot), encodeLaps(key));
+}
+std::string readLaps(Gp2File& exe, int release, int slot) {
+    return decodeLaps(at(exe, lapsOffset(kInfo, release, slot), 1));
+}
+bool patchLength(Gp2File& exe, int release, int slot, const std::string& key) {
+    return patch(exe, lengthOffset(kInfo, release, slot), encodeLength(key));
+}
+std::string readLength(Gp2File& exe, int release, int slot) {
+    return decodeLength(at(exe, lengthOffset(kInfo, release, slot), 2));
+}
+bool patchWare(Gp2File& exe, int slot, const std::string& key) {
+    return patch(exe, wareOffset(kInfo, slot), encodeWare(key));
+}
+std::string readWare(Gp2File& exe, int slot) { return decodeWare(at(exe, wareOffset(kInfo, slot), 2)); }
+
+TextBlock readInstalledTextBlock(Gp2File& exe, int release) {
+    return readTextBlock(exe.readUpTo(static_cast<std::uint64_t>(kInfo.Text(release)), kTextBlockReadSize));
+}
+
+void patchTextBlock(Gp2File& exe, int release, const std::string& block) {
+    const TextBlock installed = readInstalledTextBlock(exe, release);
+    if (block.size() > installed.size)
+        throw Error(kErrBadFileFormat,
+                    "The track names, countries and adjectives take " + std::to_string(block.size()) +
+                        " bytes, but gp2.exe has room for " + std::to_string(installed.size) +
+                        "; shorten them",
+                    "TextBlock");
+    exe.write(static_cast<std::uint64_t>(kInfo.Text(release)), block);
+}
+
+bool patchPoints(Gp2File& exe, int release, const std::string& key) {
+    return patch(exe, kInfo.Point(release), encodePoints(key));
+}
+std::string readPoints(Gp2File& exe, int release) { return decodePoints(at(exe, kInfo.Point(release), kPointWidth)); }
+bool patchOneAsNull(Gp2File& exe, int release, const std::string& key) {
+    return patch(exe, kInfo.OneAsNull(release), encodeOneAsNull(key));
+}
+std::string readOneAsNull(Gp2File& exe, int release) { return decodeOneAsNull(at(exe, kInfo.OneAsNull(release), 1)); }
+bool patchYear(Gp2File& exe, int release, const std::string& key) {
+    return patch(exe, kInfo.Level(release), encodeYear(key));
+}
+std::string readYear(Gp2File& exe, int release) { return decodeYear(at(exe, kInfo.Level(release), kLevelWidth)); }
+
+bool patchSaveLap(Gp2File& exe, const std::string& key) {
+    auto bytes = encodeSaveLap(key);
+    if (!bytes) return false;
+    exe.write(static_cast<std::uint64_t>(kInfo.SaveLapTime()), bytes->first);
+    exe.write(static_cast<std::uint64_t>(kInfo.SaveLapTime2()), bytes->second);
+    return true;
+}
+std::string readSaveLap(Gp2File& exe) {
+    return decodeSaveLap(at(exe, kInfo.SaveLapTime(), 2), at(exe, kInfo.SaveLapTime2(), 2));
+}
+bool patchAids(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.Help(), encodeAids(key)); }
+std::string readAids(Gp2File& exe) { return decodeAids(at(exe, kInfo.Help(), kHelpWidth)); }
+bool patchCWeight(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.CWeight(), encodeInt16(key)); }
+std::string readCWeight(Gp2File& exe) { return decodeInt16(at(exe, kInfo.CWeight(), 2)); }
+
+bool patchQPower(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.PQPower(), encodeInt16(key)); }
+std::string readQPower(Gp2File& exe) { return decodeInt16(at(exe, kInfo.PQPower(), 2)); }
+bool patchRPower(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.PRPower(), encodeInt16(key)); }
+std::string readRPower(Gp2File& exe) { return decodeInt16(at(exe, kInfo.PRPower(), 2)); }
+bool patchGrip(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.PGrip(), encodeUInt16(key)); }
+std::string readGrip(Gp2File& exe) { return decodeUInt16(at(exe, kInfo.PGrip(), 2)); }
+bool patchWeight(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.PWeight(), encodeInt16(key)); }
+std::string readWeight(Gp2File& exe) { return decodeInt16(at(exe, kInfo.PWeight(), 2)); }
+bool patchNoSpeed(Gp2File& exe, const std::string& key) {
+    return patch(exe, kInfo.NoPitSpeed(), encodeNoSpeed(key));
+}
+std::optional<std::string> readNoSpeed(Gp2File& exe) { return decodeNoSpeed(at(exe, kInfo.NoPitSpeed(), 1)); }
+bool patchPitSpeed(Gp2File& exe, const std::string& key) {
+    return patch(exe, kInfo.PitSpeed(), encodePitSpeed(key));
+}
+std::string readPitSpeed(Gp2File& exe) { return decodePitSpeed(at(exe, kInfo.PitSpeed(), 4)); }
+bool patchUseTeam(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.UseTeam(), encodeUseTeam(key)); }
+std::optional<std::string> readUseTeam(Gp2File& exe) { return decodeUseTeam(at(exe, kInfo.UseTeam(), 1)); }
+
+bool patchQuickRace(Gp2File& sav, const std::string& key) {
+    return patch(sav, kQuickRaceOffset, encodeQuickRace(key));
+}
+std::string readQuickRace(Gp2File& sav) { return decodeQuickRace(at(sav, kQuickRaceOffset, 1)); }
+
+bool patchRecordDriver(Gp2File& sav, int slot, RecordKind kind, const std::string& key) {
+    return patch(sav, recordField(slot, kind, &LapRecordLayout::driver), encodeName(key, kRecordDriverWidth));
+}
+std::string readRecordDriver(Gp2File& sav, int slot, RecordKind kind) {
+    return decodeName(at(sav, recordField(slot, kind, &LapRecordLayout::driver), kRecordDriverWidth));
+}
+bool patchRecordTeam(Gp2File& sav, int slot, RecordKind kind, const std::string& key) {
+    return patch(sav, recordField(slot, kind, &LapRecordLayout::team), encodeName(key, kRecordTeamWidth));
+}
+std::string readRecordTeam(Gp2File& sav, int slot, RecordKind kind) {
+    return decodeName(at(sav, recordField(slot, kind, &LapRecordLayout::team), kRecordTeamWidth));
+}
+bool patchRecordTime(Gp2File& sav, int slot, RecordKind kind, const std::string& key) {
+    return patch(sav, recordField(slot, kind, &LapRecordLayout::time), encodeLapTime(key));
+}
+std::string readRecordTime(Gp2File& sav, int slot, RecordKind kind) {
+    return decodeLapTime(at(sav, recordField(slot, kind, &LapRecordLayout::time), 4));
+}
+bool patchRecordDate(Gp2File& sav, int slot, RecordKind kind, const std::string& key) {
+    return patch(sav, recordField(slot, kind, &LapRecordLayout::date), encodeRecordDate(key));
+}
+std::string readRecordDate(Gp2File& sav, int slot, RecordKind kind) {
+    return decodeRecordDate(at(sav, recordField(slot, kind, &LapRecordLayout::date), 2));
+}
+
+}  // namespace lapforge

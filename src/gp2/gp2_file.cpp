@@ -1,0 +1,62 @@
+#include "gp2/gp2_file.h"
+
+#include "platform/error.h"
+
+#include <system_error>
+
+namespace lapforge {
+namespace {
+
+constexpr int kErrPastEnd = 62;
+
+}  // namespace
+
+Gp2File::Gp2File(const std::filesystem::path& file, Mode mode) : path_(file), mode_(mode) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        throw Error(kErrFileNotFound, "File not found", file.string());
+    size_ = std::filesystem::file_size(file, ec);
+    if (ec) throw Error(kErrFileIO, "Path/File access error", file.string());
+    auto flags = std::ios::binary | std::ios::in;
+    if (mode == Mode::ReadWrite) flags |= std::ios::out;  // in|out never truncates
+    stream_.open(file, flags);
+    if (!stream_) throw Error(mode == Mode::ReadWrite ? kErrPermissionDenied : kErrFileIO,
+                              mode == Mode::ReadWrite ? "Permission denied" : "Path/File access error",
+                              file.string());
+}
+
+std::string Gp2File::read(std::uint64_t offset, std::size_t count) {
+    if (offset > size_ || count > size_ - offset)
+        throw Error(kErrPastEnd, "Input past end of file", path_.string());
+    return readUpTo(offset, count);
+}
+
+std::string Gp2File::readUpTo(std::uint64_t offset, std::size_t count) {
+    if (!stream_.is_open()) throw Error(kErrFileIO, "File is closed", path_.string());
+    if (offset >= size_) return {};
+    if (count > size_ - offset) count = static_cast<std::size_t>(size_ - offset);
+    std::string bytes(count, '\0');
+    stream_.clear();
+    stream_.seekg(static_cast<std::streamoff>(offset));
+    stream_.read(bytes.data(), static_cast<std::streamsize>(count));
+    if (!stream_) throw Error(kErrFileIO, "Path/File access error", path_.string());
+    return bytes;
+}
+
+void Gp2File::write(std::uint64_t offset, const std::string& bytes) {
+    if (!stream_.is_open()) throw Error(kErrFileIO, "File is closed", path_.string());
+    if (mode_ != Mode::ReadWrite) throw Error(kErrPermissionDenied, "Permission denied", path_.string());
+    if (offset > size_ || bytes.size() > size_ - offset)
+        throw Error(kErrPastEnd, "Input past end of file", path_.string());
+    stream_.clear();
+    stream_.seekp(static_cast<std::streamoff>(offset));
+    stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    stream_.flush();
+    if (!stream_) throw Error(kErrFileIO, "Path/File access error", path_.string());
+}
+
+void Gp2File::close() {
+    if (stream_.is_open()) stream_.close();
+}
+
+}  // namespace lapforge
