@@ -1,0 +1,47 @@
+#include "gp2/menu_pictures.h"
+
+#include "gp2/batch_runner.h"
+
+#include <cctype>
+
+namespace lapforge {
+
+namespace {
+
+// DOS short paths are ASCII upper case; the tool's lines are written in
+// lower case.
+std::string lowerCase(std::string text) {
+    for (char& c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x80) c = static_cast<char>(std::tolower(u));
+    }
+    return text;
+}
+
+}  // namespace
+
+void AddPictureLines(AppContext& ctx, const SeasonDocument& doc, int n, std::vector<std::string>& lines,
+                     std::vector<std::string>& missingPictures) {
+    const std::string g = BatchPath(ctx, ctx.gp2Folder);
+    const std::string tool = g + "\\gp2hipic.exe ";
+    const std::string menuFile = g + "\\bitmaps\\f1pcsvga.bin";
+    const std::string section = trackSection(n);
+
+    struct Picture {
+        const char* key;
+        int number;
+    };
+    for (Picture p : {Picture{"BPic", n}, Picture{"SPic", n + 16}}) {
+        std::string picture = ctx.misc.ReadINI(section, p.key, doc.WorkingCopy);
+        if (picture.empty()) continue;
+        if (ctx.misc.GetShortName(picture).empty()) {
+            missingPictures.push_back(picture);
+            continue;
+        }
+        lines.push_back(lowerCase(tool + "-q #" + std::to_string(p.number) + " " + menuFile + " " +
+                                  BatchPath(ctx, picture)));
+    }
+    if (n == 16) lines.push_back(lowerCase(tool + "-d " + menuFile));
+}
+
+}  // namespace lapforge
