@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace lapforge {
@@ -31,6 +32,18 @@ struct TrackPanel {
 // of seven aids; index = row * 7 + aid.
 using AidsGrid = std::array<bool, 35>;
 
+// GP2's own default aids (the "GP2 Default" button and a season without an
+// Aids value), as Aids text: Rookie 1111111, Amateur and Semi-Pro 0111111,
+// Pro 0100111, Ace 0100001.
+inline constexpr const char* kDefaultAidsText = "11111110111111011111101001110100001";
+
+// The aids grid of the GP2 defaults.
+constexpr AidsGrid DriveHelpDefault() {
+    AidsGrid grid{};
+    for (std::size_t i = 0; i < grid.size(); ++i) grid[i] = kDefaultAidsText[i] == '1';
+    return grid;
+}
+
 // The global settings and player car panel, with the controls' initial values.
 struct SettingsPanel {
     int Slider1 = 1994;     // "Year", 1900..2099
@@ -45,7 +58,15 @@ struct SettingsPanel {
     int hscPitSpeed = 50;   // "Speed", 1..201
     bool chkNoLimit = false;  // "NoSpeed"
     bool chkUPower = false;   // "UseTeam"
-    AidsGrid aids{};          // "Aids"
+    AidsGrid aids = DriveHelpDefault();  // "Aids"; the grid starts with GP2's defaults
 };
+
+// The values of the "GP2 Default" button: the initial values, except that
+// "Show car 1 as 0" is ticked.
+inline SettingsPanel GP2DefaultSettings() {
+    SettingsPanel panel;
+    panel.chk0as1 = true;
+    return panel;
+}
 
 }  // namespace lapforge

@@ -1,0 +1,192 @@
+// lapforge-cli season: create, read, change and show season files.
+
+#include "app/cli/cli.h"
+#include "app/cli/cli_session.h"
+#include "platform/cp1252.h"
+#include "platform/error.h"
+#include "season/aids.h"
+#include "season/misc.h"
+#include "season/season_file.h"
+
+#include <sstream>
+#include <system_error>
+
+namespace lapforge::cli {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "Usage: lapforge-cli season new [--force] FILE\n"
+    "       lapforge-cli season get FILE SECTION KEY\n"
+    "       lapforge-cli season set FILE SECTION KEY VALUE\n"
+    "       lapforge-cli season show FILE\n"
+    "\n"
+    "  new   writes a new season file made from the template Mall.lda\n"
+    "        (an existing FILE is replaced only with --force)\n"
+    "  get   prints the value of KEY in SECTION (\"\" when it is missing)\n"
+    "  set   writes VALUE as KEY in SECTION, e.g. season set s.lfs \"Track 1\" Laps 53\n"
+    "  show  prints the sixteen slots and the settings of the season\n"
+    "\n"
+    "'--' ends the options, so that a VALUE may begin with a dash.\n";
+
+// Splits the arguments into options and operands; "--" ends the options.
+struct Parsed {
+    std::vector<std::string> options;
+    std::vector<std::string> operands;
+};
+
+Parsed parse(const std::vector<std::string>& args) {
+    Parsed p;
+    bool optionsDone = false;
+    for (const std::string& a : args) {
+        if (!optionsDone && a == "--") {
+            optionsDone = true;
+        } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
+            p.options.push_back(a);
+        } else {
+            p.operands.push_back(a);
+        }
+    }
+    return p;
+}
+
+bool isFile(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_regular_file(file, ec);
+}
+
+// Pads a Windows-1252 text to `width` characters before it becomes UTF-8, so
+// that columns stay aligned for accented names.
+std::string cell(const std::string& text, std::size_t width) {
+    std::string padded = text;
+    if (padded.size() < width) padded.append(width - padded.size(), ' ');
+    return cp1252ToUtf8(padded);
+}
+
+std::string right(const std::string& text, std::size_t width) {
+    std::string padded = text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+    return cp1252ToUtf8(padded);
+}
+
+int runNew(Invocation& inv, const Parsed& p) {
+    bool force = false;
+    for (const std::string& o : p.options) {
+        if (o == "--force") force = true;
+        else return usageError(inv, "season new: unknown option " + o);
+    }
+    if (p.operands.size() != 1) return usageError(inv, "season new needs FILE");
+    const fs::path file = p.operands[0];
+    std::error_code ec;
+    if (!force && fs::exists(file, ec)) return failure(inv, file.string() + " exists; use --force to replace it");
+    CliSession session(inv);
+    session.newSeason();
+    session.saveSeason(file);
+    return kOk;
+}
+
+int runGet(Invocation& inv, const Parsed& p) {
+    if (!p.options.empty()) return usageError(inv, "season get: unknown option " + p.options[0]);
+    if (p.operands.size() != 3) return usageError(inv, "season get needs FILE SECTION KEY");
+    const fs::path file = p.operands[0];
+    if (!isFile(file)) return failure(inv, "File not found: " + file.string());
+    oReg reg;
+    Misc misc(reg);
+    inv.out << cp1252ToUtf8(misc.ReadINI(utf8ToCp1252(p.operands[1]), utf8ToCp1252(p.operands[2]), file)) << "\n";
+    return kOk;
+}
+
+int runSet(Invocation& inv, const Parsed& p) {
+    if (!p.options.empty()) return usageError(inv, "season set: unknown option " + p.options[0]);
+    if (p.operands.size() != 4) return usageError(inv, "season set needs FILE SECTION KEY VALUE");
+    const fs::path file = p.operands[0];
+    const std::string section = utf8ToCp1252(p.operands[1]);
+    const std::string key = utf8ToCp1252(p.operands[2]);
+    if (section.empty() || key.empty()) return usageError(inv, "season set: SECTION and KEY must not be empty");
+    for (const std::string* name : {&section, &key}) {
+        if (name->find_first_of("[]=\r\n") != std::string::npos)
+            return usageError(inv, "season set: SECTION and KEY must not hold [, ], = or a line break");
+    }
+    const std::string value = utf8ToCp1252(p.operands[3]);
+    if (value.find_first_of("\r\n") != std::string::npos)
+        return usageError(inv, "season set: VALUE must not hold a line break");
+    if (!isFile(file)) return failure(inv, "File not found: " + file.string());
+    CliSession session(inv);
+    SeasonDocument& doc = session.openSeason(file);
+    session.ctx().misc.WriteINI(section, key, value, doc.WorkingCopy);
+    session.saveSeason();
+    return kOk;
+}
+
+int runShow(Invocation& inv, const Parsed& p) {
+    if (!p.options.empty()) return usageError(inv, "season show: unknown option " + p.options[0]);
+    if (p.operands.size() != 1) return usageError(inv, "season show needs FILE");
+    const fs::path file = p.operands[0];
+    if (!isFile(file)) return failure(inv, "File not found: " + file.string());
+    oReg reg;
+    Misc misc(reg);
+    auto get = [&](const std::string& section, const std::string& key) { return misc.ReadINI(section, key, file); };
+    std::ostringstream out;
+    out << "Season " << file.string() << "\n\n";
+    out << "Slot  " << cell("Name", 24) << "  " << cell("Country", 16) << "  " << cell("Adjective", 12) << "  "
+        << "Laps  Length   Ware  Track file\n";
+    for (int n = 1; n <= 16; ++n) {
+        const std::string s = trackSection(n);
+        out << right(std::to_string(n), 4) << "  " << cell(get(s, "Name"), 24) << "  " << cell(get(s, "Country"), 16)
+            << "  " << cell(get(s, "Adjective"), 12) << "  " << right(get(s, "Laps"), 4) << "  "
+            << right(get(s, "Length"), 6) << "  " << right(get(s, "Ware"), 5) << "  " << cp1252ToUtf8(get(s, "TPath"))
+            << "\n";
+    }
+    out << "\nLap records\n";
+    for (int n = 1; n <= 16; ++n) {
+        const std::string s = trackSection(n);
+        out << right(std::to_string(n), 4) << "  Qual " << cell(get(s, "QTime"), 8) << "  "
+            << cell(get(s, "QDriver"), 23) << "  " << cell(get(s, "QTeam"), 12) << "  " << cell(get(s, "QDate"), 10)
+            << "  Race " << cell(get(s, "RTime"), 8) << "  " << cell(get(s, "RDriver"), 23) << "  "
+            << cell(get(s, "RTeam"), 12) << "  " << cp1252ToUtf8(get(s, "RDate")) << "\n";
+    }
+    out << "\nGlobal settings\n"
+        << "  Year " << get("Misc", "Year") << ", quick race " << get("Misc", "Quick") << "%, computer car weight "
+        << get("Misc", "CWeight") << " lb, show car 1 as 0 " << get("Misc", "0as1") << ", always save track record "
+        << get("Misc", "SaveLap") << "\n";
+    std::string aids = AidsToText(TextToAids(get("Misc", "Aids")));
+    out << "  Aids   Rookie " << aids.substr(0, 7) << "  Amateur " << aids.substr(7, 7) << "  Semi-Pro "
+        << aids.substr(14, 7) << "  Pro " << aids.substr(21, 7) << "  Ace " << aids.substr(28, 7) << "\n";
+    std::string point = get("Misc", "Point");
+    out << "  Points";
+    for (std::size_t i = 0; i + 1 < point.size() && i < 52; i += 2) out << " " << cp1252ToUtf8(point.substr(i, 2));
+    out << "\n";
+    out << "  GP2Edit patch " << cp1252ToUtf8(get("Misc", "ExePath")) << " " << cp1252ToUtf8(get("Misc", "Exe"))
+        << "\n";
+    out << "\nPlayer car\n"
+        << "  Power race " << get("Player", "RPower") << ", power qualifying " << get("Player", "QPower") << ", grip "
+        << get("Player", "Grip") << ", weight " << get("Player", "Weight") << " lb, pit speed limit "
+        << get("Player", "Speed") << " mph, no speed limit " << get("Player", "NoSpeed") << ", use team power "
+        << get("Player", "UseTeam") << "\n";
+    // Empty cells at the end of a row leave no trailing blanks.
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        inv.out << line << "\n";
+    }
+    return kOk;
+}
+
+int runSeason(Invocation& inv) {
+    if (inv.args.empty()) return usageError(inv, "season needs a subcommand: new, get, set or show");
+    const std::string sub = inv.args[0];
+    Parsed p = parse(std::vector<std::string>(inv.args.begin() + 1, inv.args.end()));
+    try {
+        if (sub == "new") return runNew(inv, p);
+        if (sub == "get") return runGet(inv, p);
+        if (sub == "set") return runSet(inv, p);
+        if (sub == "show") return runShow(inv, p);
+    } catch (const Error& e) {
+        return failure(inv, cp1252ToUtf8(e.description()));
+    }
+    return usageError(inv, "unknown season subcommand '" + sub + "'");
+}
+
+const Registrar registrar{Command{"season", "create, read, change and show season files", kUsage, runSeason}};
+
+}  // namespace
+}  // namespace lapforge::cli

@@ -1,0 +1,62 @@
+#include "season/app_lifecycle.h"
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "season/season_file.h"
+
+#include <system_error>
+
+namespace lapforge {
+namespace fs = std::filesystem;
+
+std::int64_t CountStart(oReg& reg) {
+    std::int64_t nr = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Nr").asNumber();
+    if (nr < 0 || nr > 2147483647) nr = 0;
+    if (nr < 2147483647) ++nr;
+    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "Nr", std::to_string(nr), 0);
+    return nr;
+}
+
+void RegisterFileType(oReg& reg, const fs::path& program) {
+    const std::string path = program.string();
+    reg.SaveValue(HKEY_CLASSES_ROOT, REG_SZ, "Lapforge", "", "GP2 Lapforge File", 0);
+    reg.SaveValue(HKEY_CLASSES_ROOT, REG_SZ, ".lfs", "", "Lapforge", 0);
+    reg.SaveValue(HKEY_CLASSES_ROOT, REG_SZ, "Lapforge\\Shell\\Open\\Command", "", "\"" + path + "\" %1", 0);
+    reg.SaveValue(HKEY_CLASSES_ROOT, REG_SZ, "Lapforge\\DefaultIcon", "", path + ",2", 0);
+}
+
+std::string CheckIfSave(AppContext& ctx, SeasonDocument& doc) {
+    bool ask = false;
+    if (!doc.SeasonPath.empty()) {
+        try {
+            ask = readFileBytes(doc.SeasonPath) != readFileBytes(doc.WorkingCopy);
+        } catch (const Error&) {
+            ask = true;
+        }
+    } else {
+        ask = doc.SeasonChanged;
+    }
+    if (!ask) return "";
+    switch (ctx.prompter.message("Save changes?", Buttons::YesNoCancel, Icon::None, kMessageTitle)) {
+        case Answer::Yes: SaveSeason(ctx, doc); return "";
+        case Answer::Cancel: return "Cancel";
+        default: return "";
+    }
+}
+
+void EmptyFolder(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        if (!it->is_directory(e2)) fs::remove(it->path(), e2);
+    }
+}
+
+void CleanUpAtExit(AppContext& ctx, SeasonDocument& doc, bool emptyBatFolder) {
+    if (emptyBatFolder) EmptyFolder(ctx.batFolder());
+    EmptyFolder(ctx.fileFolder());
+    std::error_code ec;
+    if (!doc.WorkingCopy.empty()) fs::remove(doc.WorkingCopy, ec);
+}
+
+}  // namespace lapforge

@@ -1,0 +1,331 @@
+#include "season/season_file.h"
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "season/aids.h"
+#include "season/error_report.h"
+
+#include <cmath>
+#include <system_error>
+#include <vector>
+
+namespace lapforge {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kCaption = "GP2 Lapforge v1.4";
+
+constexpr const char* kImportedTracksMessage =
+    "You have imported data in this file, please select a destination directory of the imported "
+    "track's. The track files will have the same name as the track.";
+
+// The slot keys and the panel fields they belong to, in the order the store
+// writes them (which is the order a section that lacks them gets them in).
+struct SlotKey {
+    const char* key;
+    std::string TrackPanel::*field;
+};
+constexpr SlotKey kSlotKeys[] = {
+    {"TPath", &TrackPanel::txtPath},       {"Laps", &TrackPanel::txtLaps},
+    {"Ware", &TrackPanel::txtTire},        {"Length", &TrackPanel::txtLength},
+    {"Name", &TrackPanel::txtName},        {"Country", &TrackPanel::txtCountry},
+    {"Adjective", &TrackPanel::txtAdjectiv}, {"RTime", &TrackPanel::txtRTime},
+    {"QTime", &TrackPanel::txtQTime},      {"RDate", &TrackPanel::txtRDate},
+    {"QDate", &TrackPanel::txtQDate},      {"RDriver", &TrackPanel::txtRDriver},
+    {"QDriver", &TrackPanel::txtQDriver},  {"RTeam", &TrackPanel::txtRTeam},
+    {"QTeam", &TrackPanel::txtQTeam},      {"BPic", &TrackPanel::txtBPic},
+    {"SPic", &TrackPanel::txtSPic},
+};
+
+// The numeric settings in the order the load reads them, with the range of
+// their controls.  Check boxes are 0..1.
+struct SettingKey {
+    const char* section;
+    const char* key;
+    int low;
+    int high;
+    int* (*field)(SettingsPanel&);
+};
+
+const SettingKey kLoadOrder[] = {
+    {"Misc", "Year", 1900, 2099, [](SettingsPanel& p) { return &p.Slider1; }},
+    {"Misc", "Quick", 1, 100, [](SettingsPanel& p) { return &p.hscQRace; }},
+    {"Misc", "CWeight", 401, 4000, [](SettingsPanel& p) { return &p.hscCWeight; }},
+    {"Misc", "0as1", 0, 1, nullptr},
+    {"Misc", "SaveLap", 0, 1, nullptr},
+    {"Player", "RPower", 0, 1579, [](SettingsPanel& p) { return &p.hscPRPower; }},
+    {"Player", "QPower", 0, 1579, [](SettingsPanel& p) { return &p.hscPQPower; }},
+    {"Player", "Grip", 0, 1000, [](SettingsPanel& p) { return &p.hscPGrip; }},
+    {"Player", "Speed", 1, 201, [](SettingsPanel& p) { return &p.hscPitSpeed; }},
+    {"Player", "NoSpeed", 0, 1, nullptr},
+    {"Player", "Weight", 401, 4000, [](SettingsPanel& p) { return &p.hscWeight; }},
+    {"Player", "UseTeam", 0, 1, nullptr},
+};
+
+bool* switchField(SettingsPanel& p, const std::string& key) {
+    if (key == "0as1") return &p.chk0as1;
+    if (key == "SaveLap") return &p.chkSave;
+    if (key == "NoSpeed") return &p.chkNoLimit;
+    return &p.chkUPower;  // "UseTeam"
+}
+
+// A whole number in decimal digits, optionally signed; nullopt otherwise.
+std::optional<long long> parseWhole(const std::string& text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i >= text.size() || text.size() - i > 12) return std::nullopt;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+void removeQuietly(const fs::path& file) {
+    std::error_code ec;
+    if (!file.empty()) fs::remove(file, ec);
+}
+
+std::string bareName(const std::string& path) {
+    std::size_t sep = path.find_last_of("/\\");
+    return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+// Makes `newCopy` the season's working copy and deletes the previous one,
+// unless the new copy took its name.
+void replaceWorkingCopy(SeasonDocument& doc, const fs::path& newCopy) {
+    if (!doc.WorkingCopy.empty() && doc.WorkingCopy != newCopy) removeQuietly(doc.WorkingCopy);
+    doc.WorkingCopy = newCopy;
+}
+
+}  // namespace
+
+std::string SeasonCaption(const std::string& seasonTitle) {
+    if (seasonTitle.empty()) return kCaption;
+    return std::string(kCaption) + " [" + seasonTitle + "]";
+}
+
+fs::path MakeWorkingCopy(AppContext& ctx, const fs::path& source) {
+    double r = ctx.random.next();
+    if (!(r >= 0.0)) r = 0.0;  // also a NaN
+    if (r >= 1.0) r = 0.999;
+    long k = static_cast<long>(std::floor(r * 500.0));
+    std::error_code ec;
+    fs::create_directories(ctx.fileFolder(), ec);
+    fs::path copy = ctx.fileFolder() / ("lf14" + std::to_string(k) + ".lda");
+    copyFileAtomic(source, copy);
+    return copy;
+}
+
+bool NewSeason(AppContext& ctx, SeasonDocument& doc) {
+    fs::path newCopy;
+    try {
+        auto mall = findNoCase(ctx.appFolder, "Mall.lda");
+        newCopy = MakeWorkingCopy(ctx, mall ? *mall : ctx.appFolder / "Mall.lda");
+    } catch (const Error&) {
+        return false;
+    }
+    replaceWorkingCopy(doc, newCopy);
+    doc.SeasonTitle.clear();
+    doc.SeasonPath.clear();
+    doc.SeasonChanged = false;
+    doc.ImportedTracks = false;
+    return true;
+}
+
+void StoreTrackSlot(AppContext& ctx, SeasonDocument& doc, int n) {
+    if (n < 1 || n > 16) return;
+    const std::string section = trackSection(n);
+    for (const SlotKey& k : kSlotKeys) ctx.misc.WriteINI(section, k.key, doc.trackPanel.*(k.field), doc.WorkingCopy);
+}
+
+void LoadTrackSlot(AppContext& ctx, SeasonDocument& doc, int n) {
+    const std::string section = trackSection(n);
+    for (const SlotKey& k : kSlotKeys) {
+        doc.trackPanel.*(k.field) = n >= 1 && n <= 16 ? ctx.misc.ReadINI(section, k.key, doc.WorkingCopy) : "";
+    }
+}
+
+void StoreGlobalSettings(AppContext& ctx, SeasonDocument& doc) {
+    const SettingsPanel& p = doc.settingsPanel;
+    const fs::path& wc = doc.WorkingCopy;
+    auto num = [](int v) { return std::to_string(v); };
+    auto flag = [](bool v) { return std::string(v ? "1" : "0"); };
+    ctx.misc.WriteINI("Misc", "Year", num(p.Slider1), wc);
+    ctx.misc.WriteINI("Misc", "Quick", num(p.hscQRace), wc);
+    ctx.misc.WriteINI("Misc", "CWeight", num(p.hscCWeight), wc);
+    ctx.misc.WriteINI("Misc", "0as1", flag(p.chk0as1), wc);
+    ctx.misc.WriteINI("Misc", "SaveLap", flag(p.chkSave), wc);
+    ctx.misc.WriteINI("Player", "RPower", num(p.hscPRPower), wc);
+    ctx.misc.WriteINI("Player", "QPower", num(p.hscPQPower), wc);
+    ctx.misc.WriteINI("Player", "Grip", num(p.hscPGrip), wc);
+    ctx.misc.WriteINI("Player", "Speed", num(p.hscPitSpeed), wc);
+    ctx.misc.WriteINI("Player", "NoSpeed", flag(p.chkNoLimit), wc);
+    ctx.misc.WriteINI("Player", "Weight", num(p.hscWeight), wc);
+    ctx.misc.WriteINI("Player", "UseTeam", flag(p.chkUPower), wc);
+    ctx.misc.WriteINI("Misc", "Aids", AidsToText(p.aids), wc);
+}
+
+std::string BadSetting::message() const {
+    return "The value \"" + value + "\" of \"" + section + "\" \"" + key + "\" is not a whole number from " +
+           std::to_string(low) + " to " + std::to_string(high) + ".";
+}
+
+std::optional<BadSetting> LoadGlobalSettings(AppContext& ctx, SeasonDocument& doc) {
+    std::optional<BadSetting> first;
+    SettingsPanel& p = doc.settingsPanel;
+    for (const SettingKey& k : kLoadOrder) {
+        std::string text = ctx.misc.ReadINI(k.section, k.key, doc.WorkingCopy);
+        auto value = parseWhole(text);
+        if (!value || *value < k.low || *value > k.high) {
+            if (!first) first = BadSetting{k.section, k.key, text, k.low, k.high};
+            continue;
+        }
+        if (k.field) {
+            *k.field(p) = static_cast<int>(*value);
+        } else {
+            *switchField(p, k.key) = *value == 1;
+        }
+    }
+    p.aids = TextToAids(ctx.misc.ReadINI("Misc", "Aids", doc.WorkingCopy));
+    return first;
+}
+
+std::optional<BadSetting> ReloadPanels(AppContext& ctx, SeasonDocument& doc) {
+    if (doc.CurrentSlot > 0) LoadTrackSlot(ctx, doc, doc.CurrentSlot);
+    return LoadGlobalSettings(ctx, doc);
+}
+
+void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const fs::path& file) {
+    fs::path newCopy = MakeWorkingCopy(ctx, file);
+    replaceWorkingCopy(doc, newCopy);
+    doc.SeasonPath = file.string();
+    doc.SeasonTitle = bareName(doc.SeasonPath);
+    doc.ImportedTracks = false;
+    doc.SeasonChanged = false;
+    ctx.misc.RecentFile(2, doc.SeasonPath, doc.SeasonTitle, "");
+}
+
+bool OpenFile(AppContext& ctx, SeasonDocument& doc) {
+    auto chosen = ctx.prompter.openFile("Open", kOpenSeasonFilter, ctx.appFolder);
+    if (!chosen || chosen->empty()) return false;
+    try {
+        OpenSeasonFile(ctx, doc, *chosen);
+    } catch (const Error& e) {
+        ReportError(ctx, "OpenFile", e);
+        return false;
+    }
+    return true;
+}
+
+bool SaveSeason(AppContext& ctx, SeasonDocument& doc) {
+    StoreTrackSlot(ctx, doc, doc.CurrentSlot);
+    StoreGlobalSettings(ctx, doc);
+    if (doc.ImportedTracks) return SaveImportedTracks(ctx, doc);
+    if (doc.SeasonTitle.empty()) return SaveFileAs(ctx, doc);
+    try {
+        copyFileAtomic(doc.WorkingCopy, doc.SeasonPath);
+    } catch (const Error& e) {
+        ReportError(ctx, "SaveSeason", e);
+        return false;
+    }
+    return true;
+}
+
+bool SaveFileAs(AppContext& ctx, SeasonDocument& doc) {
+    if (doc.ImportedTracks) return SaveImportedTracks(ctx, doc);
+    auto chosen = ctx.prompter.saveFile("Save As", kSaveSeasonFilter, ctx.appFolder);
+    if (!chosen || chosen->empty()) return false;
+    fs::path target = *chosen;
+    if (!target.has_extension()) target += ".lfs";
+    try {
+        copyFileAtomic(doc.WorkingCopy, target);
+    } catch (const Error& e) {
+        // The season keeps the file it had: nothing was written under the new name.
+        ReportError(ctx, "SaveFileAs ", e);
+        return false;
+    }
+    doc.SeasonPath = target.string();
+    doc.SeasonTitle = bareName(doc.SeasonPath);
+    ctx.misc.RecentFile(2, doc.SeasonPath, doc.SeasonTitle, "");
+    return true;
+}
+
+bool isPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':') return false;
+    }
+    return true;
+}
+
+bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc) {
+    if (ctx.prompter.message(kImportedTracksMessage, Buttons::OKCancel, Icon::None, kMessageTitle) != Answer::OK)
+        return false;
+    auto folder = ctx.prompter.chooseFolder("Select Track Directory", fs::path());
+    if (!folder || folder->empty()) return false;
+
+    std::optional<Error> firstFailure;
+    std::string failures;
+    auto fail = [&](int n, const Error& e) {
+        if (!firstFailure) firstFailure = e;
+        failures += (failures.empty() ? "" : " ") + std::string("Slot ") + std::to_string(n) + ": " +
+                    e.description();
+    };
+    for (int n = 1; n <= 16; ++n) {
+        const std::string section = trackSection(n);
+        const std::string circuit = std::string(n < 10 ? "f1ct0" : "f1ct") + std::to_string(n) + ".dat";
+        std::string name = ctx.misc.ReadINI(section, "Name", doc.WorkingCopy);
+        if (!isPlainFileName(name)) {
+            fail(n, Error(52, "the track name \"" + name + "\" is not a plain file name."));
+            continue;
+        }
+        std::optional<fs::path> source;
+        if (!ctx.gp2Folder.empty()) source = findNoCase(ctx.gp2Folder, "Circuits/" + circuit);
+        if (!source || !fs::is_regular_file(*source)) {
+            fail(n, Error(kErrFileNotFound, "File not found: " + joinPath(ctx.gp2Folder, "Circuits").string() + "/" +
+                                                circuit + "."));
+            continue;
+        }
+        fs::path target = joinPath(*folder, name + ".dat");
+        if (ctx.misc.File_Exists(target)) target = joinPath(*folder, "LF" + name + ".dat");
+        try {
+            copyFileAtomic(*source, target);
+        } catch (const Error& e) {
+            fail(n, e);
+            continue;
+        }
+        ctx.misc.WriteINI(section, "TPath", target.string(), doc.WorkingCopy);
+    }
+    if (firstFailure) {
+        ReportError(ctx, "SaveImportedTracks",
+                    Error(firstFailure->number(), "Not every imported track was copied. " + failures,
+                          firstFailure->source()));
+        return false;
+    }
+    doc.ImportedTracks = false;
+    if (doc.SeasonTitle.empty()) return SaveFileAs(ctx, doc);
+    try {
+        copyFileAtomic(doc.WorkingCopy, doc.SeasonPath);
+    } catch (const Error& e) {
+        ReportError(ctx, "SaveImportedTracks", e);
+        return false;
+    }
+    return true;
+}
+
+bool OpenCommandFile(AppContext& ctx, SeasonDocument& doc, const std::string& commandLine) {
+    try {
+        if (commandLine.empty()) throw Error(kErrFileNotFound, "File not found");
+        OpenSeasonFile(ctx, doc, fs::path(commandLine));
+    } catch (const Error& e) {
+        ReportError(ctx, "OpenCommandFile", e);
+        if (doc.WorkingCopy.empty()) NewSeason(ctx, doc);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace lapforge
