@@ -1,0 +1,72 @@
+#include "trackfile/gp2info_writer.h"
+
+#include "gp2/batch_runner.h"
+#include "platform/error.h"
+#include "trackfile/track_bytes.h"
+
+namespace lapforge {
+
+namespace fs = std::filesystem;
+
+std::string GP2InfoText(const TrackFileInfo& info) {
+    std::string text = "#GP2INFO|Name|" + info.Name + "|Country|" + info.Country + "|Created|" + kGP2InfoCreated +
+                       "|Author|" + info.Author + "|Year|" + info.Year + "|Event|" + info.Event + "|Desc|" +
+                       info.Desc + "|Laps|" + info.Laps + "|Slot|" + info.Slot + "|Tyre|" + info.Tyre +
+                       "|LengthMeters|" + info.LengthMeters;
+    // A present race record is closed by its own bar, so two bars stand
+    // before the next key; the empty one relies on the next key's bar.
+    if (info.LapRecord.empty())
+        text += "|LapRecord|None Entered";
+    else
+        text += "|LapRecord|" + info.LapRecord + "|";
+    if (info.LapRecordQualify.empty())
+        text += "|LapRecordQualify|None Entered|";
+    else
+        text += "|LapRecordQualify|" + info.LapRecordQualify + "|";
+    return text;
+}
+
+std::string GP2InfoBlock(const TrackFileInfo& info) {
+    std::string text = GP2InfoText(info);
+    if (text.size() > kGP2InfoSize) {
+        const std::size_t over = text.size() - kGP2InfoSize;
+        throw Error(kErrInvalidArgument,
+                    "The GP2Info text is " + std::to_string(over) + (over == 1 ? " character" : " characters") +
+                        " too long: a track file holds at most " + std::to_string(kGP2InfoSize) +
+                        " characters of GP2Info.",
+                    "MakeText");
+    }
+    text.resize(kGP2InfoSize, '\0');
+    return text;
+}
+
+void MakeText(const fs::path& path, const TrackFileInfo& info) {
+    const std::string block = GP2InfoBlock(info);
+    writeTrackBytes(path, 0, block, "MakeText");
+}
+
+GP2InfoSaveResult SaveGP2Info(AppContext& ctx, const fs::path& path, const TrackFileInfo& info) {
+    GP2InfoSaveResult result;
+    auto tell = [&](const std::string& text) {
+        ctx.prompter.message(text, Buttons::OK, Icon::Exclamation, kMessageTitle);
+    };
+    try {
+        MakeText(path, info);
+    } catch (const Error& e) {
+        tell(e.description() + "\nThe track file was not changed.");
+        return result;
+    }
+    result.written = true;
+    try {
+        const fs::path target = fs::absolute(path);
+        BatchPath(ctx, target);  // a path DOS cannot take stops here, before lfcheck.exe is copied
+        const bool copied = CopyLfcheckInto(ctx, target.parent_path());
+        result.batchStarted = RunBatch(ctx, "gp2info.bat", ChecksumBlock(ctx, target, copied, kNowCloseWindow));
+    } catch (const Error& e) {
+        tell("The GP2Info was saved, but the checksum of the track file could not be repaired:\n" +
+             e.description());
+    }
+    return result;
+}
+
+}  // namespace lapforge

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "season/app_context.h"
+#include "trackfile/track_info.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace lapforge {
+
+// The #GP2INFO block always fills exactly the first 3900 bytes of a track
+// file: the block text followed by NUL bytes.
+inline constexpr std::size_t kGP2InfoSize = 3900;
+
+// The fixed text written for the Created key; it is never read back.
+inline constexpr const char* kGP2InfoCreated =
+    "Created by Track Editor written by Tessarine see (License.txt about distributing this track)";
+
+// The block text before padding, from the twelve fields:
+// #GP2INFO|Name|..|Country|..|Created|..|Author|..|Year|..|Event|..|Desc|..
+// |Laps|..|Slot|..|Tyre|..|LengthMeters|.. then the two lap records, an
+// empty record written as "None Entered".  Values are written as given (a
+// bar inside a value ends it on reading).
+std::string GP2InfoText(const TrackFileInfo& info);
+
+// The 3900 bytes of the block: GP2InfoText padded with NUL bytes.  Throws
+// lapforge::Error 5 when the text is longer than 3900 characters, naming
+// how many characters are too many.
+std::string GP2InfoBlock(const TrackFileInfo& info);
+
+// Writes GP2InfoBlock at byte 0 of the existing track file, in place; the
+// rest of the file is not touched.  A read-only file is made writable first.
+// Throws lapforge::Error (5 text too long, 53 missing file, 75 write
+// failure); the file is then left as it was.
+void MakeText(const std::filesystem::path& path, const TrackFileInfo& info);
+
+struct GP2InfoSaveResult {
+    bool written = false;       // the block is in the file
+    bool batchStarted = false;  // gp2info.bat was written and handed to the shell
+};
+
+// The save of the "Track File Info" frame: MakeText, then gp2info.bat in
+// AppFolder/Bat repairs the file's checksum with lfcheck.exe (copied into the
+// track's folder for the run when it is not there).  A failure shows a
+// message through ctx.prompter and stops the save: a block that does not
+// fit leaves the file as it was and runs no batch.
+GP2InfoSaveResult SaveGP2Info(AppContext& ctx, const std::filesystem::path& path, const TrackFileInfo& info);
+
+}  // namespace lapforge

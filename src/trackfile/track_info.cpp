@@ -1,0 +1,100 @@
+#include "trackfile/track_info.h"
+
+#include "platform/error.h"
+#include "trackfile/gp2info_writer.h"
+#include "trackfile/original_tracks.h"
+#include "trackfile/track_bytes.h"
+#include "trackfile/track_messages.h"
+
+namespace lapforge {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kInfoWindow = 4000;  // the reader looks at the first 4000 bytes
+constexpr const char* kSource = "ReadTrackInfo";
+
+// Reads the #GP2INFO entries from the buffer.  Each key's first occurrence
+// counts, wherever it lies; a missing key leaves its field alone.
+void readBlock(const std::string& buffer, const fs::path& path, TrackFileInfo& info) {
+    for (const TrackInfoField& field : trackInfoFields()) {
+        const std::string key = std::string("|") + field.key + "|";
+        const std::size_t at = buffer.find(key);
+        if (at == std::string::npos) continue;
+        const std::size_t start = at + key.size();
+        const std::size_t end = buffer.find('|', start);
+        if (end == std::string::npos) {
+            throw Error(kErrInvalidArgument,
+                        "The GP2Info entry " + std::string(field.key) + " of " + path.string() +
+                            " has no closing bar within the first 4000 bytes.",
+                        kSource);
+        }
+        std::string value = buffer.substr(start, end - start);
+        const bool isRecord = field.member == &TrackFileInfo::LapRecord ||
+                              field.member == &TrackFileInfo::LapRecordQualify;
+        if (isRecord && value == "None Entered") continue;
+        info.*field.member = std::move(value);
+    }
+}
+
+}  // namespace
+
+const std::array<TrackInfoField, 12>& trackInfoFields() {
+    static const std::array<TrackInfoField, 12> fields = {{
+        {"Name", &TrackFileInfo::Name},
+        {"Country", &TrackFileInfo::Country},
+        {"Year", &TrackFileInfo::Year},
+        {"Author", &TrackFileInfo::Author},
+        {"Laps", &TrackFileInfo::Laps},
+        {"Tyre", &TrackFileInfo::Tyre},
+        {"LengthMeters", &TrackFileInfo::LengthMeters},
+        {"LapRecord", &TrackFileInfo::LapRecord},
+        {"LapRecordQualify", &TrackFileInfo::LapRecordQualify},
+        {"Slot", &TrackFileInfo::Slot},
+        {"Event", &TrackFileInfo::Event},
+        {"Desc", &TrackFileInfo::Desc},
+    }};
+    return fields;
+}
+
+TrackReadResult ReadTrackInfo(AppContext& ctx, const fs::path& path, TrackFileInfo& info) {
+    TrackReadResult result;
+    const std::string buffer = readTrackBytes(path, 0, kInfoWindow, kSource);
+
+    if (buffer.find("#GP2INFO") != std::string::npos) {
+        readBlock(buffer, path, info);
+        result.accepted = true;
+        result.source = TrackInfoSource::Block;
+    } else if (RecognisedTrack known = RecogniseOriginalTrack(path, info)) {
+        result.accepted = true;
+        result.source = TrackInfoSource::KnownCircuit;
+        result.yearLabel = known.yearLabel;
+    } else {
+        // A GP2 track file ends with its jam list: the last name's "jam",
+        // one separator byte and the four checksum bytes.
+        const std::uintmax_t size = trackFileSize(path, kSource);
+        if (size < 8) {
+            throw Error(kErrBadRecordNumber,
+                        path.string() + " is too short to be a GP2 track file (" + std::to_string(size) +
+                            (size == 1 ? " byte)." : " bytes)."),
+                        kSource);
+        }
+        const std::string tail = readTrackBytes(path, size - 8, 3, kSource);
+        if (tail == "jam") {
+            const Answer answer = ctx.prompter.message(std::string(kMsgMissingGP2Info) + "\n" + kMsgAddGP2Info,
+                                                       Buttons::YesNo, Icon::None, kMessageTitle);
+            if (answer == Answer::Yes) result.blockAdded = SaveGP2Info(ctx, path, info).written;
+            result.accepted = true;
+            result.source = TrackInfoSource::UnmarkedTrack;
+        } else {
+            ctx.prompter.message(kMsgNotATrackFile, Buttons::OK, Icon::Information, kMessageTitle);
+            result.source = TrackInfoSource::NotATrack;
+        }
+    }
+    result.advancedSettingsEnabled = result.accepted;
+    result.dragEnabled = result.accepted;
+    return result;
+}
+
+}  // namespace lapforge
