@@ -1,0 +1,188 @@
+#include "laptimes/cls_db.h"
+
+#include "platform/error.h"
+
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace lapforge {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSource = "clsDB";
+constexpr const char* kLineEnd = "\r\n";
+
+[[noreturn]] void throwPastEnd() { throw Error(kErrInputPastEnd, "Input past end of file", kSource); }
+
+// Calls `onLine(begin, length)` for every line of `bytes`; stops early when
+// it returns false.  Lines end at CR LF, CR or LF.  memchr keeps this fast
+// even in unoptimised builds.
+template <typename OnLine>
+void forEachLine(const std::string& bytes, OnLine onLine) {
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t start = 0;
+    while (start < size) {
+        const char* lf = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
+        std::size_t end = lf ? static_cast<std::size_t>(lf - data) : size;
+        if (const void* cr = std::memchr(data + start, '\r', end - start)) {
+            end = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+        }
+        if (!onLine(start, end - start)) return;
+        if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') {
+            start = end + 2;
+        } else {
+            start = end + 1;
+        }
+    }
+}
+
+// The whole file in one read.  Error 53 when it is missing, 75 when it is a
+// folder or cannot be read.
+std::string readExisting(const fs::path& file) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) throw Error(kErrFileIO, "Path/File access error", kSource);
+    if (!fs::is_regular_file(file, ec)) throw Error(kErrFileNotFound, "File not found", kSource);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) throw Error(kErrFileIO, "Path/File access error", kSource);
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw Error(kErrFileIO, "Path/File access error", kSource);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    // A file that shrank meanwhile gives what could be read.
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) throw Error(kErrFileIO, "Path/File access error", kSource);
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<std::string> splitRecordLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    forEachLine(bytes, [&](std::size_t begin, std::size_t length) {
+        lines.emplace_back(bytes, begin, length);
+        return true;
+    });
+    return lines;
+}
+
+std::string clsDB::GetRecord(const fs::path& file, std::int32_t RecNr) const {
+    const std::string bytes = readExisting(file);
+    if (RecNr < 0) throwPastEnd();
+    std::int32_t index = 0;
+    std::string found;
+    bool haveIt = false;
+    forEachLine(bytes, [&](std::size_t begin, std::size_t length) {
+        if (index++ == RecNr) {
+            found.assign(bytes, begin, length);
+            haveIt = true;
+            return false;
+        }
+        return true;
+    });
+    if (!haveIt) throwPastEnd();
+    return found;
+}
+
+void clsDB::SaveNew(const fs::path& file, const std::string& data) const {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        throw Error(kErrFileIO, "Path/File access error", kSource);
+    }
+    bool needLineEnd = false;
+    if (fs::exists(file, ec)) {
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        if (!in) throw Error(kErrFileIO, "Path/File access error", kSource);
+        if (in.tellg() > 0) {
+            in.seekg(-1, std::ios::end);
+            const int last = in.get();
+            needLineEnd = last != '\n' && last != '\r';
+        }
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    if (!out) throw Error(kErrPermissionDenied, "Permission denied", kSource);
+    std::string text;
+    if (needLineEnd) text += kLineEnd;
+    text += data;
+    text += kLineEnd;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) throw Error(kErrFileIO, "Path/File access error", kSource);
+}
+
+std::int32_t clsDB::RecCount(const fs::path& file) const {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        std::ofstream create(file, std::ios::binary | std::ios::app);
+        if (!create) throw Error(kErrPathNotFound, "Path not found", kSource);
+    }
+    const std::string bytes = readExisting(file);
+    std::int32_t count = 0;
+    forEachLine(bytes, [&](std::size_t, std::size_t) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+void clsDB::DeleteRecord(const fs::path& file, const fs::path& TempFile, std::int32_t RecNr) const {
+    const std::vector<std::string> lines = splitRecordLines(readExisting(file));
+    if (RecNr < 0 || static_cast<std::size_t>(RecNr) >= lines.size()) throwPastEnd();
+    if (access(file.c_str(), W_OK) != 0) {
+        throw Error(kErrPermissionDenied, "Permission denied", kSource);
+    }
+
+    std::string kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == static_cast<std::size_t>(RecNr)) continue;
+        kept += lines[i];
+        kept += kLineEnd;
+    }
+
+    std::error_code ec;
+    {
+        // Truncating: a temporary file left by an interrupted deletion must
+        // not end up in front of the records.
+        std::ofstream out(TempFile, std::ios::binary | std::ios::trunc);
+        if (!out) throw Error(kErrPermissionDenied, "Permission denied", kSource);
+        out.write(kept.data(), static_cast<std::streamsize>(kept.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            fs::remove(TempFile, ec);
+            throw Error(kErrFileIO, "Path/File access error", kSource);
+        }
+    }
+    fs::rename(TempFile, file, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(TempFile, ignored);
+        throw Error(kErrFileIO, "Path/File access error: " + ec.message(), kSource);
+    }
+}
+
+std::vector<std::string> clsDB::readAll(const fs::path& file) const {
+    return splitRecordLines(readExisting(file));
+}
+
+void clsDB::forEachRecord(const fs::path& file, const std::function<void(std::size_t)>& onCount,
+                          const std::function<void(std::string_view)>& onRecord) const {
+    const std::string bytes = readExisting(file);
+    std::size_t count = 0;
+    forEachLine(bytes, [&](std::size_t, std::size_t) {
+        ++count;
+        return true;
+    });
+    onCount(count);
+    forEachLine(bytes, [&](std::size_t begin, std::size_t length) {
+        onRecord(std::string_view(bytes.data() + begin, length));
+        return true;
+    });
+}
+
+}  // namespace lapforge

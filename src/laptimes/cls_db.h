@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lapforge {
+
+// Error number of a read past the last line of a record file.
+inline constexpr int kErrInputPastEnd = 62;
+
+// The record file: a text file of lines, one record per line, each written
+// with CR LF.  A line ends at CR LF, at a lone CR or at a lone LF (a file
+// edited by hand on another system still lists one record per line); the last
+// line needs no line end.  The class keeps nothing between calls: every call
+// opens the file, does its work and closes it again.
+class clsDB {
+public:
+    // Line RecNr (0-based) of the file.  Error 53 when the file is missing,
+    // Error 62 when it has no such line.
+    std::string GetRecord(const std::filesystem::path& file, std::int32_t RecNr) const;
+
+    // Appends `data` and CR LF; the file is created when missing.  When the
+    // file's last line has no line end, one is written first, so the new
+    // record never joins the old last line.
+    void SaveNew(const std::filesystem::path& file, const std::string& data) const;
+
+    // The number of lines; a missing file is first created empty.
+    std::int32_t RecCount(const std::filesystem::path& file) const;
+
+    // Removes line RecNr: the other lines are written to TempFile (a file left
+    // behind there is replaced, never added to), which is then renamed over
+    // `file`, so the file is either the old one or the new one, never half
+    // written.  Error 53 when the file is missing, Error 62 (nothing written)
+    // when it has no such line.
+    void DeleteRecord(const std::filesystem::path& file, const std::filesystem::path& TempFile,
+                      std::int32_t RecNr) const;
+
+    // Every line of the file in one read; the same lines that RecCount counts
+    // and GetRecord returns one by one.  Error 53 when the file is missing.
+    std::vector<std::string> readAll(const std::filesystem::path& file) const;
+
+    // Reads the file once, tells `onCount` the number of lines, then calls
+    // `onRecord` with every line in order.  Error 53 when the file is missing.
+    void forEachRecord(const std::filesystem::path& file, const std::function<void(std::size_t)>& onCount,
+                       const std::function<void(std::string_view)>& onRecord) const;
+};
+
+// The lines of a record file's bytes, as clsDB reads them.
+std::vector<std::string> splitRecordLines(const std::string& bytes);
+
+}  // namespace lapforge

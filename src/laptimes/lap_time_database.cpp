@@ -1,0 +1,62 @@
+#include "laptimes/lap_time_database.h"
+
+#include "laptimes/cls_db.h"
+#include "platform/error.h"
+#include "platform/files.h"
+
+#include <system_error>
+
+namespace lapforge {
+
+namespace fs = std::filesystem;
+
+fs::path timeDatabasePath(const fs::path& appFolder) { return resolveNoCase(appFolder, "Time.lda"); }
+
+fs::path timeDatabaseTempPath(const fs::path& appFolder) { return joinPath(appFolder, "tmpTime.lda"); }
+
+LapTimeRow lapTimeRow(std::string_view line, std::size_t recordNumber) {
+    LapTimeRow row;
+    row.recordNumber = recordNumber;
+    if (const auto fields = splitLapTimeRecord(line)) {
+        row.track = fields->track;
+        row.driver = fields->driver;
+        row.time = fields->time;
+        row.type = fields->type;
+    }
+    return row;
+}
+
+std::vector<LapTimeRow> LoadTimeData(const fs::path& appFolder) {
+    const fs::path file = timeDatabasePath(appFolder);
+    clsDB db;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        db.RecCount(file);  // creates the empty database
+        return {};
+    }
+    std::vector<LapTimeRow> rows;
+    db.forEachRecord(
+        file, [&](std::size_t count) { rows.reserve(count); },
+        [&](std::string_view line) { rows.push_back(lapTimeRow(line, rows.size())); });
+    return rows;
+}
+
+void AddNewTime(const fs::path& appFolder, const LapTimeRecord& record) {
+    const std::string text = formatLapTimeRecord(record);
+    if (text.find_first_of("\r\n") != std::string::npos) {
+        throw Error(kErrInvalidArgument, "A lap time record cannot hold a line break", "AddNewTime");
+    }
+    clsDB().SaveNew(timeDatabasePath(appFolder), text);
+}
+
+std::vector<LapTimeRow> DeleteTime(const fs::path& appFolder, int pos) {
+    clsDB().DeleteRecord(timeDatabasePath(appFolder), timeDatabaseTempPath(appFolder), pos - 1);
+    return LoadTimeData(appFolder);
+}
+
+int rowToSelectAfterDelete(int pos, int rowCount) {
+    if (rowCount <= 0) return 0;
+    return pos > rowCount ? rowCount : pos;
+}
+
+}  // namespace lapforge

@@ -1,0 +1,147 @@
+#include "laptimes/cls_db.h"
+
+#include "error_number.h"
+#include "platform/error.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lapforge {
+namespace {
+
+namespace fs = std::filesystem;
+using test::errorNumberOf;
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
+using Lines = std::vector<std::string>;
+
+struct LinesCase {
+    std::string bytes;
+    Lines lines;
+};
+
+// Counting, reading one line and reading all lines see the same lines.
+TEST(ClsDB, CountsAndReadsTheSameLinesOneByOneAndAtOnce) {
+    const LinesCase cases[] = {
+        {"", {}},
+        {"\r\n", {""}},
+        {"x", {"x"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {std::string("a\0b\x1a\r\n\xff", 7), {std::string("a\0b\x1a", 4), "\xff"}},
+    };
+    TempDir dir;
+    const fs::path file = dir / "Time.lda";
+    clsDB db;
+    for (const LinesCase& c : cases) {
+        writeFile(file, c.bytes);
+        EXPECT_EQ(splitRecordLines(c.bytes), c.lines);
+        EXPECT_EQ(db.readAll(file), c.lines);
+        ASSERT_EQ(db.RecCount(file), static_cast<std::int32_t>(c.lines.size()));
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(db.GetRecord(file, static_cast<std::int32_t>(i)), c.lines[i]);
+        }
+        const auto past = static_cast<std::int32_t>(c.lines.size());
+        EXPECT_EQ(errorNumberOf([&] { db.GetRecord(file, past); }), kErrInputPastEnd);
+        EXPECT_EQ(errorNumberOf([&] { db.GetRecord(file, -1); }), kErrInputPastEnd);
+        EXPECT_EQ(readFile(file), c.bytes) << "a reader never writes";
+    }
+}
+
+TEST(ClsDB, RecCountCreatesAMissingFileEmptyAndGetRecordDoesNot) {
+    TempDir dir;
+    clsDB db;
+    EXPECT_EQ(errorNumberOf([&] { db.GetRecord(dir / "Time.lda", 0); }), kErrFileNotFound);
+    EXPECT_FALSE(fs::exists(dir / "Time.lda"));
+    EXPECT_EQ(db.RecCount(dir / "Time.lda"), 0);
+    ASSERT_TRUE(fs::exists(dir / "Time.lda"));
+    EXPECT_EQ(readFile(dir / "Time.lda"), "");
+    EXPECT_EQ(errorNumberOf([&] { db.RecCount(dir / "missing" / "Time.lda"); }), kErrPathNotFound);
+}
+
+TEST(ClsDB, SaveNewAppendsTheRecordAndALineEnd) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"missing file", std::nullopt, "new\r\n"},
+        {"empty file", "", "new\r\n"},
+        {"ended file", "old\r\n", "old\r\nnew\r\n"},
+        {"blank last line", "old\r\n\r\n", "old\r\n\r\nnew\r\n"},
+        {"lone LF", "old\n", "old\nnew\r\n"},
+        {"last line without end", "old", "old\r\nnew\r\n"},
+    };
+    TempDir dir;
+    const fs::path file = dir / "Time.lda";
+    for (const Case& c : cases) {
+        fs::remove(file);
+        if (c.before) writeFile(file, *c.before);
+        clsDB().SaveNew(file, "new");
+        EXPECT_EQ(readFile(file), c.after) << c.name;
+    }
+}
+
+TEST(ClsDB, DeleteRecordRewritesTheOtherLinesThroughTheTempFile) {
+    struct Case {
+        std::string before;
+        std::int32_t recNr;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\nc\r\n", 0, "b\r\nc\r\n"},
+        {"a\r\nb\r\nc\r\n", 1, "a\r\nc\r\n"},
+        {"a\r\nb\r\nc\r\n", 2, "a\r\nb\r\n"},
+        {"only\r\n", 0, ""},
+        {"a\r\nb", 0, "b\r\n"},        // every line is written back with CR LF
+        {"a\nb\nc\n", 1, "a\r\nc\r\n"},
+        {"a\r\n\r\nb\r\n", 1, "a\r\nb\r\n"},
+    };
+    TempDir dir;
+    const fs::path file = dir / "Time.lda";
+    const fs::path temp = dir / "tmpTime.lda";
+    for (const Case& c : cases) {
+        writeFile(file, c.before);
+        clsDB().DeleteRecord(file, temp, c.recNr);
+        EXPECT_EQ(readFile(file), c.after) << c.before << " without " << c.recNr;
+        EXPECT_FALSE(fs::exists(temp));
+    }
+}
+
+TEST(ClsDB, DeleteRecordIgnoresATempFileLeftBehind) {
+    TempDir dir;
+    writeFile(dir / "Time.lda", "a\r\nb\r\n");
+    writeFile(dir / "tmpTime.lda", "left over\r\n");
+    clsDB().DeleteRecord(dir / "Time.lda", dir / "tmpTime.lda", 0);
+    EXPECT_EQ(readFile(dir / "Time.lda"), "b\r\n");
+    EXPECT_FALSE(fs::exists(dir / "tmpTime.lda"));
+}
+
+TEST(ClsDB, DeleteRecordOfNoLineFailsAndWritesNothing) {
+    TempDir dir;
+    const fs::path file = dir / "Time.lda";
+    writeFile(file, "a\r\nb");
+    for (std::int32_t recNr : {2, 100, -1}) {
+        EXPECT_EQ(errorNumberOf([&] { clsDB().DeleteRecord(file, dir / "tmpTime.lda", recNr); }),
+                  kErrInputPastEnd);
+        EXPECT_EQ(readFile(file), "a\r\nb");
+        EXPECT_FALSE(fs::exists(dir / "tmpTime.lda"));
+    }
+    EXPECT_EQ(errorNumberOf([&] { clsDB().DeleteRecord(dir / "none.lda", dir / "tmpTime.lda", 0); }),
+              kErrFileNotFound);
+    EXPECT_FALSE(fs::exists(dir / "none.lda"));
+}
+
+}  // namespace
+}  // namespace lapforge
