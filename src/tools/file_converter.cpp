@@ -1,0 +1,318 @@
+#include "tools/file_converter.h"
+
+#include "laptimes/cls_db.h"
+#include "laptimes/lap_time_database.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/prompter.h"
+#include "season/season_document.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cctype>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace lapforge {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kWinTrackManRecord = 896;
+constexpr std::size_t kSeason10Record = 893;
+constexpr std::size_t kSeason12Record = 578;
+
+std::string lowerCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool isLapDatabaseName(const fs::path& input) { return lowerCase(input.filename().string()) == "database.tdb"; }
+
+// A profile value is one line of text handed over as a C string: it ends at
+// a NUL byte (as the value of an unfilled fixed-width field does), and a line
+// break inside it would start new lines in the season file.
+std::string profileValue(std::string_view raw) {
+    std::string value(raw.substr(0, std::min(raw.find('\0'), raw.size())));
+    std::replace(value.begin(), value.end(), '\r', ' ');
+    std::replace(value.begin(), value.end(), '\n', ' ');
+    return value;
+}
+
+// Old fixed-width text fields are padded with blanks.
+std::string trimBlanks(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+void checkSize(const std::string& bytes, std::uintmax_t size, const char* what) {
+    if (bytes.size() != size) {
+        throw Error(kErrBadFileFormat, std::string("Not a ") + what + ": the file has " +
+                                           std::to_string(bytes.size()) + " bytes instead of " +
+                                           std::to_string(size) + ".");
+    }
+}
+
+// A length-prefixed string of WinTrackMan: a length byte and the characters.
+// A length beyond the field's room is cut to the room.
+std::string lengthPrefixed(std::string_view record, std::size_t offset, std::size_t room) {
+    std::size_t length = static_cast<unsigned char>(record[offset]);
+    length = std::min(length, room);
+    return profileValue(record.substr(offset + 1, length));
+}
+
+unsigned word(std::string_view record, std::size_t offset) {
+    return static_cast<unsigned char>(record[offset]) + 256u * static_cast<unsigned char>(record[offset + 1]);
+}
+
+// The decimal text of a number as Basic writes it: up to 15 significant
+// digits, no trailing zeros, a point as the decimal sign whatever the locale.
+std::string basicNumberText(double value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return std::string(buffer, result.ptr);
+}
+
+struct FixedField {
+    std::size_t offset;
+    std::size_t width;
+    const char* key;
+    const char* emptyMarker;
+};
+
+// One record of a fixed-width season: each field trimmed, a field equal to
+// its empty marker left out.
+SlotValues readFixedRecord(std::string_view record, const FixedField* fields, std::size_t count) {
+    SlotValues slot;
+    for (std::size_t i = 0; i < count; ++i) {
+        const FixedField& f = fields[i];
+        std::string value = trimBlanks(profileValue(record.substr(f.offset, f.width)));
+        if (value == f.emptyMarker) continue;
+        slot.emplace_back(f.key, std::move(value));
+    }
+    return slot;
+}
+
+void writeSeason(const AppContext& ctx, const fs::path& output, const SeasonValues& season) {
+    std::error_code ec;
+    if (!fs::is_regular_file(output, ec)) {
+        throw Error(kErrFileNotFound, "File not found: " + output.string());
+    }
+    for (int n = 1; n <= 16; ++n) {
+        for (const auto& [key, value] : season[static_cast<std::size_t>(n - 1)]) {
+            ctx.misc.WriteINI(trackSection(n), key, value, output);
+        }
+    }
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    return fs::weakly_canonical(fs::absolute(a, ec), ec) == fs::weakly_canonical(fs::absolute(b, ec), ec);
+}
+
+}  // namespace
+
+OldFileKind RecogniseOldFile(const fs::path& input) {
+    std::error_code ec;
+    if (!fs::is_regular_file(input, ec)) throw Error(kErrFileNotFound, "File not found: " + input.string());
+    if (isLapDatabaseName(input)) return OldFileKind::LapDatabase13;
+    const std::uintmax_t size = fs::file_size(input, ec);
+    if (ec) throw Error(kErrFileIO, "Cannot read " + input.string());
+    if (size == kSeason10Size) return OldFileKind::Season10;
+    if (size == kWinTrackManSize) return OldFileKind::WinTrackMan15;
+    if (size == kSeason12Size) return OldFileKind::Season12;
+    std::ifstream in(input, std::ios::binary);
+    if (!in) throw Error(kErrFileIO, "Cannot read " + input.string());
+    char head[5] = {};
+    in.read(head, sizeof head);
+    if (in.gcount() == 5 && lowerCase(std::string(head, 5)) == "#lf14") return OldFileKind::Season14;
+    return OldFileKind::Unknown;
+}
+
+std::string converterCaption(OldFileKind kind) {
+    switch (kind) {
+        case OldFileKind::LapDatabase13: return "File Converter - Lapforge v1.3 Lap Time Database";
+        case OldFileKind::Season10: return "File Converter - Lapforge v1.0/1.1 file";
+        case OldFileKind::WinTrackMan15: return "File Converter - WinTrackMan 1.5 file";
+        case OldFileKind::Season12: return "File Converter - Lapforge v1.2 file";
+        case OldFileKind::Season14: return "File Converter - Lapforge v1.4";
+        case OldFileKind::Unknown: break;
+    }
+    return "File Converter - Unknown file";
+}
+
+bool isConvertible(OldFileKind kind) { return kind != OldFileKind::Season14 && kind != OldFileKind::Unknown; }
+
+fs::path ProposeOutputPath(const fs::path& input, OldFileKind kind) {
+    const fs::path folder = input.parent_path();
+    if (kind == OldFileKind::WinTrackMan15) return joinPath(folder, input.stem().string() + ".lfs");
+    return joinPath(folder, "lf14" + input.filename().string());
+}
+
+SeasonValues ReadWinTrackManSeason(const std::string& bytes) {
+    checkSize(bytes, kWinTrackManSize, "WinTrackMan 1.5 season file");
+    SeasonValues season;
+    for (std::size_t n = 0; n < 16; ++n) {
+        const std::string_view r = std::string_view(bytes).substr(n * kWinTrackManRecord, kWinTrackManRecord);
+        const unsigned lo = static_cast<unsigned char>(r[364]);
+        const unsigned hi = static_cast<unsigned char>(r[365]);
+        // The length is kept in two bytes of its own scale; the constants are
+        // those WinTrackMan seasons have always been read with.
+        const double length = lo / 3.33333 + hi * 78.0;
+        season[n] = {
+            {"TPath", lengthPrefixed(r, 0, 255)},
+            {"Name", lengthPrefixed(r, 256, 26)},
+            {"Adjective", lengthPrefixed(r, 337, 26)},
+            {"Country", lengthPrefixed(r, 283, 53)},
+            {"Laps", std::to_string(word(r, 366))},
+            {"Ware", std::to_string(word(r, 368))},
+            {"BPic", lengthPrefixed(r, 380, 255)},
+            {"SPic", lengthPrefixed(r, 640, 255)},
+            {"Length", basicNumberText(length)},
+        };
+    }
+    return season;
+}
+
+SeasonValues ReadSeason10(const std::string& bytes) {
+    checkSize(bytes, kSeason10Size, "season file of version 1.0 or 1.1");
+    static const FixedField fields[] = {
+        {220, 20, "Adjective", "No Data"}, {200, 20, "Country", "No Data"}, {270, 3, "Laps", "No"},
+        {240, 30, "Name", "No Data"},      {273, 200, "SPic", ""},          {473, 200, "BPic", ""},
+        {0, 200, "TPath", "No Data"},      {673, 4, "Length", "No"},
+    };
+    SeasonValues season;
+    for (std::size_t n = 0; n < 16; ++n) {
+        season[n] = readFixedRecord(std::string_view(bytes).substr(n * kSeason10Record, kSeason10Record), fields,
+                                    std::size(fields));
+    }
+    return season;
+}
+
+SeasonValues ReadSeason12(const std::string& bytes) {
+    checkSize(bytes, kSeason12Size, "season file of version 1.2");
+    static const FixedField fields[] = {
+        {0, 22, "Name", "NoLf"},     {22, 22, "Country", "NoLf"}, {44, 22, "Adjective", "NoLf"},
+        {66, 3, "Laps", "NoL"},      {69, 5, "Ware", "NoLf"},     {74, 100, "SPic", "NoLf"},
+        {174, 100, "BPic", "NoLf"},  {274, 100, "TPath", "NoLf"}, {474, 4, "Length", "NoLf"},
+    };
+    SeasonValues season;
+    // Records 1 to 16 are the slots; record 17 is not read.
+    for (std::size_t n = 0; n < 16; ++n) {
+        season[n] = readFixedRecord(std::string_view(bytes).substr(n * kSeason12Record, kSeason12Record), fields,
+                                    std::size(fields));
+    }
+    return season;
+}
+
+void ConvertWinTrackMan(const AppContext& ctx, const fs::path& input, const fs::path& output) {
+    writeSeason(ctx, output, ReadWinTrackManSeason(readFileBytes(input)));
+}
+
+void ConvertSeason10(const AppContext& ctx, const fs::path& input, const fs::path& output) {
+    writeSeason(ctx, output, ReadSeason10(readFileBytes(input)));
+}
+
+void ConvertSeason12(const AppContext& ctx, const fs::path& input, const fs::path& output) {
+    writeSeason(ctx, output, ReadSeason12(readFileBytes(input)));
+}
+
+std::vector<std::string> ReadLapDatabase13(const std::string& bytes) {
+    const std::size_t whole = bytes.size() / kLapDatabaseRecordSize;
+    const std::size_t rest = bytes.size() % kLapDatabaseRecordSize;
+    std::size_t count = whole;
+    if (2 * rest > kLapDatabaseRecordSize || (2 * rest == kLapDatabaseRecordSize && whole % 2 == 1)) ++count;
+
+    std::vector<std::string> lines;
+    lines.reserve(2 * count);
+    for (std::size_t n = 0; n < count; ++n) {
+        std::string record = bytes.substr(n * kLapDatabaseRecordSize, kLapDatabaseRecordSize);
+        record.resize(kLapDatabaseRecordSize, ' ');
+        // One record is one line of Time.lda: bytes that would end or break
+        // the line count as blanks, so the fixed widths stay.
+        for (char& c : record) {
+            if (c == '\0' || c == '\r' || c == '\n') c = ' ';
+        }
+        auto field = [&](std::size_t offset, std::size_t width) { return record.substr(offset, width); };
+        const std::string track = trimBlanks(field(0, 22));
+        lines.push_back(field(22, 8) + ";" + field(106, 10) + ";Qual;" + trimBlanks(field(62, 22)) + ";" +
+                        trimBlanks(field(38, 12)) + ";" + track);
+        lines.push_back(field(30, 8) + ";" + field(116, 10) + ";Race;" + trimBlanks(field(84, 22)) + ";" +
+                        trimBlanks(field(50, 12)) + ";" + track);
+    }
+    return lines;
+}
+
+int ConvertLapDatabase(const AppContext& ctx, const fs::path& input) {
+    const std::vector<std::string> lines = ReadLapDatabase13(readFileBytes(input));
+    const fs::path database = timeDatabasePath(ctx.appFolder);
+    clsDB db;
+    for (const std::string& line : lines) db.SaveNew(database, line);
+    return static_cast<int>(lines.size() / 2);
+}
+
+ConvertResult ConvertFile(AppContext& ctx, const fs::path& input, const fs::path& output) {
+    ConvertResult result;
+    result.kind = RecogniseOldFile(input);
+    if (!isConvertible(result.kind)) {
+        throw Error(kErrBadFileFormat, "This file cannot be converted (" + converterCaption(result.kind) +
+                                           "): " + input.string());
+    }
+    if (result.kind == OldFileKind::LapDatabase13) {
+        result.records = ConvertLapDatabase(ctx, input);
+        ctx.prompter.message("The times are now added to the new database file.", Buttons::OK, Icon::Information,
+                             kMessageTitle);
+        return result;
+    }
+
+    if (output.empty() || output.filename().empty()) {
+        throw Error(kErrInvalidArgument, "No output file is given.");
+    }
+    if (sameFile(input, output)) {
+        throw Error(kErrInvalidArgument,
+                    "The output file is the input file; choose another name for the new season file.");
+    }
+    const auto templateFile = findNoCase(ctx.appFolder, "mall.lda");
+    if (!templateFile || !fs::is_regular_file(*templateFile)) {
+        throw Error(kErrFileNotFound, "File not found: " + joinPath(ctx.appFolder, "mall.lda").string());
+    }
+    const std::string templateBytes = readFileBytes(*templateFile);
+    const std::string oldBytes = readFileBytes(input);
+
+    std::error_code ec;
+    const fs::path folder = output.parent_path().empty() ? fs::path(".") : output.parent_path();
+    if (!fs::is_directory(folder, ec)) throw Error(kErrPathNotFound, "Path not found: " + folder.string());
+    if (fs::is_directory(output, ec)) {
+        throw Error(kErrPermissionDenied, "Permission denied: " + output.string() + " is a folder");
+    }
+    if (fs::exists(output, ec) && access(output.c_str(), W_OK) != 0) {
+        throw Error(kErrPermissionDenied, "Permission denied: " + output.string());
+    }
+
+    SeasonValues season;
+    switch (result.kind) {
+        case OldFileKind::WinTrackMan15: season = ReadWinTrackManSeason(oldBytes); break;
+        case OldFileKind::Season10: season = ReadSeason10(oldBytes); break;
+        default: season = ReadSeason12(oldBytes); break;
+    }
+
+    const fs::path temp = folder / ("." + output.filename().string() + ".lapforge-convert");
+    try {
+        writeFileAtomic(temp, templateBytes);
+        writeSeason(ctx, temp, season);
+        fs::rename(temp, output, ec);
+        if (ec) throw Error(kErrFileIO, "Cannot write " + output.string() + ": " + ec.message());
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throw;
+    }
+    result.output = output;
+    return result;
+}
+
+}  // namespace lapforge

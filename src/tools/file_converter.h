@@ -1,0 +1,92 @@
+#pragma once
+
+#include "season/app_context.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lapforge {
+
+// The files of older versions and of WinTrackMan 1.5 that the converter
+// knows, told apart by their exact size (the lap-time database by its name).
+enum class OldFileKind {
+    WinTrackMan15,  // 14336 bytes: 16 records of 896 bytes
+    Season10,       // 14288 bytes: 16 records of 893 bytes (versions 1.0 and 1.1)
+    Season12,       // 9826 bytes: 17 records of 578 bytes
+    LapDatabase13,  // "database.tdb" in any case: records of 126 bytes
+    Season14,       // a season file of the present format ("#LF14"): nothing to convert
+    Unknown,
+};
+
+inline constexpr std::uintmax_t kWinTrackManSize = 14336;
+inline constexpr std::uintmax_t kSeason10Size = 14288;
+inline constexpr std::uintmax_t kSeason12Size = 9826;
+inline constexpr std::size_t kLapDatabaseRecordSize = 126;
+
+// Recognises a file: the name "database.tdb" (any case) first, then the
+// size, then the first five bytes "#LF14" (any case).  Throws Error 53 when
+// the file does not exist.
+OldFileKind RecogniseOldFile(const std::filesystem::path& input);
+
+// The dialog's caption for a kind, "File Converter - WinTrackMan 1.5 file" ...
+std::string converterCaption(OldFileKind kind);
+
+// True for the kinds that Convert accepts.
+bool isConvertible(OldFileKind kind);
+
+// The proposed output season file: beside the input, "lf14" + the input's
+// name; for a WinTrackMan file the input's name with the extension "lfs".
+std::filesystem::path ProposeOutputPath(const std::filesystem::path& input, OldFileKind kind);
+
+// The keys of one slot in the order they are written.
+using SlotValues = std::vector<std::pair<std::string, std::string>>;
+using SeasonValues = std::array<SlotValues, 16>;
+
+// The readers: the 16 slot records of an old season's bytes.  Throw Error 321
+// when the bytes are not of the format's size; they never write.
+SeasonValues ReadWinTrackManSeason(const std::string& bytes);
+SeasonValues ReadSeason10(const std::string& bytes);
+SeasonValues ReadSeason12(const std::string& bytes);
+
+// Reads the old season `input` and writes its slots through WriteINI into
+// sections "Track 1" .. "Track 16" of `output`, which must exist (Error 53
+// otherwise).  The input is read and checked completely before the first
+// write, so a bad input leaves `output` untouched.
+void ConvertWinTrackMan(const AppContext& ctx, const std::filesystem::path& input,
+                        const std::filesystem::path& output);
+void ConvertSeason10(const AppContext& ctx, const std::filesystem::path& input,
+                     const std::filesystem::path& output);
+void ConvertSeason12(const AppContext& ctx, const std::filesystem::path& input,
+                     const std::filesystem::path& output);
+
+// The lines that a database.tdb of version 1.3 gives for Time.lda: two per
+// record (qualifying, then race).  The record count is the whole number
+// nearest to size / 126, an exact half going to the even number; the bytes
+// missing from a last, short record count as blanks.
+std::vector<std::string> ReadLapDatabase13(const std::string& bytes);
+
+// Appends the lines of ReadLapDatabase13 to AppFolder/Time.lda through
+// clsDB::SaveNew and returns the number of records converted.
+int ConvertLapDatabase(const AppContext& ctx, const std::filesystem::path& input);
+
+struct ConvertResult {
+    OldFileKind kind = OldFileKind::Unknown;
+    std::filesystem::path output;  // the season file written; empty for the database
+    int records = 0;               // lap-time records added
+};
+
+// The Convert button.  The lap-time database is appended to Time.lda and
+// message 126 is shown.  An old season becomes a new season file at `output`
+// that starts from the template Mall.lda of the application folder; it is
+// built in a temporary file beside `output` and renamed over it only when
+// complete, so a failure leaves no partial file.  Throws Error when the file
+// cannot be converted, when `output` is the input itself, when the template
+// is missing or `output` cannot be written.
+ConvertResult ConvertFile(AppContext& ctx, const std::filesystem::path& input,
+                          const std::filesystem::path& output);
+
+}  // namespace lapforge
