@@ -1,0 +1,129 @@
+#include "tools/random_season.h"
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/prompter.h"
+#include "season/season_file.h"
+#include "trackfile/original_tracks.h"
+#include "trackfile/track_info.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <system_error>
+
+namespace lapforge {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lowerCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The whole part of (random value x u), kept inside 0..u whatever the source
+// gives, so that a faulty source can never reach outside the draw array.
+std::size_t drawIndex(RandomSource& random, std::size_t u) {
+    const double x = random.next() * static_cast<double>(u);
+    if (!(x > 0.0)) return 0;
+    return std::min(static_cast<std::size_t>(std::floor(x)), u);
+}
+
+void writeSlot(const AppContext& ctx, const SeasonDocument& doc, int slot, const fs::path& path,
+               const TrackFileInfo& info) {
+    const std::string section = trackSection(slot);
+    auto write = [&](const char* key, const std::string& value) {
+        ctx.misc.WriteINI(section, key, value, doc.WorkingCopy);
+    };
+    write("Adjective", CountryAdjective(info.Country));
+    write("Country", info.Country);
+    write("Laps", info.Laps);
+    write("Length", info.LengthMeters);
+    write("Name", info.Name);
+    write("TPath", path.string());
+    write("Ware", info.Tyre);
+    write("QTime", info.LapRecordQualify);
+    write("RTime", info.LapRecord);
+    for (const char* key : {"QDriver", "RDriver", "QTeam", "RTeam", "QDate", "RDate"}) write(key, "");
+}
+
+}  // namespace
+
+std::vector<fs::path> ListTrackFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (lowerCase(p.extension().string()) == ".dat" && isPlainFile(p)) files.push_back(p);
+    }
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        const std::string la = lowerCase(a.filename().string()), lb = lowerCase(b.filename().string());
+        return la != lb ? la < lb : a.filename().string() < b.filename().string();
+    });
+    return files;
+}
+
+std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc,
+                                         const std::vector<fs::path>& candidates) {
+    if (candidates.size() < 16) {
+        throw Error(kErrInvalidArgument, "A random season needs 16 track files or more.");
+    }
+    // The draw array holds candidate numbers 1..N at indices 0..N-1.
+    std::vector<int> draw(candidates.size());
+    for (std::size_t i = 0; i < draw.size(); ++i) draw[i] = static_cast<int>(i + 1);
+
+    // Thinning to sixteen: the element at a random lower index is replaced
+    // by the last one, which is never the one dropped.
+    while (draw.size() - 1 > 15) {
+        const std::size_t u = draw.size() - 1;
+        draw[drawIndex(ctx.random, u)] = draw[u];
+        draw.pop_back();
+    }
+
+    std::vector<RandomDraw> draws;
+    for (int s = 1; s <= 16; ++s) {
+        const std::size_t u = draw.size() - 1;
+        const std::size_t r = drawIndex(ctx.random, u);
+        RandomDraw d;
+        d.slot = s;
+        d.candidate = draw[r];
+        d.path = candidates[static_cast<std::size_t>(d.candidate - 1)];
+        if (s != 16) {
+            draw[r] = draw[u];
+            draw.pop_back();
+        }
+        TrackFileInfo info;  // ClearInfo
+        if (ReadTrackInfo(ctx, d.path, info)) {
+            writeSlot(ctx, doc, s, d.path, info);
+            d.written = true;
+        }
+        draws.push_back(std::move(d));
+    }
+    return draws;
+}
+
+RandomSeasonResult RandomSeason(AppContext& ctx, SeasonDocument& doc, const fs::path& folder) {
+    RandomSeasonResult result;
+    const std::vector<fs::path> candidates = ListTrackFiles(folder);
+    if (candidates.size() < 16) {
+        ctx.prompter.message(kTooFewTracksMessage, Buttons::OK, Icon::Information, kMessageTitle);
+        return result;
+    }
+    // As a click on the season's root node: the slot on display is stored
+    // and no slot is current any more.
+    StoreTrackSlot(ctx, doc, doc.CurrentSlot);
+    doc.CurrentSlot = 0;
+    try {
+        result.draws = DrawRandomSeason(ctx, doc, candidates);
+    } catch (...) {
+        doc.SeasonChanged = true;
+        throw;
+    }
+    doc.SeasonChanged = true;
+    result.drawn = true;
+    return result;
+}
+
+}  // namespace lapforge

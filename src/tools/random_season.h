@@ -1,0 +1,53 @@
+#pragma once
+
+#include "season/app_context.h"
+#include "season/season_document.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace lapforge {
+
+// The track files (*.dat, extension in any case) of one folder, not of its
+// subfolders, as the file browser lists them: plain files only (no hidden
+// files), sorted by name without regard to case as a Windows folder lists
+// them, so the numbering of the candidates does not depend on the file system.
+std::vector<std::filesystem::path> ListTrackFiles(const std::filesystem::path& folder);
+
+// One slot of a draw: the candidate (1-based number in the list) that the
+// slot drew and whether it was written (false: ReadTrackInfo rejected the
+// file and the slot kept its contents).
+struct RandomDraw {
+    int slot = 0;
+    int candidate = 0;
+    std::filesystem::path path;
+    bool written = false;
+};
+
+// Draws sixteen different candidates with ctx.random and writes each one
+// that ReadTrackInfo accepts into its slot of the working copy: Adjective,
+// Country, Laps, Length, Name, TPath, Ware, QTime, RTime and empty record
+// drivers, teams and dates; "BPic" and "SPic" are not touched.  A rejected
+// file leaves its slot as it was; no other file is drawn in its place.
+// Throws Error 5 with fewer than 16 candidates; an error of ReadTrackInfo
+// ends the draw and reaches the caller (the slots written before stay).
+std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc,
+                                         const std::vector<std::filesystem::path>& candidates);
+
+struct RandomSeasonResult {
+    bool drawn = false;  // false: fewer than 16 track files, nothing changed
+    std::vector<RandomDraw> draws;
+};
+
+// Tools > Random Season on the folder the browser shows.  With fewer than 16
+// track files it shows the message and changes nothing.  Otherwise the
+// current slot is stored, CurrentSlot becomes 0, the season is drawn and
+// marked changed (also when the draw ends with an error).  The caller then
+// rebuilds the season tree and reloads the global settings.
+RandomSeasonResult RandomSeason(AppContext& ctx, SeasonDocument& doc, const std::filesystem::path& folder);
+
+// "You need to have 16 track's or more in this directory to make a random season."
+inline constexpr const char* kTooFewTracksMessage =
+    "You need to have 16 track's or more in this directory to make a random season.";
+
+}  // namespace lapforge
