@@ -1,0 +1,204 @@
+#include "trackfile/gp2info_writer.h"
+
+#include "platform/dos_path.h"
+#include "platform/error.h"
+#include "support/track_fixture.h"
+#include "trackfile/sample_tracks.h"
+
+#include <gtest/gtest.h>
+
+namespace lapforge::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCreated =
+    "|Created|Created by Track Editor written by Tessarine see (License.txt about distributing this track)";
+
+TrackFileInfo fullInfo() {
+    TrackFileInfo info;
+    info.Name = "Hockenheim";
+    info.Country = "Germany";
+    info.Year = "1994";
+    info.Author = "Anna";
+    info.Laps = "45";
+    info.Tyre = "15215";
+    info.LengthMeters = "6802";
+    info.LapRecord = "1:46.211";
+    info.LapRecordQualify = "1:43.582";
+    info.Slot = "9";
+    info.Event = "Formula 1";
+    info.Desc = "Fast\r\nforest";
+    return info;
+}
+
+TEST(GP2InfoText, EmptyFieldsGiveBareKeysAndNoRecords) {
+    EXPECT_EQ(GP2InfoText(TrackFileInfo{}),
+              "#GP2INFO|Name||Country|" + kCreated +
+                  "|Author||Year||Event||Desc||Laps||Slot||Tyre||LengthMeters|"
+                  "|LapRecord|None Entered|LapRecordQualify|None Entered|");
+}
+
+TEST(GP2InfoText, APresentRaceRecordIsFollowedByTwoBars) {
+    EXPECT_EQ(GP2InfoText(fullInfo()),
+              "#GP2INFO|Name|Hockenheim|Country|Germany" + kCreated +
+                  "|Author|Anna|Year|1994|Event|Formula 1|Desc|Fast\r\nforest|Laps|45|Slot|9|Tyre|15215"
+                  "|LengthMeters|6802|LapRecord|1:46.211||LapRecordQualify|1:43.582|");
+}
+
+TEST(GP2InfoBlock, PadsWithNulBytesTo3900AndRefusesLongerText) {
+    const std::string block = GP2InfoBlock(TrackFileInfo{});
+    const std::string text = GP2InfoText(TrackFileInfo{});
+    ASSERT_EQ(block.size(), 3900u);
+    EXPECT_EQ(block.substr(0, text.size()), text);
+    EXPECT_EQ(block.substr(text.size()), std::string(3900 - text.size(), '\0'));
+
+    TrackFileInfo info;
+    info.Desc.assign(3900 - text.size(), 'x');
+    EXPECT_EQ(GP2InfoBlock(info), GP2InfoText(info));  // exactly full: no padding
+    const struct {
+        std::size_t extra;
+        const char* words;
+    } cases[] = {{1, "1 character"}, {250, "250 characters"}};
+    for (const auto& c : cases) {
+        info.Desc.assign(3900 - text.size() + c.extra, 'x');
+        try {
+            GP2InfoBlock(info);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), 5);
+            EXPECT_EQ(e.description(), std::string("The GP2Info text is ") + c.words +
+                                           " too long: a track file holds at most 3900 characters of GP2Info.");
+        }
+    }
+}
+
+TEST(MakeText, WritesTheBlockInPlaceAndReadsBackTheFields) {
+    TrackHarness h;
+    SampleTrack sample;
+    sample.info = TrackFileInfo{};
+    sample.info->Name = "Old";
+    const std::string before = MakeSampleTrack(sample);
+    const auto file = h.track("t.dat", before);
+
+    TrackFileInfo info = fullInfo();
+    info.Event = "F1|GP";  // a bar ends the value on reading
+    MakeText(file, info);
+
+    const std::string after = readFile(file);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(0, 3900), GP2InfoBlock(info));
+    EXPECT_EQ(after.substr(3900), before.substr(3900));
+
+    TrackFileInfo back;
+    ASSERT_TRUE(ReadTrackInfo(h.ctx, file, back));
+    TrackFileInfo expected = fullInfo();
+    expected.Event = "F1";
+    EXPECT_EQ(back, expected);
+}
+
+TEST(MakeText, AShortFileGrowsTo3900BytesAndAMissingFileIsNotCreated) {
+    TrackHarness h;
+    const auto file = h.track("short.dat", "abc");
+    MakeText(file, TrackFileInfo{});
+    EXPECT_EQ(readFile(file), GP2InfoBlock(TrackFileInfo{}));
+
+    try {
+        MakeText(h.tracks / "gone.dat", TrackFileInfo{});
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 53);
+    }
+    EXPECT_FALSE(fs::exists(h.tracks / "gone.dat"));
+}
+
+TEST(MakeText, AReadOnlyTrackFileIsMadeWritableAndWritten) {
+    TrackHarness h;
+    const std::string before = MakeSampleTrack(SampleTrack{});
+    const auto file = h.track("ro.dat", before);
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    MakeText(file, fullInfo());
+    EXPECT_EQ(readFile(file).substr(0, 3900), GP2InfoBlock(fullInfo()));
+}
+
+TEST(SaveGP2Info, WritesTheBlockAndStartsGp2infoBatOnTheTrack) {
+    const struct {
+        const char* name;
+        bool lfcheckInFolder;
+    } cases[] = {{"lfcheck copied for the run", false}, {"lfcheck already beside the track", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackHarness h;
+        const std::string before = MakeSampleTrack(SampleTrack{});
+        const auto file = h.track("My Track.dat", before);
+        if (c.lfcheckInFolder) writeFile(h.tracks / "LFCHECK.EXE", "own copy");
+
+        const GP2InfoSaveResult result = SaveGP2Info(h.ctx, file, fullInfo());
+
+        EXPECT_TRUE(result.written);
+        EXPECT_TRUE(result.batchStarted);
+        EXPECT_EQ(readFile(file).substr(0, 3900), GP2InfoBlock(fullInfo()));
+        EXPECT_EQ(readFile(file).substr(3900), before.substr(3900));
+        const std::string folder = dosShortPath(h.tracks);
+        std::vector<std::string> lines = {"@echo off", "cd " + folder, "C:", "lfcheck MYTRAC~1.DAT"};
+        if (!c.lfcheckInFolder) lines.push_back("del lfcheck.exe");
+        lines.push_back("cls");
+        lines.push_back("echo You can now close this window.");
+        ASSERT_EQ(h.shell.started.size(), 1u);
+        EXPECT_EQ(h.shell.started[0].target, (h.ctx.batFolder() / "gp2info.bat").string());
+        EXPECT_EQ(h.shell.started[0].contents, batchText(lines));
+        if (c.lfcheckInFolder) {
+            EXPECT_EQ(readFile(h.tracks / "LFCHECK.EXE"), "own copy");
+            EXPECT_FALSE(fs::exists(h.tracks / "lfcheck.exe"));
+        } else {
+            EXPECT_EQ(readFile(h.tracks / "lfcheck.exe"), kFakeLfcheck);
+        }
+        EXPECT_TRUE(h.prompter.messages.empty());
+    }
+}
+
+TEST(SaveGP2Info, ABlockThatDoesNotFitIsRefusedAndNothingRuns) {
+    TrackHarness h;
+    const std::string before = MakeSampleTrack(SampleTrack{});
+    const auto file = h.track("t.dat", before);
+    writeFile(h.ctx.batFolder() / "gp2info.bat", "old\r\n");
+    TrackFileInfo info = fullInfo();
+    info.Desc.assign(4000, 'x');
+    const std::size_t over = GP2InfoText(info).size() - 3900;
+
+    const GP2InfoSaveResult result = SaveGP2Info(h.ctx, file, info);
+
+    EXPECT_FALSE(result.written);
+    EXPECT_FALSE(result.batchStarted);
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_TRUE(h.shell.started.empty());
+    EXPECT_EQ(readFile(h.ctx.batFolder() / "gp2info.bat"), "old\r\n");
+    EXPECT_FALSE(fs::exists(h.tracks / "lfcheck.exe"));
+    ASSERT_EQ(h.prompter.messages.size(), 1u);
+    EXPECT_EQ(h.prompter.messages[0].text,
+              "The GP2Info text is " + std::to_string(over) +
+                  " characters too long: a track file holds at most 3900 characters of GP2Info.\n"
+                  "The track file was not changed.");
+    EXPECT_EQ(h.prompter.messages[0].icon, Icon::Exclamation);
+    EXPECT_EQ(h.prompter.messages[0].title, "GP2 Lapforge");
+}
+
+TEST(SaveGP2Info, WithoutLfcheckTheBlockIsWrittenAndTheMissingRepairIsReported) {
+    TrackHarness h;
+    fs::remove(h.ctx.appFolder / "GP2Utils" / "lfcheck.exe");
+    const auto file = h.track("t.dat", MakeSampleTrack(SampleTrack{}));
+
+    const GP2InfoSaveResult result = SaveGP2Info(h.ctx, file, fullInfo());
+
+    EXPECT_TRUE(result.written);
+    EXPECT_FALSE(result.batchStarted);
+    EXPECT_TRUE(h.shell.started.empty());
+    ASSERT_EQ(h.prompter.messages.size(), 1u);
+    EXPECT_EQ(h.prompter.messages[0].text.rfind(
+                  "The GP2Info was saved, but the checksum of the track file could not be repaired:\n", 0),
+              0u);
+}
+
+}  // namespace
+}  // namespace lapforge::test
