@@ -1,0 +1,37 @@
+#include "support/gp2_fixture.h"
+
+#include "support/temp_dir.h"
+
+namespace lapforge::test {
+
+Gp2Fixture makeGp2Fixture(const std::filesystem::path& folder, const SyntheticInstallOptions& options) {
+    Gp2Fixture fixture;
+    fixture.install = buildSyntheticInstall(folder, options);
+    fixture.exeBytes = readFile(fixture.install.exe);
+    if (!fixture.install.gameState.empty()) fixture.gameStateBytes = readFile(fixture.install.gameState);
+    return fixture;
+}
+
+Gp2Fixture makeGp2Fixture(const std::filesystem::path& folder, int release) {
+    SyntheticInstallOptions options;
+    options.release = release;
+    return makeGp2Fixture(folder, options);
+}
+
+std::string describeDifferences(const std::string& before, const std::string& now, std::size_t limit) {
+    if (before.size() != now.size())
+        return "size " + std::to_string(before.size()) + " became " + std::to_string(now.size());
+    std::string text;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == now[i]) continue;
+        if (count++ < limit)
+            text += (text.empty() ? "" : ", ") + std::to_string(i) + ": " +
+                    std::to_string(static_cast<unsigned char>(before[i])) + "->" +
+                    std::to_string(static_cast<unsigned char>(now[i]));
+    }
+    if (count > limit) text += ", ... (" + std::to_string(count) + " bytes)";
+    return text.empty() ? "no differences" : text;
+}
+
+}  // namespace lapforge::test

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "gp2/synthetic_install.h"
+
+#include <filesystem>
+#include <string>
+
+namespace lapforge::test {
+
+// A synthetic GP2 installation in a folder, with the bytes its gp2.exe and
+// f1gstate.sav had when they were made, so a test can compare whole files.
+struct Gp2Fixture {
+    SyntheticInstall install;
+    std::string exeBytes;
+    std::string gameStateBytes;  // empty without f1gstate.sav
+
+    const std::filesystem::path& folder() const { return install.folder; }
+};
+
+Gp2Fixture makeGp2Fixture(const std::filesystem::path& folder, const SyntheticInstallOptions& options = {});
+Gp2Fixture makeGp2Fixture(const std::filesystem::path& folder, int release);
+
+// The offsets where `now` differs from `before` (both the same size), for
+// messages that show what a write touched.
+std::string describeDifferences(const std::string& before, const std::string& now, std::size_t limit = 8);
+
+}  // namespace lapforge::test
