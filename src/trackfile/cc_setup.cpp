@@ -1,0 +1,258 @@
+#include "trackfile/cc_setup.h"
+
+#include "gp2/batch_runner.h"
+#include "season/error_report.h"
+#include "trackfile/track_bytes.h"
+#include "trackfile/track_messages.h"
+
+#include <fstream>
+
+namespace lapforge {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t kSearchWindow = 4000;
+constexpr std::size_t kNulRun = 98;
+constexpr int kWingGearBias = 151;  // wings and gears are stored as value + 151
+constexpr int kCompoundBias = 52;   // compounds A..D are stored as '4'..'7'
+constexpr std::uintmax_t kRecordSpan = kCCFuelOffset + 2;
+
+enum Offset { kFrontWing = 1, kRearWing = 2, kFirstGear = 3, kCompound = 9, kGrip = 12, kBrake = 14, kAccel = 20, kAir = 22 };
+
+// The number a box holds, compared as a number: optional blanks, an optional
+// sign and digits; anything else counts as 0.  Saturates far outside every
+// range so that a long run of digits still compares as "above the top".
+long long valueOf(const std::string& text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos) return 0;
+    bool negative = false;
+    if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
+    long long n = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        n = n * 10 + (text[i] - '0');
+        if (n > 1'000'000'000LL) n = 1'000'000'000LL;
+    }
+    return negative ? -n : n;
+}
+
+bool isWholeNumber(const std::string& text) {
+    std::size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
+    if (i >= text.size()) return false;
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return text.size() <= 6;
+}
+
+struct Range {
+    long long top;
+    const char* empty;
+};
+
+Range rangeOf(CCBox box) {
+    switch (box) {
+        case CCBox::FrontWing:
+        case CCBox::RearWing: return {20, "0"};
+        case CCBox::Grip: return {100, "100"};
+        case CCBox::BrakeBalance:
+        case CCBox::Acceleration:
+        case CCBox::AirResistance: return {100, "0"};
+        case CCBox::Fuel: return {32767, "0"};
+    }
+    return {0, "0"};
+}
+
+unsigned char asByte(long long value) { return static_cast<unsigned char>(value & 0xFF); }
+
+std::string gearName(std::size_t gear) {
+    std::string label = ccGearLabels()[gear];
+    if (!label.empty() && label.back() == ':') label.pop_back();
+    return label;
+}
+
+}  // namespace
+
+std::optional<CCSetupRecord> FindCCSetup(const fs::path& path) {
+    const char* source = "FindCCSetup";
+    const std::uintmax_t size = trackFileSize(path, source);
+    // The window is the 4000 bytes before the last byte; it must lie inside the file.
+    if (size < kSearchWindow + 1) {
+        throw Error(kErrBadRecordNumber,
+                    path.string() + " is too short to hold a computer-car setup (" + std::to_string(size) +
+                        " bytes; the search needs at least 4001).",
+                    source);
+    }
+    const std::uintmax_t windowStart = size - kSearchWindow - 1;
+    const std::string window = readTrackBytes(path, windowStart, kSearchWindow, source);
+
+    const std::size_t jams = findIgnoringCase(window, "gamejams\\");
+    if (jams == std::string::npos) return std::nullopt;
+    // Only what lies before the jam list counts (its first letter included).
+    const std::string cut = window.substr(0, jams + 1);
+
+    std::size_t start;
+    if (const std::size_t pdh = findIgnoringCase(cut, "pdh"); pdh != std::string::npos) {
+        start = pdh + 3;
+    } else {
+        const std::size_t run = cut.find(std::string(kNulRun, '\0'));
+        if (run == std::string::npos) return std::nullopt;
+        const std::size_t after = cut.find_first_not_of('\0', run);
+        if (after == std::string::npos) return std::nullopt;
+        start = after - 1;  // the record begins on the last NUL of the run
+    }
+
+    CCSetupRecord record;
+    record.position = windowStart + start;
+    if (record.position + kRecordSpan > size) return std::nullopt;
+    const std::string bytes = readTrackBytes(path, record.position, static_cast<std::size_t>(kRecordSpan), source);
+    if (bytes.size() != kRecordSpan) throw Error(kErrFileIO, "Cannot read " + path.string(), source);
+    for (std::size_t i = 0; i < kCCSetupSize; ++i) record.bytes[i] = static_cast<unsigned char>(bytes[i]);
+    const auto lo = static_cast<unsigned char>(bytes[kCCFuelOffset]);
+    const auto hi = static_cast<unsigned char>(bytes[kCCFuelOffset + 1]);
+    record.fuel = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+    return record;
+}
+
+void WriteCCSetup(const fs::path& path, std::uintmax_t S, const CCSetupBytes& bytes, std::int16_t fuel) {
+    const char* source = "WriteCCSetup";
+    const std::uintmax_t size = trackFileSize(path, source);
+    if (S + kRecordSpan > size) {
+        throw Error(kErrInvalidArgument,
+                    "The computer-car setup at byte " + std::to_string(S) + " does not lie inside " + path.string(),
+                    source);
+    }
+    const std::string record(bytes.begin(), bytes.end());
+    const auto value = static_cast<std::uint16_t>(fuel);
+    const std::string fuelBytes = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    writeTrackBytes(path, S, record, source);
+    writeTrackBytes(path, S + kCCFuelOffset, fuelBytes, source);
+}
+
+const std::array<const char*, 6>& ccGearLabels() {
+    static const std::array<const char*, 6> labels = {"1'st Gear:", "2'nd Gear:", "3'rd Gear:",
+                                                      "4'th Gear:", "5'th Gear:", "6th Gear:"};
+    return labels;
+}
+
+std::string LeaveCCBox(CCBox box, const std::string& text) {
+    const Range range = rangeOf(box);
+    if (text.empty()) return range.empty;
+    const long long value = valueOf(text);
+    if (value > range.top) return std::to_string(range.top);
+    if (value < 0) return "0";
+    return text;
+}
+
+void LeaveCCBoxes(CCSetupBoxes& b) {
+    b.txtFWing = LeaveCCBox(CCBox::FrontWing, b.txtFWing);
+    b.txtRWing = LeaveCCBox(CCBox::RearWing, b.txtRWing);
+    b.txtGrip = LeaveCCBox(CCBox::Grip, b.txtGrip);
+    b.txtBrack = LeaveCCBox(CCBox::BrakeBalance, b.txtBrack);
+    b.txtAcce = LeaveCCBox(CCBox::Acceleration, b.txtAcce);
+    b.txtAir = LeaveCCBox(CCBox::AirResistance, b.txtAir);
+    b.txtFuel = LeaveCCBox(CCBox::Fuel, b.txtFuel);
+}
+
+std::optional<CCSetupBoxes> ShowCCSetup(const CCSetupRecord& record) {
+    const int compound = record.bytes[kCompound] - kCompoundBias;
+    if (compound < 0 || compound > 3) return std::nullopt;
+    CCSetupBoxes b;
+    b.cboTire = compound;
+    b.txtFWing = std::to_string(record.bytes[kFrontWing] - kWingGearBias);
+    b.txtRWing = std::to_string(record.bytes[kRearWing] - kWingGearBias);
+    for (std::size_t g = 0; g < 6; ++g) b.txtGear[g] = std::to_string(record.bytes[kFirstGear + g] - kWingGearBias);
+    b.txtAcce = std::to_string(record.bytes[kAccel]);
+    b.txtBrack = std::to_string(record.bytes[kBrake]);
+    b.txtGrip = std::to_string(record.bytes[kGrip]);
+    b.txtAir = std::to_string(record.bytes[kAir]);
+    b.txtFuel = std::to_string(record.fuel);
+    return b;
+}
+
+CCSetupBytes BuildCCSetup(const CCSetupBytes& original, const CCSetupBoxes& b) {
+    const char* source = "BuildCCSetup";
+    CCSetupBytes out = original;
+    for (std::size_t g = 0; g < 6; ++g) {
+        const std::string& text = b.txtGear[g];
+        if (text.empty()) throw Error(kErrInvalidArgument, "Please enter a value for the " + gearName(g) + ".", source);
+        const long long value = isWholeNumber(text) ? valueOf(text) : -1000;
+        if (value + kWingGearBias < 0 || value + kWingGearBias > 255) {
+            throw Error(kErrInvalidArgument,
+                        "The " + gearName(g) + " value \"" + text + "\" does not fit: a gear lies between -151 and 104.",
+                        source);
+        }
+        out[kFirstGear + g] = asByte(value + kWingGearBias);
+    }
+    if (b.cboTire < 0 || b.cboTire > 3) throw Error(kErrInvalidArgument, "Please choose a tyre compound A to D.", source);
+    // The other boxes have been brought into their ranges, so each fits its byte.
+    auto clamped = [](CCBox box, const std::string& text) { return valueOf(LeaveCCBox(box, text)); };
+    out[kFrontWing] = asByte(clamped(CCBox::FrontWing, b.txtFWing) + kWingGearBias);
+    out[kRearWing] = asByte(clamped(CCBox::RearWing, b.txtRWing) + kWingGearBias);
+    out[kCompound] = asByte(b.cboTire + kCompoundBias);
+    out[kGrip] = asByte(clamped(CCBox::Grip, b.txtGrip));
+    out[kBrake] = asByte(clamped(CCBox::BrakeBalance, b.txtBrack));
+    out[kAccel] = asByte(clamped(CCBox::Acceleration, b.txtAcce));
+    out[kAir] = asByte(clamped(CCBox::AirResistance, b.txtAir));
+    return out;
+}
+
+std::int16_t ccFuelValue(const std::string& txtFuel) {
+    return static_cast<std::int16_t>(valueOf(LeaveCCBox(CCBox::Fuel, txtFuel)));
+}
+
+std::optional<CCSetupDialog> OpenCCSetup(AppContext& ctx, const fs::path& path) {
+    const std::optional<CCSetupRecord> record = FindCCSetup(path);
+    if (!record) {
+        ctx.prompter.message(kMsgNoCCSetup, Buttons::OK, Icon::Information, kMessageTitle);
+        return std::nullopt;
+    }
+    std::optional<CCSetupBoxes> boxes = ShowCCSetup(*record);
+    if (!boxes) {
+        ctx.prompter.message(kMsgBadCCSetup, Buttons::OK, Icon::Information, kMessageTitle);
+        return std::nullopt;
+    }
+    CCSetupDialog dialog;
+    dialog.path = path;
+    dialog.caption = "Advanced Track Settings [" + path.filename().string() + "]";
+    dialog.record = *record;
+    dialog.boxes = std::move(*boxes);
+    return dialog;
+}
+
+void ReportCCSetupLoadError(AppContext& ctx, const Error& error) {
+    {
+        std::ofstream log(ctx.logFile(), std::ios::binary | std::ios::app);
+        if (log) log << errorLogLine(ctx.clock.now(), "frmCCSetup_Load", error);
+    }
+    ctx.prompter.message("Error Number: " + std::to_string(error.number()) + "\nError Description: " +
+                             error.description() + "\nError Source: " + error.source(),
+                         Buttons::OK, Icon::Critical, "Error");
+}
+
+CCSetupSaveResult SaveCCSetup(AppContext& ctx, CCSetupDialog& dialog) {
+    CCSetupSaveResult result;
+    auto tell = [&](const std::string& text) {
+        ctx.prompter.message(text, Buttons::OK, Icon::Exclamation, kMessageTitle);
+    };
+    LeaveCCBoxes(dialog.boxes);
+    try {
+        const CCSetupBytes bytes = BuildCCSetup(dialog.record.bytes, dialog.boxes);
+        WriteCCSetup(dialog.path, dialog.record.position, bytes, ccFuelValue(dialog.boxes.txtFuel));
+    } catch (const Error& e) {
+        tell(e.description() + "\nThe track file was not changed.");
+        return result;
+    }
+    result.written = true;
+    try {
+        const fs::path target = fs::absolute(dialog.path);
+        BatchPath(ctx, target);  // a path DOS cannot take stops here, before lfcheck.exe is copied
+        const bool copied = CopyLfcheckInto(ctx, target.parent_path());
+        result.batchStarted = RunBatch(ctx, "Setup.bat", ChecksumBlock(ctx, target, copied, kCloseWindowNow));
+    } catch (const Error& e) {
+        tell("The setup was saved, but the checksum of the track file could not be repaired:\n" + e.description());
+    }
+    return result;
+}
+
+}  // namespace lapforge
