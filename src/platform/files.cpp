@@ -105,9 +105,16 @@ std::string readFileBytes(const fs::path& file) {
     return bytes;
 }
 
-void writeFileAtomic(const fs::path& file, const std::string& bytes) {
-    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+void writeFileAtomic(const fs::path& target, const std::string& bytes) {
     std::error_code ec;
+    // A link is followed, so the file it names is replaced and the link stays.
+    fs::path file = target;
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        fs::path real = fs::canonical(target, ec);
+        if (!ec) file = real;
+        ec.clear();
+    }
+    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     if (!fs::is_directory(folder, ec)) {
         throw Error(kErrPathNotFound, "Path not found: " + folder.string());
     }
@@ -130,6 +137,10 @@ void writeFileAtomic(const fs::path& file, const std::string& bytes) {
             throw Error(kErrFileIO, "Cannot write " + file.string());
         }
     }
+    // The replaced file keeps its permissions.
+    fs::file_status old = fs::status(file, ec);
+    if (!ec && fs::exists(old)) fs::permissions(temp, old.permissions(), ec);
+    ec.clear();
     fs::rename(temp, file, ec);
     if (ec) {
         std::error_code ignored;
