@@ -1,0 +1,527 @@
+#include "season/season_file.h"
+
+#include "platform/error.h"
+#include "season/aids.h"
+#include "season/app_folder.h"
+#include "season/profile.h"
+#include "season_fixture.h"
+
+namespace lapforge::test {
+namespace {
+namespace fs = std::filesystem;
+
+std::string recentName1(oReg& reg) { return reg.GetValue(HKEY_CURRENT_USER, kFilesKey, "Name1").asText(); }
+std::string recentPath1(oReg& reg) { return reg.GetValue(HKEY_CURRENT_USER, kFilesKey, "Path1").asText(); }
+
+TEST(SeasonCaption, PlainUntilTheSeasonHasAFile) {
+    EXPECT_EQ(SeasonCaption(""), "GP2 Lapforge v1.4");
+    EXPECT_EQ(SeasonCaption("Test.lfs"), "GP2 Lapforge v1.4 [Test.lfs]");
+}
+
+TEST_F(SeasonTest, WorkingCopyNameComesFromTheRandomNumber) {
+    struct Case {
+        double r;
+        const char* name;
+    } cases[] = {{0.0, "lf140.lda"}, {0.0149, "lf147.lda"}, {0.2468, "lf14123.lda"}, {0.999999, "lf14499.lda"}};
+    for (const Case& c : cases) {
+        random.values = {c.r};
+        fs::path copy = MakeWorkingCopy(ctx, ctx.appFolder / "Mall.lda");
+        EXPECT_EQ(copy, ctx.fileFolder() / c.name) << c.r;
+        EXPECT_EQ(readFile(copy), kSmallTemplate);
+    }
+}
+
+TEST_F(SeasonTest, NewSeasonCopiesTheTemplateAndForgetsTheFile) {
+    random.values = {0.5, 0.1};
+    ASSERT_TRUE(NewSeason(ctx, doc));
+    EXPECT_EQ(doc.WorkingCopy, ctx.fileFolder() / "lf14250.lda");
+    doc.SeasonPath = "/s/old.lfs";
+    doc.SeasonTitle = "old.lfs";
+    doc.SeasonChanged = true;
+    doc.ImportedTracks = true;
+    ASSERT_TRUE(NewSeason(ctx, doc));
+    EXPECT_EQ(doc.WorkingCopy, ctx.fileFolder() / "lf1450.lda");
+    EXPECT_FALSE(fs::exists(ctx.fileFolder() / "lf14250.lda"));
+    EXPECT_EQ(readFile(doc.WorkingCopy), kSmallTemplate);
+    EXPECT_EQ(doc.SeasonPath, "");
+    EXPECT_EQ(doc.SeasonTitle, "");
+    EXPECT_FALSE(doc.SeasonChanged);
+    EXPECT_FALSE(doc.ImportedTracks);
+}
+
+TEST_F(SeasonTest, NewSeasonUnderTheSameNameKeepsTheNewCopy) {
+    random.values = {0.5};
+    ASSERT_TRUE(NewSeason(ctx, doc));
+    writeProfileString("Misc", "Year", "2001", doc.WorkingCopy);
+    ASSERT_TRUE(NewSeason(ctx, doc));
+    EXPECT_EQ(readFile(ctx.fileFolder() / "lf14250.lda"), kSmallTemplate);
+}
+
+TEST_F(SeasonTest, WithoutTheTemplateTheOpenSeasonStays) {
+    random.values = {0.5, 0.1};
+    ASSERT_TRUE(NewSeason(ctx, doc));
+    doc.SeasonPath = "/s/a.lfs";
+    doc.SeasonTitle = "a.lfs";
+    fs::remove(ctx.appFolder / "Mall.lda");
+    EXPECT_FALSE(NewSeason(ctx, doc));
+    EXPECT_EQ(doc.WorkingCopy, ctx.fileFolder() / "lf14250.lda");
+    EXPECT_TRUE(fs::exists(doc.WorkingCopy));
+    EXPECT_EQ(doc.SeasonTitle, "a.lfs");
+}
+
+TEST_F(SeasonTest, TheTemplateIsFoundInAnyLetterCase) {
+    fs::rename(ctx.appFolder / "Mall.lda", ctx.appFolder / "MALL.LDA");
+    EXPECT_TRUE(NewSeason(ctx, doc));
+}
+
+TEST_F(SeasonTest, StoreTrackSlotWritesTheSeventeenKeysInOrder) {
+    writeFile(ctx.fileFolder() / "wc.lda", "#LF14\r\n[Track 3]\r\nName=old\r\n[Misc]\r\nYear=1994\r\n");
+    doc.WorkingCopy = ctx.fileFolder() / "wc.lda";
+    TrackPanel& t = doc.trackPanel;
+    t = {"/tracks/Spa.dat", " Spa ", "Belgium", "Belgian", "44", "6940", "23000", "1:50.123", "Q Driver",
+         "Q Team", "1999-06-19", "1:52.456", "R Driver", "R Team", "1999-06-20", "", "/pics/s.bmp"};
+    StoreTrackSlot(ctx, doc, 3);
+    EXPECT_EQ(readFile(doc.WorkingCopy),
+              "#LF14\r\n[Track 3]\r\nName= Spa \r\nTPath=/tracks/Spa.dat\r\nLaps=44\r\nWare=23000\r\n"
+              "Length=6940\r\nCountry=Belgium\r\nAdjective=Belgian\r\nRTime=1:52.456\r\nQTime=1:50.123\r\n"
+              "RDate=1999-06-20\r\nQDate=1999-06-19\r\nRDriver=R Driver\r\nQDriver=Q Driver\r\nRTeam=R Team\r\n"
+              "QTeam=Q Team\r\nBPic=\r\nSPic=/pics/s.bmp\r\n[Misc]\r\nYear=1994\r\n");
+
+    TrackPanel stored = t;
+    t = TrackPanel{};
+    LoadTrackSlot(ctx, doc, 3);
+    EXPECT_EQ(t.txtPath, stored.txtPath);
+    EXPECT_EQ(t.txtName, "Spa");  // the profile read strips the blanks
+    EXPECT_EQ(t.txtCountry, stored.txtCountry);
+    EXPECT_EQ(t.txtAdjectiv, stored.txtAdjectiv);
+    EXPECT_EQ(t.txtLaps, stored.txtLaps);
+    EXPECT_EQ(t.txtLength, stored.txtLength);
+    EXPECT_EQ(t.txtTire, stored.txtTire);
+    EXPECT_EQ(t.txtQTime, stored.txtQTime);
+    EXPECT_EQ(t.txtQDriver, stored.txtQDriver);
+    EXPECT_EQ(t.txtQTeam, stored.txtQTeam);
+    EXPECT_EQ(t.txtQDate, stored.txtQDate);
+    EXPECT_EQ(t.txtRTime, stored.txtRTime);
+    EXPECT_EQ(t.txtRDriver, stored.txtRDriver);
+    EXPECT_EQ(t.txtRTeam, stored.txtRTeam);
+    EXPECT_EQ(t.txtRDate, stored.txtRDate);
+    EXPECT_EQ(t.txtBPic, "");
+    EXPECT_EQ(t.txtSPic, stored.txtSPic);
+}
+
+TEST_F(SeasonTest, SlotZeroIsNeverWrittenAndLoadsEmpty) {
+    writeFile(ctx.fileFolder() / "wc.lda", "#LF14\r\n[Track 0]\r\nName=odd\r\n");
+    doc.WorkingCopy = ctx.fileFolder() / "wc.lda";
+    doc.trackPanel.txtName = "Monza";
+    StoreTrackSlot(ctx, doc, 0);
+    StoreTrackSlot(ctx, doc, 17);
+    EXPECT_EQ(readFile(doc.WorkingCopy), "#LF14\r\n[Track 0]\r\nName=odd\r\n");
+    LoadTrackSlot(ctx, doc, 0);
+    EXPECT_EQ(doc.trackPanel.txtName, "");
+}
+
+TEST_F(SeasonTest, StoreGlobalSettingsWritesDecimalsAndSwitches) {
+    writeFile(ctx.fileFolder() / "wc.lda", "#LF14\r\n");
+    doc.WorkingCopy = ctx.fileFolder() / "wc.lda";
+    SettingsPanel& p = doc.settingsPanel;
+    p.Slider1 = 2001;
+    p.hscQRace = 100;
+    p.hscCWeight = 401;
+    p.chk0as1 = true;
+    p.chkSave = false;
+    p.hscPRPower = 0;
+    p.hscPQPower = 1579;
+    p.hscPGrip = 1000;
+    p.hscWeight = 4000;
+    p.hscPitSpeed = 201;
+    p.chkNoLimit = true;
+    p.chkUPower = true;
+    p.aids = TextToAids("1000000" "0100000" "0010000" "0001000" "0000001");
+    StoreGlobalSettings(ctx, doc);
+    EXPECT_EQ(readFile(doc.WorkingCopy),
+              "#LF14\r\n[Misc]\r\nYear=2001\r\nQuick=100\r\nCWeight=401\r\n0as1=1\r\nSaveLap=0\r\n"
+              "Aids=10000000100000001000000010000000001\r\n"
+              "[Player]\r\nRPower=0\r\nQPower=1579\r\nGrip=1000\r\nSpeed=201\r\nNoSpeed=1\r\nWeight=4000\r\n"
+              "UseTeam=1\r\n");
+    SettingsPanel stored = p;
+    p = SettingsPanel{};
+    EXPECT_FALSE(LoadGlobalSettings(ctx, doc).has_value());
+    EXPECT_EQ(p.Slider1, stored.Slider1);
+    EXPECT_EQ(p.hscQRace, stored.hscQRace);
+    EXPECT_EQ(p.hscCWeight, stored.hscCWeight);
+    EXPECT_EQ(p.chk0as1, stored.chk0as1);
+    EXPECT_EQ(p.chkSave, stored.chkSave);
+    EXPECT_EQ(p.hscPRPower, stored.hscPRPower);
+    EXPECT_EQ(p.hscPQPower, stored.hscPQPower);
+    EXPECT_EQ(p.hscPGrip, stored.hscPGrip);
+    EXPECT_EQ(p.hscWeight, stored.hscWeight);
+    EXPECT_EQ(p.hscPitSpeed, stored.hscPitSpeed);
+    EXPECT_EQ(p.chkNoLimit, stored.chkNoLimit);
+    EXPECT_EQ(p.chkUPower, stored.chkUPower);
+    EXPECT_EQ(p.aids, stored.aids);
+}
+
+TEST_F(SeasonTest, ASeasonBegunAtStartUpCarriesThePanelsInitialValues) {
+    ASSERT_TRUE(NewSeason(ctx, doc));
+    writeProfileString("Misc", "Year", "2005", doc.WorkingCopy);
+    StoreGlobalSettings(ctx, doc);  // the panel still holds its initial values
+    const std::pair<const char*, const char*> expected[] = {
+        {"Year", "1994"}, {"Quick", "5"}, {"CWeight", "1313"}, {"0as1", "0"}, {"SaveLap", "0"},
+        {"Aids", "11111110111111011111101001110100001"}};
+    for (const auto& [key, value] : expected) EXPECT_EQ(readProfileString("Misc", key, doc.WorkingCopy), value) << key;
+    const std::pair<const char*, const char*> player[] = {{"RPower", "780"}, {"QPower", "790"}, {"Grip", "198"},
+                                                          {"Weight", "1313"}, {"Speed", "50"}, {"NoSpeed", "0"},
+                                                          {"UseTeam", "0"}};
+    for (const auto& [key, value] : player) EXPECT_EQ(readProfileString("Player", key, doc.WorkingCopy), value) << key;
+}
+
+TEST_F(SeasonTest, LoadGlobalSettingsKeepsTheControlForABadValueAndGoesOn) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;  // nullptr: key missing
+        std::string message;
+    } cases[] = {
+        {"Misc", "Year", "2100", "The value \"2100\" of \"Misc\" \"Year\" is not a whole number from 1900 to 2099."},
+        {"Misc", "Quick", "0", "The value \"0\" of \"Misc\" \"Quick\" is not a whole number from 1 to 100."},
+        {"Misc", "0as1", "2", "The value \"2\" of \"Misc\" \"0as1\" is not a whole number from 0 to 1."},
+        {"Player", "Grip", "abc", "The value \"abc\" of \"Player\" \"Grip\" is not a whole number from 0 to 1000."},
+        {"Player", "Speed", "1.5", "The value \"1.5\" of \"Player\" \"Speed\" is not a whole number from 1 to 201."},
+        {"Player", "RPower", "-1", "The value \"-1\" of \"Player\" \"RPower\" is not a whole number from 0 to 1579."},
+        {"Player", "Weight", nullptr, "The value \"\" of \"Player\" \"Weight\" is not a whole number from 401 to 4000."},
+    };
+    for (const Case& c : cases) {
+        std::string text = kSmallTemplate;
+        std::string line = std::string(c.key) + "=";
+        std::size_t at = text.find("\r\n" + line);
+        ASSERT_NE(at, std::string::npos) << c.key;
+        std::size_t end = text.find("\r\n", at + 2);
+        text.replace(at + 2, end - at - 2, c.value ? line + c.value : std::string("Other=1"));
+        // a later value changes too, so the test sees that loading went on
+        text.replace(text.find("UseTeam=0"), 9, "UseTeam=1");
+        writeFile(ctx.fileFolder() / "wc.lda", text);
+        doc.WorkingCopy = ctx.fileFolder() / "wc.lda";
+        doc.settingsPanel = SettingsPanel{};
+        doc.settingsPanel.Slider1 = 1950;
+        doc.settingsPanel.hscQRace = 50;
+        doc.settingsPanel.chk0as1 = true;
+        doc.settingsPanel.hscPGrip = 500;
+        doc.settingsPanel.hscPitSpeed = 99;
+        doc.settingsPanel.hscPRPower = 1000;
+        doc.settingsPanel.hscWeight = 2000;
+        SettingsPanel before = doc.settingsPanel;
+        auto bad = LoadGlobalSettings(ctx, doc);
+        ASSERT_TRUE(bad.has_value()) << c.key;
+        EXPECT_EQ(bad->message(), c.message);
+        const SettingsPanel& p = doc.settingsPanel;
+        const std::string key = c.key;
+        EXPECT_EQ(p.Slider1, key == "Year" ? before.Slider1 : 1994);
+        EXPECT_EQ(p.hscQRace, key == "Quick" ? before.hscQRace : 5);
+        EXPECT_EQ(p.chk0as1, key == "0as1" ? before.chk0as1 : false);
+        EXPECT_EQ(p.hscPGrip, key == "Grip" ? before.hscPGrip : 198);
+        EXPECT_EQ(p.hscPitSpeed, key == "Speed" ? before.hscPitSpeed : 50);
+        EXPECT_EQ(p.hscPRPower, key == "RPower" ? before.hscPRPower : 780);
+        EXPECT_EQ(p.hscWeight, key == "Weight" ? before.hscWeight : 1313);
+        EXPECT_TRUE(p.chkUPower) << c.key;
+    }
+}
+
+TEST_F(SeasonTest, LoadGlobalSettingsReportsOnlyTheFirstBadValue) {
+    writeFile(ctx.fileFolder() / "wc.lda", "#LF14\r\n[Misc]\r\nYear=x\r\n[Player]\r\nGrip=y\r\n");
+    doc.WorkingCopy = ctx.fileFolder() / "wc.lda";
+    auto bad = LoadGlobalSettings(ctx, doc);
+    ASSERT_TRUE(bad.has_value());
+    EXPECT_EQ(bad->key, "Year");
+    EXPECT_EQ(doc.settingsPanel.aids, DriveHelpDefault());
+}
+
+TEST(Aids, TextAndGridConvertBothWays) {
+    struct Case {
+        std::string text;
+        std::string stored;
+    } cases[] = {
+        {"", "11111110111111011111101001110100001"},                            // GP2 defaults
+        {"11111110111111011111101001110100001", "11111110111111011111101001110100001"},
+        {"11111111111111111111", "11111111111111111111000000000000000"},        // 20 characters
+        {"1x1 1O1-1", "101010101" + std::string(26, '0')},                   // only "1" is on
+        {std::string(40, '1'), std::string(35, '1')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AidsToText(TextToAids(c.text)), c.stored) << c.text;
+}
+
+TEST(Aids, GP2DefaultsOfTheSettingsPanel) {
+    SettingsPanel initial;
+    EXPECT_EQ(AidsToText(initial.aids), "11111110111111011111101001110100001");
+    EXPECT_FALSE(initial.chk0as1);
+    SettingsPanel gp2 = GP2DefaultSettings();
+    EXPECT_TRUE(gp2.chk0as1);
+    EXPECT_EQ(gp2.Slider1, 1994);
+    EXPECT_EQ(gp2.hscPitSpeed, 50);
+}
+
+TEST_F(SeasonTest, ASeasonOpenedAndSavedUnchangedIsTheSameFile) {
+    // written by the program: the template after a store of slot 2 and the settings
+    random.values = {0.3, 0.6};
+    ASSERT_TRUE(NewSeason(ctx, doc));
+    doc.trackPanel.txtBPic = "/pics/big2.bmp";
+    StoreTrackSlot(ctx, doc, 2);
+    StoreGlobalSettings(ctx, doc);
+    const std::string bytes = readFile(doc.WorkingCopy);
+    const fs::path file = seasonFile("Season.lfs", bytes);
+
+    SeasonDocument opened;
+    opened.CurrentSlot = 2;
+    OpenSeasonFile(ctx, opened, file);
+    EXPECT_FALSE(ReloadPanels(ctx, opened).has_value());
+    EXPECT_EQ(opened.trackPanel.txtPath, "");
+    EXPECT_EQ(opened.trackPanel.txtBPic, "/pics/big2.bmp");
+    writeFile(file, "something else");
+    ASSERT_TRUE(SaveSeason(ctx, opened));
+    EXPECT_EQ(readFile(file), bytes);
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_TRUE(prompter.questions.empty());
+}
+
+TEST_F(SeasonTest, ASeasonWithoutTheFirstLineOpensAndSavesWithoutIt) {
+    const std::string bytes = kSmallTemplate.substr(7);
+    const fs::path file = seasonFile("NoHeader.lfs", bytes);
+    OpenSeasonFile(ctx, doc, file);
+    ReloadPanels(ctx, doc);
+    ASSERT_TRUE(SaveSeason(ctx, doc));
+    EXPECT_EQ(readFile(file), bytes);
+}
+
+TEST_F(SeasonTest, SaveStoresTheSlotOnDisplayAndTheSettingsFirst) {
+    const fs::path file = seasonFile("S.lfs", kSmallTemplate);
+    OpenSeasonFile(ctx, doc, file);
+    doc.CurrentSlot = 1;
+    ReloadPanels(ctx, doc);
+    doc.trackPanel.txtName = "Monza GP";
+    doc.settingsPanel.Slider1 = 2002;
+    ASSERT_TRUE(SaveSeason(ctx, doc));
+    EXPECT_EQ(readProfileString("Track 1", "Name", file), "Monza GP");
+    EXPECT_EQ(readProfileString("Misc", "Year", file), "2002");
+    EXPECT_EQ(readFile(file), readFile(doc.WorkingCopy));
+}
+
+TEST_F(SeasonTest, SaveWithoutACurrentSlotWritesNoSectionTrackZero) {
+    const fs::path file = seasonFile("S.lfs", kSmallTemplate);
+    OpenSeasonFile(ctx, doc, file);
+    doc.trackPanel.txtName = "stray";
+    ASSERT_TRUE(SaveSeason(ctx, doc));
+    EXPECT_EQ(readFile(file).find("Track 0"), std::string::npos);
+}
+
+TEST_F(SeasonTest, SaveOfAnUntitledSeasonAsksForAName) {
+    ASSERT_TRUE(NewSeason(ctx, doc));
+    prompter.saveFiles = {std::nullopt, dir / "Test"};
+    EXPECT_FALSE(SaveSeason(ctx, doc));  // cancelled
+    EXPECT_EQ(doc.SeasonTitle, "");
+    EXPECT_EQ(doc.SeasonPath, "");
+    ASSERT_TRUE(SaveSeason(ctx, doc));
+    ASSERT_EQ(prompter.questions.size(), 2u);
+    EXPECT_EQ(prompter.questions[1].kind, "save");
+    EXPECT_EQ(doc.SeasonPath, (dir / "Test.lfs").string());
+    EXPECT_EQ(doc.SeasonTitle, "Test.lfs");
+    EXPECT_EQ(readFile(dir / "Test.lfs"), readFile(doc.WorkingCopy));
+    EXPECT_EQ(recentName1(reg), "Test.lfs");
+    EXPECT_EQ(recentPath1(reg), (dir / "Test.lfs").string());
+    EXPECT_EQ(SeasonCaption(doc.SeasonTitle), "GP2 Lapforge v1.4 [Test.lfs]");
+}
+
+TEST_F(SeasonTest, AFailedSaveKeepsTheOldFileAndIsReported) {
+    const fs::path file = seasonFile("S.lfs", kSmallTemplate);
+    OpenSeasonFile(ctx, doc, file);
+    doc.SeasonPath = (dir / "gone" / "S.lfs").string();
+    EXPECT_FALSE(SaveSeason(ctx, doc));
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].title, "Error");
+    EXPECT_EQ(prompter.messages[0].icon, Icon::Critical);
+    EXPECT_EQ(prompter.messages[0].text.rfind("Error Nr: 76\nError Desctiption: ", 0), 0u);
+    EXPECT_EQ(logText().rfind("12/14/2026 9:30:15 AM SaveSeason, Error Number: 76, Error Description: ", 0), 0u);
+
+    // a folder in place of the file
+    fs::create_directory(dir / "Folder.lfs");
+    doc.SeasonPath = (dir / "Folder.lfs").string();
+    EXPECT_FALSE(SaveSeason(ctx, doc));
+    EXPECT_TRUE(fs::is_directory(dir / "Folder.lfs"));
+}
+
+TEST_F(SeasonTest, AFailedSaveAsKeepsTheSeasonsFile) {
+    const fs::path file = seasonFile("S.lfs", kSmallTemplate);
+    OpenSeasonFile(ctx, doc, file);
+    fs::create_directory(dir / "Folder.lfs");
+    prompter.saveFiles = {dir / "Folder.lfs"};
+    EXPECT_FALSE(SaveFileAs(ctx, doc));
+    EXPECT_EQ(doc.SeasonPath, file.string());
+    EXPECT_EQ(doc.SeasonTitle, "S.lfs");
+    EXPECT_NE(logText().find(" SaveFileAs , Error Number: 70, Error Description: "), std::string::npos);
+}
+
+TEST_F(SeasonTest, OpenFileReplacesTheWorkingCopy) {
+    random.values = {0.1, 0.2};
+    ASSERT_TRUE(NewSeason(ctx, doc));
+    const fs::path old = doc.WorkingCopy;
+    const fs::path file = seasonFile("Spa.lfs", kSmallTemplate);
+    doc.ImportedTracks = true;
+    doc.SeasonChanged = true;
+    prompter.openFiles = {file};
+    ASSERT_TRUE(OpenFile(ctx, doc));
+    EXPECT_EQ(prompter.questions[0].kind, "open");
+    EXPECT_EQ(prompter.questions[0].detail, "GP2 Lapforge Files (*.lfs)|*.lfs|All Files (*.*)|*.*");
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_EQ(doc.WorkingCopy, ctx.fileFolder() / "lf14100.lda");
+    EXPECT_EQ(doc.SeasonPath, file.string());
+    EXPECT_EQ(doc.SeasonTitle, "Spa.lfs");
+    EXPECT_FALSE(doc.ImportedTracks);
+    EXPECT_EQ(recentName1(reg), "Spa.lfs");
+
+    // a following save copies back without asking for a folder
+    ASSERT_TRUE(SaveSeason(ctx, doc));
+    EXPECT_EQ(prompter.questions.size(), 1u);
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(SeasonTest, CancelledOrFailedOpenKeepsTheSeason) {
+    random.values = {0.1, 0.2};
+    ASSERT_TRUE(NewSeason(ctx, doc));
+    const SeasonDocument before = doc;
+    prompter.openFiles = {std::nullopt, dir / "missing.lfs"};
+    EXPECT_FALSE(OpenFile(ctx, doc));
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_FALSE(OpenFile(ctx, doc));
+    EXPECT_EQ(doc.WorkingCopy, before.WorkingCopy);
+    EXPECT_TRUE(fs::exists(doc.WorkingCopy));
+    EXPECT_EQ(doc.SeasonPath, "");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text.rfind("Error Nr: 53\n", 0), 0u);
+    EXPECT_NE(logText().find(" OpenFile, Error Number: 53, Error Description: "), std::string::npos);
+}
+
+TEST_F(SeasonTest, OpenCommandFileTakesTheTitleAfterTheLastSeparator) {
+    fs::create_directories(dir / "Seasons");
+    const fs::path file = seasonFile("Seasons/Test.lfs", kSmallTemplate);
+    doc.SeasonChanged = true;
+    ASSERT_TRUE(OpenCommandFile(ctx, doc, file.string()));
+    EXPECT_EQ(doc.SeasonTitle, "Test.lfs");
+    EXPECT_EQ(doc.SeasonPath, file.string());
+    EXPECT_FALSE(doc.SeasonChanged);
+    EXPECT_EQ(readFile(doc.WorkingCopy), kSmallTemplate);
+    EXPECT_EQ(recentPath1(reg), file.string());
+}
+
+TEST_F(SeasonTest, AFailedCommandFileIsReportedAndANewSeasonBegins) {
+    EXPECT_FALSE(OpenCommandFile(ctx, doc, (dir / "missing.lfs").string()));
+    EXPECT_NE(logText().find(" OpenCommandFile, Error Number: 53, "), std::string::npos);
+    EXPECT_EQ(readFile(doc.WorkingCopy), kSmallTemplate);
+    EXPECT_EQ(doc.SeasonTitle, "");
+    EXPECT_EQ(doc.SeasonPath, "");
+}
+
+class ImportedTracksTest : public SeasonTest {
+protected:
+    fs::path target;
+    void SetUp() override {
+        SeasonTest::SetUp();
+        ctx.gp2Folder = dir / "GP2";
+        fs::create_directories(ctx.gp2Folder / "CIRCUITS");
+        for (int n = 1; n <= 16; ++n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "F1CT%02d.DAT", n);
+            writeFile(ctx.gp2Folder / "CIRCUITS" / name, "circuit " + std::to_string(n));
+        }
+        target = dir / "Tracks";
+        fs::create_directories(target);
+        ASSERT_TRUE(NewSeason(ctx, doc));
+        for (int n = 1; n <= 16; ++n) {
+            writeProfileString(trackSection(n), "Name", "Track" + std::to_string(n), doc.WorkingCopy);
+            char path[64];
+            std::snprintf(path, sizeof path, "f1ct%02d.dat", n);
+            writeProfileString(trackSection(n), "TPath", (ctx.gp2Folder / "CIRCUITS" / path).string(), doc.WorkingCopy);
+        }
+        doc.ImportedTracks = true;
+    }
+};
+
+TEST_F(ImportedTracksTest, TracksMoveOutOfTheGP2FolderAndAnExistingNameGetsLF) {
+    writeProfileString("Track 1", "Name", "Monza", doc.WorkingCopy);
+    writeFile(target / "Monza.dat", "someone else's Monza");
+    writeFile(target / "LFMonza.dat", "replaced");
+    doc.SeasonPath = (dir / "S.lfs").string();
+    doc.SeasonTitle = "S.lfs";
+    prompter.answers = {Answer::OK};
+    prompter.folders = {target};
+    ASSERT_TRUE(SaveSeason(ctx, doc));
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text,
+              "You have imported data in this file, please select a destination directory of the imported "
+              "track's. The track files will have the same name as the track.");
+    EXPECT_EQ(prompter.messages[0].buttons, Buttons::OKCancel);
+    EXPECT_EQ(prompter.messages[0].icon, Icon::None);
+    EXPECT_EQ(prompter.messages[0].title, "GP2 Lapforge");
+    EXPECT_EQ(prompter.questions[0].title, "Select Track Directory");
+    EXPECT_EQ(readFile(target / "Monza.dat"), "someone else's Monza");
+    EXPECT_EQ(readFile(target / "LFMonza.dat"), "circuit 1");
+    EXPECT_EQ(readProfileString("Track 1", "TPath", doc.WorkingCopy), (target / "LFMonza.dat").string());
+    EXPECT_EQ(readFile(target / "Track16.dat"), "circuit 16");
+    EXPECT_EQ(readProfileString("Track 16", "TPath", doc.WorkingCopy), (target / "Track16.dat").string());
+    EXPECT_FALSE(doc.ImportedTracks);
+    EXPECT_EQ(readFile(dir / "S.lfs"), readFile(doc.WorkingCopy));
+}
+
+TEST_F(ImportedTracksTest, CancelSavesNothingAndKeepsTheFlag) {
+    prompter.answers = {Answer::Cancel, Answer::OK};
+    prompter.folders = {std::nullopt};
+    EXPECT_FALSE(SaveSeason(ctx, doc));
+    EXPECT_FALSE(SaveSeason(ctx, doc));  // folder dialog cancelled
+    EXPECT_TRUE(doc.ImportedTracks);
+    EXPECT_EQ(prompter.questions.size(), 1u);
+    EXPECT_TRUE(fs::is_empty(target));
+}
+
+TEST_F(ImportedTracksTest, NamesThatAreNoPlainFileNameAreRefusedAndReported) {
+    const char* refused[] = {"a/b", "a\\b", "C:x", ".", "..", "", "tab\there"};
+    for (int i = 0; i < 7; ++i) writeProfileString(trackSection(i + 1), "Name", refused[i], doc.WorkingCopy);
+    fs::remove(ctx.gp2Folder / "CIRCUITS" / "F1CT09.DAT");
+    doc.SeasonPath = (dir / "S.lfs").string();
+    doc.SeasonTitle = "S.lfs";
+    prompter.answers = {Answer::OK};
+    prompter.folders = {target};
+    EXPECT_FALSE(SaveSeason(ctx, doc));
+    EXPECT_TRUE(doc.ImportedTracks);
+    EXPECT_FALSE(fs::exists(dir / "S.lfs"));
+    for (int n = 1; n <= 7; ++n) {
+        EXPECT_EQ(readProfileString(trackSection(n), "TPath", doc.WorkingCopy).find(target.string()), std::string::npos);
+    }
+    EXPECT_EQ(readFile(target / "Track8.dat"), "circuit 8");
+    EXPECT_FALSE(fs::exists(target / "Track9.dat"));
+    EXPECT_FALSE(fs::exists(dir / "a"));
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    const std::string& box = prompter.messages[1].text;
+    EXPECT_EQ(box.rfind("Error Nr: 52\nError Desctiption: Not every imported track was copied. Slot 1: the track "
+                        "name \"a/b\" is not a plain file name.",
+                        0),
+              0u)
+        << box;
+    for (const char* slot : {"Slot 2:", "Slot 3:", "Slot 4:", "Slot 5:", "Slot 6:", "Slot 7:", "Slot 9: File not found"})
+        EXPECT_NE(box.find(slot), std::string::npos) << slot;
+    EXPECT_EQ(box.find("Slot 8"), std::string::npos);
+    EXPECT_NE(logText().find(" SaveImportedTracks, Error Number: 52, "), std::string::npos);
+}
+
+TEST_F(ImportedTracksTest, AnUntitledSeasonGoesOnToSaveAs) {
+    prompter.answers = {Answer::OK};
+    prompter.folders = {target};
+    prompter.saveFiles = {dir / "Imported.lfs"};
+    ASSERT_TRUE(SaveFileAs(ctx, doc));
+    EXPECT_EQ(doc.SeasonTitle, "Imported.lfs");
+    EXPECT_EQ(readFile(dir / "Imported.lfs"), readFile(doc.WorkingCopy));
+}
+
+TEST(PlainFileName, Rules) {
+    for (const char* ok : {"Monza", "Spa 1998", "N\xFCrburgring", "a.b", "..."}) EXPECT_TRUE(isPlainFileName(ok)) << ok;
+    for (const char* no : {"", ".", "..", "a/b", "a\\b", "C:", "x\ny", "\x7F"}) EXPECT_FALSE(isPlainFileName(no)) << no;
+}
+
+}  // namespace
+}  // namespace lapforge::test
