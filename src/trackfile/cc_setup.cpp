@@ -248,7 +248,9 @@ CCSetupSaveResult SaveCCSetup(AppContext& ctx, CCSetupDialog& dialog) {
         const fs::path target = fs::absolute(dialog.path);
         BatchPath(ctx, target);  // a path DOS cannot take stops here, before lfcheck.exe is copied
         const bool copied = CopyLfcheckInto(ctx, target.parent_path());
-        result.batchStarted = RunBatch(ctx, "Setup.bat", ChecksumBlock(ctx, target, copied, kCloseWindowNow));
+        const fs::path batch = WriteBatch(ctx, "Setup.bat", ChecksumBlock(ctx, target, copied, kCloseWindowNow));
+        result.batchWritten = true;
+        result.batchStarted = ctx.shell.runBatch(batch);
     } catch (const Error& e) {
         tell("The setup was saved, but the checksum of the track file could not be repaired:\n" + e.description());
     }

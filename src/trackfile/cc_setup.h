@@ -109,7 +109,8 @@ void ReportCCSetupLoadError(AppContext& ctx, const Error& error);
 
 struct CCSetupSaveResult {
     bool written = false;       // the record is in the file
-    bool batchStarted = false;  // Setup.bat was written and handed to the shell
+    bool batchWritten = false;  // Setup.bat is in AppFolder/Bat
+    bool batchStarted = false;  // and the shell started it
 };
 
 // Save: brings the boxes into range (as leaving each box does), refuses an

@@ -61,7 +61,9 @@ GP2InfoSaveResult SaveGP2Info(AppContext& ctx, const fs::path& path, const Track
         const fs::path target = fs::absolute(path);
         BatchPath(ctx, target);  // a path DOS cannot take stops here, before lfcheck.exe is copied
         const bool copied = CopyLfcheckInto(ctx, target.parent_path());
-        result.batchStarted = RunBatch(ctx, "gp2info.bat", ChecksumBlock(ctx, target, copied, kNowCloseWindow));
+        const fs::path batch = WriteBatch(ctx, "gp2info.bat", ChecksumBlock(ctx, target, copied, kNowCloseWindow));
+        result.batchWritten = true;
+        result.batchStarted = ctx.shell.runBatch(batch);
     } catch (const Error& e) {
         tell("The GP2Info was saved, but the checksum of the track file could not be repaired:\n" +
              e.description());

@@ -37,7 +37,8 @@ void MakeText(const std::filesystem::path& path, const TrackFileInfo& info);
 
 struct GP2InfoSaveResult {
     bool written = false;       // the block is in the file
-    bool batchStarted = false;  // gp2info.bat was written and handed to the shell
+    bool batchWritten = false;  // gp2info.bat is in AppFolder/Bat
+    bool batchStarted = false;  // and the shell started it
 };
 
 // The save of the "Track File Info" frame: MakeText, then gp2info.bat in

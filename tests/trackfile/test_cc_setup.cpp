@@ -305,6 +305,7 @@ TEST(SaveCCSetup, WritesTheRecordAndFuelInPlaceAndRunsSetupBat) {
     const CCSetupSaveResult result = SaveCCSetup(h.ctx, *dialog);
 
     EXPECT_TRUE(result.written);
+    EXPECT_TRUE(result.batchWritten);
     EXPECT_TRUE(result.batchStarted);
     EXPECT_EQ(dialog->boxes.txtFWing, "0");
     EXPECT_EQ(dialog->boxes.txtRWing, "20");

@@ -137,6 +137,7 @@ TEST(SaveGP2Info, WritesTheBlockAndStartsGp2infoBatOnTheTrack) {
         const GP2InfoSaveResult result = SaveGP2Info(h.ctx, file, fullInfo());
 
         EXPECT_TRUE(result.written);
+        EXPECT_TRUE(result.batchWritten);
         EXPECT_TRUE(result.batchStarted);
         EXPECT_EQ(readFile(file).substr(0, 3900), GP2InfoBlock(fullInfo()));
         EXPECT_EQ(readFile(file).substr(3900), before.substr(3900));
@@ -170,6 +171,7 @@ TEST(SaveGP2Info, ABlockThatDoesNotFitIsRefusedAndNothingRuns) {
     const GP2InfoSaveResult result = SaveGP2Info(h.ctx, file, info);
 
     EXPECT_FALSE(result.written);
+    EXPECT_FALSE(result.batchWritten);
     EXPECT_FALSE(result.batchStarted);
     EXPECT_EQ(readFile(file), before);
     EXPECT_TRUE(h.shell.started.empty());
@@ -192,8 +194,10 @@ TEST(SaveGP2Info, WithoutLfcheckTheBlockIsWrittenAndTheMissingRepairIsReported) 
     const GP2InfoSaveResult result = SaveGP2Info(h.ctx, file, fullInfo());
 
     EXPECT_TRUE(result.written);
+    EXPECT_FALSE(result.batchWritten);
     EXPECT_FALSE(result.batchStarted);
     EXPECT_TRUE(h.shell.started.empty());
+    EXPECT_FALSE(fs::exists(h.ctx.batFolder() / "gp2info.bat"));
     ASSERT_EQ(h.prompter.messages.size(), 1u);
     EXPECT_EQ(h.prompter.messages[0].text.rfind(
                   "The GP2Info was saved, but the checksum of the track file could not be repaired:\n", 0),
