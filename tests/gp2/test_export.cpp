@@ -1,0 +1,661 @@
+#include "gp2/gp2_export.h"
+
+#include "gp2export_harness.h"
+#include "platform/dos_path.h"
+#include "season/profile.h"
+#include "support/gp2_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace lapforge::test {
+namespace {
+namespace fs = std::filesystem;
+
+// Where the areas lie, per release 1..7 (index 0 unused).
+struct ReleaseAreas {
+    std::uint64_t oneAsNull, laps, length, point, level, text;
+};
+const ReleaseAreas kAreas[8] = {
+    {},
+    {1951847, 1951848, 1953837, 1954061, 5661256, 5682444},
+    {1951847, 1951848, 1953837, 1954061, 5661256, 5682445},
+    {1951895, 1951896, 1953885, 1954109, 5661381, 5684786},
+    {1951899, 1951900, 1953889, 1954113, 5661631, 5685991},
+    {1951931, 1951932, 1953921, 1954145, 5671246, 5687337},
+    {1951895, 1951896, 1953885, 1954109, 5661834, 5686683},
+    {1951959, 1951960, 1953949, 1954173, 5661502, 5686490},
+};
+
+std::string le(std::uint32_t v, int width) {
+    std::string b;
+    for (int i = 0; i < width; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+}
+std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string reversed(std::string s) {
+    std::reverse(s.begin(), s.end());
+    return s;
+}
+std::string padded(std::string s, std::size_t width) {
+    s.resize(width, '\0');
+    return s;
+}
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Every file below `folder` with its bytes.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = readFile(e.path());
+    }
+    return files;
+}
+
+const char* kLfcheckBytes = "MZ lfcheck stand-in";
+const char* kHipicBytes = "MZ gp2hipic stand-in";
+
+struct ExportEnv : ExportHarness {
+    Gp2Fixture fx;
+    SeasonDocument doc;
+    fs::path tracks = dir / "Tracks";
+
+    explicit ExportEnv(int release = 1, InstallNameCase nameCase = InstallNameCase::Mixed, bool gameState = true) {
+        SyntheticInstallOptions o;
+        o.release = release;
+        o.nameCase = nameCase;
+        o.withGameState = gameState;
+        fx = makeGp2Fixture(dir / "GP2", o);
+        ctx.gp2Folder = fx.folder();
+        fs::create_directories(ctx.appFolder / "GP2Utils");
+        writeFile(ctx.appFolder / "GP2Utils" / "lfcheck.exe", kLfcheckBytes);
+        writeFile(ctx.appFolder / "GP2Utils" / "GP2HIPIC.EXE", kHipicBytes);
+        fs::create_directories(tracks);
+        doc.WorkingCopy = ctx.appFolder / "File" / "lf1442.lda";
+        writeFile(doc.WorkingCopy, seasonText());
+    }
+
+    fs::path trackFile(int n) const { return tracks / ("Track " + two(n) + ".dat"); }
+    std::string trackBytes(int n) const { return "track file " + std::to_string(n) + std::string("\0\x01\xFF", 3); }
+
+    // A season whose every value differs from the installed one; the texts
+    // have the installed lengths, so the rebuilt block fills the same room.
+    std::string seasonText() {
+        const SyntheticValues& v = syntheticValues();
+        std::string s = "#LF14\r\n";
+        for (int n = 1; n <= 16; ++n) {
+            auto i = static_cast<std::size_t>(n - 1);
+            writeFile(trackFile(n), trackBytes(n));
+            std::string adjective = v.adjectives[i].substr(0, v.adjectives[i].size() - 1);
+            s += "[Track " + std::to_string(n) + "]\r\n";
+            s += "TPath=" + trackFile(n).string() + "\r\n";
+            s += "Name=" + reversed(v.names[i]) + "\r\n";
+            s += "Country=" + reversed(v.countries[i]) + "\r\n";
+            s += "Adjective=" + reversed(adjective) + "\r\n";
+            s += "Laps=" + std::string(n == 1 ? "2" : n == 2 ? "200" : std::to_string(10 + n)) + "\r\n";
+            s += "Length=" + std::string(n % 2 ? "5000" : "9999") + "\r\n";
+            s += "Ware=" + std::to_string(n == 16 ? 40000 : 1000 * n) + "\r\n";
+            s += "QTime=0:59.999\r\nQDriver=" + std::string(n == 1 ? "ABCDEFGHIJKLMNOPQRSTUV" : "Q Driver " + two(n)) +
+                 "\r\nQTeam=Q Team\r\nQDate=1977-12-31\r\n";
+            s += "RTime=1:23.456\r\nRDriver=R Driver " + two(n) + "\r\nRTeam=R Team " + two(n) +
+                 "\r\nRDate=1978-01-11\r\n";
+            s += "BPic=\r\nSPic=\r\n";
+        }
+        s += "[Misc]\r\nPoint=2625242322212019181716151413121110090807060504030201\r\nQuick=50\r\n0as1=1\r\n"
+             "Year=1998\r\nSaveLap=1\r\nAids=10000001000000000000000000000000000\r\nCWeight=1300\r\n"
+             "ExePath=\r\nExe=\r\n";
+        s += "[Player]\r\nQPower=800\r\nRPower=700\r\nGrip=500\r\nWeight=1400\r\nNoSpeed=1\r\nSpeed=50\r\n"
+             "UseTeam=1\r\n";
+        return s;
+    }
+
+    void set(const std::string& section, const std::string& key, const std::string& value) {
+        writeProfileString(section, key, value, doc.WorkingCopy);
+    }
+
+    // Pictures for slot 3 and a GP2Edit patch program, for the batch lines.
+    void addPicturesAndPatch() {
+        writeFile(dir / "Pics" / "Big3.bmp", "b");
+        writeFile(dir / "Pics" / "Small3.bmp", "s");
+        set("Track 3", "BPic", (dir / "Pics" / "Big3.bmp").string());
+        set("Track 3", "SPic", (dir / "Pics" / "Small3.bmp").string());
+        std::string patch(49300, '\0');
+        patch.replace(45444, 12, "Quorbelindra");
+        writeFile(dir / "Patch" / "season.exe", patch);
+        set("Misc", "ExePath", (dir / "Patch" / "season.exe").string());
+        set("Misc", "Exe", "TD PD ");
+    }
+
+    std::vector<std::string> checksumLines() const {
+        return {"@echo off", "cd " + dosShortPath(ctx.gp2Folder), "C:", "lfcheck f1gstate.sav", "cls",
+                "echo You can close this window now."};
+    }
+    std::vector<std::string> pictureLines(bool slot3) const {
+        std::string g = lower(dosShortPath(ctx.gp2Folder));
+        std::vector<std::string> lines;
+        if (slot3) {
+            lines.push_back(g + "\\gp2hipic.exe -q #3 " + g + "\\bitmaps\\f1pcsvga.bin " +
+                            lower(dosShortPath(dir / "Pics" / "Big3.bmp")));
+            lines.push_back(g + "\\gp2hipic.exe -q #19 " + g + "\\bitmaps\\f1pcsvga.bin " +
+                            lower(dosShortPath(dir / "Pics" / "Small3.bmp")));
+        }
+        lines.push_back(g + "\\gp2hipic.exe -d " + g + "\\bitmaps\\f1pcsvga.bin");
+        return lines;
+    }
+    std::string gp2EditLine() const {
+        return dosShortPath(dir / "Patch" / "season.exe") + " " + dosShortPath(ctx.gp2Folder) + " TD PD";
+    }
+};
+
+ExportOptions everything() {
+    ExportOptions o;
+    o.chkWare = o.chkTimes = o.chkPicture = o.chkPoint = o.chkSettings = o.chkDosPath = true;
+    return o;
+}
+
+// gp2.exe as an export of the whole ExportEnv season must leave it.
+std::string expectedExe(const ExportEnv& e, int release) {
+    const SyntheticValues& v = syntheticValues();
+    const ReleaseAreas& a = kAreas[release];
+    std::string exe = e.fx.exeBytes;
+    auto put = [&](std::uint64_t offset, const std::string& bytes) { exe.replace(offset, bytes.size(), bytes); };
+    std::string names, countries, adjectives;
+    for (int n = 1; n <= 16; ++n) {
+        auto i = static_cast<std::size_t>(n - 1);
+        put(a.laps + i, le(n == 1 ? 3 : n == 2 ? 126 : static_cast<std::uint32_t>(10 + n), 1));
+        put(a.length + 7 * i, le(n % 2 ? 16411 : 32818, 2));
+        put(1280584 + 2 * i, le(n == 16 ? 40000 : static_cast<std::uint32_t>(1000 * n), 2));
+        names += reversed(v.names[i]) + '\0';
+        countries += reversed(v.countries[i]) + '\0';
+        adjectives += reversed(v.adjectives[i].substr(0, v.adjectives[i].size() - 1)) + " " + '\0';
+    }
+    const std::string nuls(16, '\0');
+    std::string block = names + nuls;
+    for (int copy = 0; copy < 5; ++copy) block += countries + nuls;
+    block += adjectives + nuls;
+    put(a.text, block);
+    std::string points;
+    for (int i = 26; i >= 1; --i) points += static_cast<char>(i);
+    put(a.point, points);
+    put(a.oneAsNull, "\xFF");
+    put(a.level, "1998");
+    put(1029529, "\x64\x90");
+    put(1078954, "\x90\x90");
+    put(1224468, std::string("\x01\x01\x00\x00\x00", 5));
+    put(678559, le(800, 2));
+    put(678552, le(700, 2));
+    put(1282272, le(500, 2));
+    put(1282248, le(1400, 2));
+    put(1282252, le(1300, 2));
+    put(596851, "\xEB");
+    put(1280068, le(16592, 4));
+    put(678539, std::string(1, '\0'));
+    return exe;
+}
+
+std::string expectedGameState(const ExportEnv& e) {
+    std::string sav = e.fx.gameStateBytes;
+    auto put = [&](std::uint64_t offset, const std::string& bytes) { sav.replace(offset, bytes.size(), bytes); };
+    put(647, "\x32");
+    for (int n = 1; n <= 16; ++n) {
+        std::uint64_t b = 649 + 88 * static_cast<std::uint64_t>(n - 1);
+        put(b + 0, padded(n == 1 ? "ABCDEFGHIJKLMNOPQRSTUV" : "Q Driver " + two(n), 22));
+        put(b + 24, padded("Q Team", 12));
+        put(b + 38, le(59999, 4));
+        put(b + 42, le(0, 2));
+        put(b + 44, padded("R Driver " + two(n), 22));
+        put(b + 68, padded("R Team " + two(n), 12));
+        put(b + 82, le(83456, 4));
+        put(b + 86, le(10, 2));
+    }
+    return sav;
+}
+
+class ExportPerRelease : public ::testing::TestWithParam<int> {};
+
+TEST_P(ExportPerRelease, WritesEveryAreaAtItsOffsetAndNothingElse) {
+    const int release = GetParam();
+    ExportEnv e(release);
+    e.addPicturesAndPatch();
+
+    ExportResult r = ExportGP2(e.ctx, e.doc, everything());
+
+    ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
+    EXPECT_EQ(e.ctx.gp2Release, release);
+    const std::string exe = readFile(e.fx.install.exe);
+    const std::string wanted = expectedExe(e, release);
+    EXPECT_TRUE(exe == wanted) << describeDifferences(wanted, exe);
+    const std::string sav = readFile(e.fx.install.gameState);
+    const std::string wantedSav = expectedGameState(e);
+    EXPECT_TRUE(sav == wantedSav) << describeDifferences(wantedSav, sav);
+    for (int n = 1; n <= 16; ++n) {
+        EXPECT_EQ(readFile(e.fx.install.circuits[static_cast<std::size_t>(n - 1)]), e.trackBytes(n)) << n;
+    }
+    EXPECT_EQ(readFile(e.ctx.gp2Folder / "lfcheck.exe"), kLfcheckBytes);
+    EXPECT_EQ(readFile(e.ctx.gp2Folder / "gp2hipic.exe"), kHipicBytes);
+
+    std::vector<std::string> lines = e.pictureLines(true);
+    lines.push_back(e.gp2EditLine());
+    for (const auto& l : e.checksumLines()) lines.push_back(l);
+    EXPECT_EQ(r.batchLines, lines);
+    const fs::path bat = e.ctx.batFolder() / "Export.bat";
+    EXPECT_EQ(r.batchFile, bat);
+    EXPECT_EQ(readFile(bat), crlfLines(lines));
+    ASSERT_EQ(e.shell.started.size(), 1u);
+    EXPECT_EQ(e.shell.started[0].target, bat.string());
+    EXPECT_EQ(e.shell.started[0].contents, crlfLines(lines));
+    EXPECT_TRUE(r.batchStarted);
+
+    std::vector<fs::path> written = {e.ctx.gp2Folder / "gp2hipic.exe", e.ctx.gp2Folder / "lfcheck.exe",
+                                     e.fx.install.exe, e.fx.install.gameState};
+    for (const auto& c : e.fx.install.circuits) written.push_back(c);
+    written.push_back(bat);
+    EXPECT_EQ(r.written, written);
+    EXPECT_TRUE(r.warnings.empty());
+    EXPECT_TRUE(e.prompter.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllReleases, ExportPerRelease, ::testing::Range(1, 8));
+
+TEST(Export, OnlySlot3KeepsTheOtherSlotsAsInstalled) {
+    ExportEnv e(4);
+    ExportOptions o;
+    o.chkTrack.fill(false);
+    o.chkTrack[2] = true;
+    e.set("Track 3", "Name", "  Bahrain  ");  // trimmed; shorter than "Imola"? no: fits the room
+    e.set("Track 3", "Country", "");            // empty: the installed country stays
+    e.set("Track 3", "Adjective", "Sakhir");
+
+    ExportResult r = ExportGP2(e.ctx, e.doc, o);
+    ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
+
+    // Built independently: installed texts, slot 3 from the season.
+    const SyntheticValues& v = syntheticValues();
+    std::string names, countries, adjectives;
+    for (std::size_t i = 0; i < 16; ++i) {
+        names += (i == 2 ? std::string("Bahrain") : v.names[i]) + '\0';
+        countries += v.countries[i] + '\0';
+        adjectives += (i == 2 ? std::string("Sakhir ") : v.adjectives[i]) + '\0';
+    }
+    const std::string nuls(16, '\0');
+    std::string block = names + nuls;
+    for (int copy = 0; copy < 5; ++copy) block += countries + nuls;
+    block += adjectives + nuls;
+
+    std::string wanted = e.fx.exeBytes;
+    wanted.replace(kAreas[4].text, block.size(), block);
+    wanted[kAreas[4].laps + 2] = static_cast<char>(13);
+    wanted.replace(kAreas[4].length + 14, 2, le(16411, 2));
+    const std::string exe = readFile(e.fx.install.exe);
+    EXPECT_TRUE(exe == wanted) << describeDifferences(wanted, exe);
+    EXPECT_EQ(readFile(e.fx.install.gameState), e.fx.gameStateBytes);
+    for (int n = 1; n <= 16; ++n) {
+        std::string circuit = readFile(e.fx.install.circuits[static_cast<std::size_t>(n - 1)]);
+        EXPECT_EQ(circuit == e.trackBytes(n), n == 3) << n;
+    }
+    EXPECT_TRUE(e.shell.started.empty());
+    EXPECT_FALSE(fs::exists(e.ctx.batFolder() / "Export.bat"));
+}
+
+TEST(Export, WithoutTrackNameTheTextAreaIsUntouched) {
+    ExportEnv e(2);
+    e.set("Track 1", "Name", "A name far too long to fit into the room of the installed block at all");
+    ExportOptions o;
+    o.chkTrackName = false;
+    o.chkLap = o.chkTrackLength = o.chkTheTrack = false;
+    o.chkPoint = true;
+
+    ExportResult r = ExportGP2(e.ctx, e.doc, o);
+
+    ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
+    std::string wanted = e.fx.exeBytes;
+    std::string points;
+    for (int i = 26; i >= 1; --i) points += static_cast<char>(i);
+    wanted.replace(kAreas[2].point, 26, points);
+    const std::string exe = readFile(e.fx.install.exe);
+    EXPECT_TRUE(exe == wanted) << describeDifferences(wanted, exe);
+    EXPECT_TRUE(e.shell.started.empty());
+}
+
+struct FailCase {
+    const char* name;
+    void (*prepare)(ExportEnv&);
+    ExportOptions options;
+    std::vector<Answer> answers;
+    ExportStatus status;
+    std::string (*message)(const ExportEnv&);
+};
+
+TEST(Export, AFailedCheckLeavesEveryFileAsItWas) {
+    static const FailCase cases[] = {
+        {"missing track file",
+         [](ExportEnv& e) { fs::remove(e.trackFile(3)); },
+         ExportOptions{},
+         {},
+         ExportStatus::CheckFailed,
+         [](const ExportEnv& e) {
+             return "Nothing was exported to GP2:\r\nTrack 3: the track file " + e.trackFile(3).string() +
+                    " was not found.";
+         }},
+        {"texts too long",
+         [](ExportEnv& e) {
+             e.set("Track 2", "Name", "ITC tiucriC++");                 // 3 longer than "TI Circuit"
+             e.set("Track 5", "Country", "niapSS");                     // 1 longer, five copies
+             e.set("Track 9", "Adjective", "namreGG");                  // 1 longer
+             e.set("Track 10", "Name", "Hungaro");                      // 4 shorter
+         },
+         ExportOptions{},
+         {},
+         ExportStatus::CheckFailed,
+         [](const ExportEnv&) {
+             return std::string("Nothing was exported to GP2:\r\nThe track names, countries and adjectives are 5 "
+                                "characters too long for gp2.exe; shorten them. Longer than the installed texts: "
+                                "Track 2 (name), Track 5 (country), Track 9 (adjective).");
+         }},
+        {"missing patch program",
+         [](ExportEnv& e) { e.set("Misc", "ExePath", (e.dir / "gone.exe").string()); },
+         [] {
+             ExportOptions o;
+             o.chkDosPath = true;
+             return o;
+         }(),
+         {},
+         ExportStatus::CheckFailed,
+         [](const ExportEnv& e) {
+             return "Nothing was exported to GP2:\r\nThe GP2Edit file cannot be run: File not found: " +
+                    (e.dir / "gone.exe").string();
+         }},
+        {"picture with a batch metacharacter",
+         [](ExportEnv& e) {
+             writeFile(e.dir / "R&B.bmp", "x");
+             e.set("Track 4", "SPic", (e.dir / "R&B.bmp").string());
+         },
+         [] {
+             ExportOptions o;
+             o.chkPicture = true;
+             return o;
+         }(),
+         {},
+         ExportStatus::CheckFailed,
+         [](const ExportEnv& e) {
+             return "Nothing was exported to GP2:\r\nTrack 4: The path " + (e.dir / "R&B.bmp").string() +
+                    " cannot be written into a batch file: DOS reads the character & in it as a command symbol. "
+                    "Please rename the file or folder.";
+         }},
+        {"unknown release",
+         [](ExportEnv& e) {
+             std::string exe = readFile(e.fx.install.exe);
+             exe[5673613] = 'X';  // the Dutch signature
+             writeFile(e.fx.install.exe, exe);
+         },
+         ExportOptions{},
+         {},
+         ExportStatus::ReleaseNotFound,
+         [](const ExportEnv&) {
+             return std::string("Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 "
+                                "if you want this program to work.");
+         }},
+        {"no lfcheck, stopped",
+         [](ExportEnv& e) { fs::remove(e.ctx.appFolder / "GP2Utils" / "lfcheck.exe"); },
+         [] {
+             ExportOptions o;
+             o.chkTimes = true;
+             return o;
+         }(),
+         {Answer::No},
+         ExportStatus::Stopped,
+         [](const ExportEnv& e) {
+             return "lfcheck.exe was not found in " + (e.ctx.appFolder / "GP2Utils").string() +
+                    ".\r\nLapforge does not come with this DOS utility: put lfcheck.exe into that folder so that "
+                    "GP2 accepts the changed f1gstate.sav.\r\n\r\nDo you want to go on without it?";
+         }},
+        {"no gp2hipic, stopped",
+         [](ExportEnv& e) {
+             fs::remove(e.ctx.appFolder / "GP2Utils" / "GP2HIPIC.EXE");
+             e.addPicturesAndPatch();
+         },
+         [] {
+             ExportOptions o;
+             o.chkPicture = true;
+             return o;
+         }(),
+         {Answer::No},
+         ExportStatus::Stopped,
+         [](const ExportEnv& e) {
+             return "gp2hipic.exe was not found in " + (e.ctx.appFolder / "GP2Utils").string() +
+                    ".\r\nLapforge does not come with this DOS utility: put gp2hipic.exe into that folder to "
+                    "export menu pictures.\r\n\r\nDo you want to go on without it?";
+         }},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportEnv e(3);
+        c.prepare(e);
+        writeFile(e.ctx.batFolder() / "Export.bat", "earlier export\r\n");
+        auto before = snapshot(e.ctx.gp2Folder);
+        for (Answer a : c.answers) e.prompter.answers.push_back(a);
+
+        ExportResult r = ExportGP2(e.ctx, e.doc, c.options);
+
+        EXPECT_EQ(r.status, c.status);
+        ASSERT_EQ(e.prompter.messages.size(), 1u);
+        EXPECT_EQ(e.prompter.messages[0].text, c.message(e));
+        EXPECT_EQ(e.prompter.messages[0].title, "GP2 Lapforge");
+        if (c.status == ExportStatus::CheckFailed) {
+            EXPECT_EQ(r.message, c.message(e));
+            EXPECT_EQ(e.prompter.messages[0].icon, Icon::Exclamation);
+            EXPECT_EQ(e.prompter.messages[0].buttons, Buttons::OK);
+        }
+        EXPECT_TRUE(snapshot(e.ctx.gp2Folder) == before);
+        EXPECT_EQ(readFile(e.ctx.batFolder() / "Export.bat"), "earlier export\r\n");
+        EXPECT_TRUE(e.shell.started.empty());
+        EXPECT_TRUE(r.written.empty());
+    }
+}
+
+struct BatchCase {
+    const char* name;
+    ExportOptions options;
+    bool withPicturesAndPatch;
+    bool gameState;
+    std::vector<std::string> (*lines)(const ExportEnv&);  // empty: no batch file
+};
+
+ExportOptions with(void (*tick)(ExportOptions&)) {
+    ExportOptions o;
+    tick(o);
+    return o;
+}
+
+TEST(Export, BatchFileHoldsPicturesPatchAndChecksumAndStartsOnlyWhenNeeded) {
+    static const BatchCase cases[] = {
+        {"lap data and track", with([](ExportOptions& o) { o.chkTrackName = o.chkTrackLength = false; }), false,
+         true, [](const ExportEnv&) { return std::vector<std::string>{}; }},
+        {"points alone",
+         with([](ExportOptions& o) {
+             o.chkTheTrack = o.chkTrackName = o.chkLap = o.chkTrackLength = false;
+             o.chkPoint = true;
+         }),
+         false, true, [](const ExportEnv&) { return std::vector<std::string>{}; }},
+        {"lap times", with([](ExportOptions& o) { o.chkTimes = true; }), false, true,
+         [](const ExportEnv& e) { return e.checksumLines(); }},
+        {"settings", with([](ExportOptions& o) { o.chkSettings = true; }), false, true,
+         [](const ExportEnv& e) { return e.checksumLines(); }},
+        {"lap times without f1gstate.sav", with([](ExportOptions& o) { o.chkTimes = o.chkSettings = true; }), false,
+         false, [](const ExportEnv&) { return std::vector<std::string>{}; }},
+        {"pictures, slot 16 not ticked", with([](ExportOptions& o) {
+             o.chkPicture = true;
+             o.chkTrack[15] = false;
+         }),
+         true, true,
+         [](const ExportEnv& e) {
+             auto l = e.pictureLines(true);
+             l.pop_back();
+             return l;
+         }},
+        {"pictures and patch", with([](ExportOptions& o) { o.chkPicture = o.chkDosPath = true; }), true, true,
+         [](const ExportEnv& e) {
+             auto l = e.pictureLines(true);
+             l.push_back(e.gp2EditLine());
+             return l;
+         }},
+        {"patch ticked but none attached", with([](ExportOptions& o) { o.chkDosPath = true; }), false, true,
+         [](const ExportEnv&) { return std::vector<std::string>{}; }},
+    };
+    for (const BatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportEnv e(1, InstallNameCase::Mixed, c.gameState);
+        if (c.withPicturesAndPatch) e.addPicturesAndPatch();
+
+        ExportResult r = ExportGP2(e.ctx, e.doc, c.options);
+
+        ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
+        std::vector<std::string> lines = c.lines(e);
+        fs::path bat = e.ctx.batFolder() / "Export.bat";
+        EXPECT_EQ(r.batchLines, lines);
+        if (lines.empty()) {
+            EXPECT_FALSE(fs::exists(bat));
+            EXPECT_TRUE(e.shell.started.empty());
+        } else {
+            EXPECT_EQ(readFile(bat), crlfLines(lines));
+            EXPECT_EQ(e.shell.batchCount("Export.bat"), 1);
+            EXPECT_EQ(e.shell.started.size(), 1u);
+        }
+        if (!c.gameState) {
+            EXPECT_FALSE(fs::exists(e.ctx.gp2Folder / "f1gstate.sav"));
+        }
+    }
+}
+
+TEST(Export, TwoExportsGiveTwoSeparateBatchFiles) {
+    ExportEnv e;
+    e.addPicturesAndPatch();
+    ExportOptions first;
+    first.chkPicture = true;
+    ExportOptions second;
+    second.chkTimes = true;
+
+    ExportResult r1 = ExportGP2(e.ctx, e.doc, first);
+    ExportResult r2 = ExportGP2(e.ctx, e.doc, second);
+
+    ASSERT_EQ(r1.status, ExportStatus::Exported);
+    ASSERT_EQ(r2.status, ExportStatus::Exported);
+    ASSERT_EQ(e.shell.started.size(), 2u);
+    EXPECT_EQ(e.shell.started[0].contents, crlfLines(e.pictureLines(true)));
+    EXPECT_EQ(e.shell.started[1].contents, crlfLines(e.checksumLines()));
+    EXPECT_EQ(readFile(e.ctx.batFolder() / "Export.bat"), crlfLines(e.checksumLines()));
+}
+
+TEST(Export, NoRunWritesTheBatchWithoutStartingIt) {
+    ExportEnv e;
+    ExportOptions o;
+    o.chkTimes = true;
+    o.startBatch = false;
+    ExportResult r = ExportGP2(e.ctx, e.doc, o);
+    ASSERT_EQ(r.status, ExportStatus::Exported);
+    EXPECT_EQ(readFile(e.ctx.batFolder() / "Export.bat"), crlfLines(e.checksumLines()));
+    EXPECT_FALSE(r.batchStarted);
+    EXPECT_TRUE(e.shell.started.empty());
+}
+
+TEST(Export, GoingOnWithoutAMissingUtilityLeavesItsLinesOut) {
+    ExportEnv e;
+    e.addPicturesAndPatch();
+    fs::remove(e.ctx.appFolder / "GP2Utils" / "lfcheck.exe");
+    fs::remove(e.ctx.appFolder / "GP2Utils" / "GP2HIPIC.EXE");
+    e.prompter.answers = {Answer::Yes, Answer::Yes};
+    ExportOptions o;
+    o.chkTimes = o.chkPicture = o.chkDosPath = true;
+
+    ExportResult r = ExportGP2(e.ctx, e.doc, o);
+
+    ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
+    ASSERT_EQ(e.prompter.messages.size(), 2u);
+    EXPECT_EQ(e.prompter.messages[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(e.prompter.messages[0].icon, Icon::Exclamation);
+    EXPECT_EQ(e.prompter.messages[0].text.substr(0, 30), "lfcheck.exe was not found in /");
+    EXPECT_EQ(e.prompter.messages[1].text.substr(0, 31), "gp2hipic.exe was not found in /");
+    EXPECT_EQ(r.warnings,
+              (std::vector<std::string>{
+                  "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.",
+                  "The menu pictures were not exported: gp2hipic.exe is missing."}));
+    EXPECT_EQ(r.batchLines, std::vector<std::string>{e.gp2EditLine()});
+    EXPECT_EQ(e.shell.batchCount("Export.bat"), 1);
+    EXPECT_NE(readFile(e.fx.install.gameState), e.fx.gameStateBytes);
+    EXPECT_FALSE(fs::exists(e.ctx.gp2Folder / "lfcheck.exe"));
+    EXPECT_FALSE(fs::exists(e.ctx.gp2Folder / "gp2hipic.exe"));
+}
+
+TEST(Export, AMissingPictureIsLeftOutAndReported) {
+    ExportEnv e;
+    e.addPicturesAndPatch();
+    fs::remove(e.dir / "Pics" / "Small3.bmp");
+    ExportOptions o;
+    o.chkPicture = true;
+
+    ExportResult r = ExportGP2(e.ctx, e.doc, o);
+
+    ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
+    EXPECT_EQ(r.missingPictures, std::vector<std::string>{(e.dir / "Pics" / "Small3.bmp").string()});
+    EXPECT_EQ(r.warnings, std::vector<std::string>{"Track 3: the menu picture " +
+                                                   (e.dir / "Pics" / "Small3.bmp").string() +
+                                                   " was not found and is left out."});
+    auto lines = e.pictureLines(true);
+    lines.erase(lines.begin() + 1);
+    EXPECT_EQ(r.batchLines, lines);
+}
+
+TEST(Export, FindsUpperCaseFilesAndCreatesAMissingCircuitWithItsOwnSpelling) {
+    ExportEnv e(7, InstallNameCase::Upper);
+    const fs::path circuits = e.ctx.gp2Folder / "CIRCUITS";
+    fs::remove(circuits / "F1CT05.DAT");
+    // Slot 6 already names its circuit file, in another letter case: no copy onto itself.
+    e.set("Track 6", "TPath", (e.ctx.gp2Folder / "Circuits" / "f1ct06.dat").string());
+    const std::string circuit6 = readFile(circuits / "F1CT06.DAT");
+    ExportOptions o;
+    o.chkTimes = true;
+
+    ExportResult r = ExportGP2(e.ctx, e.doc, o);
+
+    ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
+    EXPECT_EQ(readFile(circuits / "F1ct05.dat"), e.trackBytes(5));
+    EXPECT_FALSE(fs::exists(circuits / "F1CT05.DAT"));
+    EXPECT_EQ(readFile(circuits / "F1CT06.DAT"), circuit6);
+    EXPECT_EQ(readFile(circuits / "F1CT07.DAT"), e.trackBytes(7));
+    EXPECT_NE(readFile(e.fx.install.exe), e.fx.exeBytes);
+    EXPECT_NE(readFile(e.fx.install.gameState), e.fx.gameStateBytes);
+    EXPECT_FALSE(fs::exists(e.ctx.gp2Folder / "gp2.exe"));
+    EXPECT_FALSE(fs::exists(e.ctx.gp2Folder / "f1gstate.sav"));
+    EXPECT_EQ(std::count(r.written.begin(), r.written.end(), circuits / "F1CT06.DAT"), 0);
+}
+
+TEST(Export, ClearsTheWriteProtectionOfGP2Files) {
+    ExportEnv e;
+    fs::permissions(e.fx.install.exe, fs::perms::owner_write, fs::perm_options::remove);
+    fs::permissions(e.fx.install.circuits[0], fs::perms::owner_write, fs::perm_options::remove);
+    ExportResult r = ExportGP2(e.ctx, e.doc, ExportOptions{});
+    ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
+    EXPECT_EQ(readFile(e.fx.install.circuits[0]), e.trackBytes(1));
+    EXPECT_NE(readFile(e.fx.install.exe), e.fx.exeBytes);
+}
+
+TEST(Export, DialogEnablesLapTimesAndSettingsOnlyWithTheSettingsFile) {
+    for (bool gameState : {true, false}) {
+        ExportEnv e(1, InstallNameCase::Mixed, gameState);
+        ExportDialogState s = ActivateExportDialog(e.ctx, e.doc);
+        EXPECT_EQ(s.timesEnabled, gameState);
+        EXPECT_EQ(s.settingsEnabled, gameState);
+        EXPECT_EQ(s.noteVisible, !gameState);
+        EXPECT_FALSE(s.dosPathEnabled);
+        e.addPicturesAndPatch();
+        EXPECT_TRUE(ActivateExportDialog(e.ctx, e.doc).dosPathEnabled);
+    }
+}
+
+}  // namespace
+}  // namespace lapforge::test
