@@ -14,8 +14,9 @@ fs::path timeDatabasePath(const fs::path& appFolder) { return resolveNoCase(appF
 
 fs::path timeDatabaseTempPath(const fs::path& appFolder) { return joinPath(appFolder, "tmpTime.lda"); }
 
-LapTimeRow lapTimeRow(std::string_view line, std::size_t recordNumber) {
-    LapTimeRow row;
+namespace {
+
+void fillRow(LapTimeRow& row, std::string_view line, std::size_t recordNumber) {
     row.recordNumber = recordNumber;
     if (const auto fields = splitLapTimeRecord(line)) {
         row.track = fields->track;
@@ -23,6 +24,13 @@ LapTimeRow lapTimeRow(std::string_view line, std::size_t recordNumber) {
         row.time = fields->time;
         row.type = fields->type;
     }
+}
+
+}  // namespace
+
+LapTimeRow lapTimeRow(std::string_view line, std::size_t recordNumber) {
+    LapTimeRow row;
+    fillRow(row, line, recordNumber);
     return row;
 }
 
@@ -37,7 +45,11 @@ std::vector<LapTimeRow> LoadTimeData(const fs::path& appFolder) {
     std::vector<LapTimeRow> rows;
     db.forEachRecord(
         file, [&](std::size_t count) { rows.reserve(count); },
-        [&](std::string_view line) { rows.push_back(lapTimeRow(line, rows.size())); });
+        [&](std::string_view line) {
+            // Filled in place: a large database lists without copying rows.
+            const std::size_t recordNumber = rows.size();
+            fillRow(rows.emplace_back(), line, recordNumber);
+        });
     return rows;
 }
 

@@ -1,0 +1,127 @@
+#include "laptimes/lap_records.h"
+
+#include "laptimes/cls_db.h"
+#include "laptimes/lap_time_database.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "season/error_report.h"
+#include "season/season_file.h"
+
+#include <cstdint>
+
+namespace lapforge {
+
+namespace {
+
+// The title of a message box that names none of its own.
+constexpr const char* kApplicationTitle = "Lapforge";
+constexpr const char* kCannotDropHere = "You can't drop this here";
+
+constexpr int kErrTypeMismatch = 13;
+constexpr int kErrOverflow = 6;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The slot of a slot node or entry key ("t11" .. "t26", "t13-Track"); 0 for
+// the root "r" and for anything that is no key of the tree.
+int slotOfKey(const std::string& key) {
+    if (key.size() < 3 || key[0] != 't' || !isDigit(key[1]) || !isDigit(key[2])) return 0;
+    if (key.size() > 3 && key[3] != '-') return 0;
+    const int n = (key[1] - '0') * 10 + (key[2] - '0') - 10;
+    return n >= 1 && n <= 16 ? n : 0;
+}
+
+// The record number of a dropped "Pos." text: the whole number minus 1.
+std::int32_t recordNumberOf(const std::string& data) {
+    std::size_t begin = data.find_first_not_of(' ');
+    std::size_t end = data.find_last_not_of(' ');
+    if (begin == std::string::npos) throw Error(kErrTypeMismatch, "Type mismatch", "DropTime");
+    std::int64_t value = 0;
+    for (std::size_t i = begin; i <= end; ++i) {
+        if (!isDigit(data[i])) throw Error(kErrTypeMismatch, "Type mismatch", "DropTime");
+        value = value * 10 + (data[i] - '0');
+        if (value > INT32_MAX) throw Error(kErrOverflow, "Overflow", "DropTime");
+    }
+    return static_cast<std::int32_t>(value - 1);
+}
+
+}  // namespace
+
+LapTimeRecord slotRecord(const TrackPanel& panel, RecordKind kind) {
+    if (kind == RecordKind::Qual) {
+        return {panel.txtQTime, panel.txtQDate, kQualType, panel.txtQDriver, panel.txtQTeam, panel.txtName};
+    }
+    return {panel.txtRTime, panel.txtRDate, kRaceType, panel.txtRDriver, panel.txtRTeam, panel.txtName};
+}
+
+void SaveSlotRecord(AppContext& ctx, const TrackPanel& panel, RecordKind kind) {
+    AddNewTime(ctx.appFolder, slotRecord(panel, kind));
+}
+
+void applyRecordToPanel(TrackPanel& panel, const std::string& line) {
+    const auto record = parseLapTimeRecord(line);
+    if (!record) throw Error(kErrInvalidArgument, "Invalid procedure call or argument", "DropTime");
+    const bool qual = record->type == kQualType;
+    (qual ? panel.txtQTime : panel.txtRTime) = record->time;
+    (qual ? panel.txtQDate : panel.txtRDate) = record->date;
+    (qual ? panel.txtQDriver : panel.txtRDriver) = record->driver;
+    (qual ? panel.txtQTeam : panel.txtRTeam) = record->team;
+}
+
+DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& data,
+                    const std::string& targetKey) {
+    const int p = doc.CurrentSlot;
+    if (p != 0) StoreTrackSlot(ctx, doc, p);
+
+    const int n = slotOfKey(targetKey);
+    if (n == 0) {
+        // Empty space, or the root, which has no slot.
+        ctx.prompter.message(kCannotDropHere, Buttons::OK, Icon::None, kApplicationTitle);
+        return DropResult::NoTarget;
+    }
+
+    std::string line;
+    try {
+        line = clsDB().GetRecord(timeDatabasePath(ctx.appFolder), recordNumberOf(data));
+        // Checks the record before the panel changes.
+        TrackPanel probe;
+        applyRecordToPanel(probe, line);
+    } catch (const Error& e) {
+        ReportError(ctx, "DropTime", e);
+        return DropResult::Failed;
+    }
+
+    doc.CurrentSlot = n;
+    LoadTrackSlot(ctx, doc, n);
+    applyRecordToPanel(doc.trackPanel, line);
+    StoreTrackSlot(ctx, doc, n);
+    if (n != p && p != 0) LoadTrackSlot(ctx, doc, p);
+    doc.CurrentSlot = p;
+    return DropResult::Stored;
+}
+
+void ResetAllRecords(AppContext& ctx, const SeasonDocument& doc, const std::string& time) {
+    if (time.find_first_of("\r\n") != std::string::npos) {
+        throw Error(kErrInvalidArgument, "A lap time cannot hold a line break", "ResetAllRecords");
+    }
+    const std::string today = formatIsoDate(ctx.clock.now());
+    const std::pair<const char*, std::string> values[] = {
+        {"QTime", time},         {"RTime", time},         {"QDriver", "Drevanholt"}, {"RDriver", "Drevanholt"},
+        {"QTeam", "Microprose"}, {"RTeam", "Microprose"}, {"QDate", today},          {"RDate", today},
+    };
+    for (int n = 1; n <= 16; ++n) {
+        const std::string section = trackSection(n);
+        for (const auto& [key, value] : values) ctx.misc.WriteINI(section, key, value, doc.WorkingCopy);
+    }
+}
+
+bool ResetRecords(AppContext& ctx, SeasonDocument& doc) {
+    if (doc.CurrentSlot != 0) StoreTrackSlot(ctx, doc, doc.CurrentSlot);
+    const auto answer = ctx.prompter.inputBox("Set all records to:", "Reset Records", "3:00.000");
+    const bool reset = answer && !answer->empty();
+    if (reset) ResetAllRecords(ctx, doc, *answer);
+    if (doc.CurrentSlot != 0) LoadTrackSlot(ctx, doc, doc.CurrentSlot);
+    return reset;
+}
+
+}  // namespace lapforge

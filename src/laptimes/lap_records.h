@@ -1,0 +1,60 @@
+#pragma once
+
+#include "laptimes/lap_time_record.h"
+#include "season/app_context.h"
+#include "season/panels.h"
+#include "season/season_document.h"
+
+#include <string>
+
+namespace lapforge {
+
+enum class RecordKind { Qual, Race };
+
+// The database record of the slot's qualifying or race lap record as the
+// panel holds it: time;date;type;driver;team;track name.
+LapTimeRecord slotRecord(const TrackPanel& panel, RecordKind kind);
+
+// cmdSaveQual / cmdSaveRace: appends the slot's record to Time.lda, nothing
+// checked (the caller then lists the database again with LoadTimeData).
+void SaveSlotRecord(AppContext& ctx, const TrackPanel& panel, RecordKind kind);
+
+// Puts a database line into the panel's qualifying fields when its type
+// (positions 21-24) is "Qual", otherwise into the race fields; the record's
+// track name is not used.  Error 5 for a line that is no record; the panel is
+// then unchanged.  (A record's time and date always have their full widths,
+// so the entry masks never add to them.)
+void applyRecordToPanel(TrackPanel& panel, const std::string& line);
+
+// What became of a drop of a lap-time row.
+enum class DropResult {
+    Stored,    // the record is in the target slot
+    NoTarget,  // dropped outside any node, or on the root: nothing stored
+    Failed,    // reported through ReportError under "DropTime"
+};
+
+// The drop of a lap-time row onto the season tree.  `data` is the dropped
+// text (the row's "Pos."), `targetKey` the key of the node under the drop
+// point ("" over empty space).  The slot that was current is stored first;
+// the record goes into the target slot (a node's slot is characters 2-3 of
+// its key minus 10); afterwards the panel shows the slot that was shown
+// before and CurrentSlot is what it was.  The dropped row and its record are
+// checked before anything else changes, so a failed drop leaves the panel and
+// CurrentSlot as they were.  The caller clears the tree's drop-target mark in
+// every case.
+DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& data,
+                    const std::string& targetKey);
+
+// Writes into all sixteen slots of the working copy: `time` as "QTime" and
+// "RTime", "Drevanholt" as the drivers, "Microprose" as the teams and today's
+// date (yyyy-mm-dd) as "QDate" and "RDate".  The other keys are not touched.
+// A time holding a line break is refused (Error 5) before anything is written.
+void ResetAllRecords(AppContext& ctx, const SeasonDocument& doc, const std::string& time);
+
+// Tools > Reset all records...: stores the current slot, asks for the time
+// (input box "Set all records to:", title "Reset Records", default
+// "3:00.000"), resets unless the answer is empty or cancelled, and loads the
+// current slot again.  True when the records were reset.
+bool ResetRecords(AppContext& ctx, SeasonDocument& doc);
+
+}  // namespace lapforge
