@@ -1,0 +1,252 @@
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+#include "trackfile/gp2info_writer.h"
+#include "trackfile/sample_tracks.h"
+
+#include <gtest/gtest.h>
+
+namespace lapforge::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TrackfileCli : public ::testing::Test {
+protected:
+    TempDir dir;
+    fs::path app = dir / "app";
+    fs::path gp2 = dir / "gp2";
+    fs::path tracks = dir / "tracks";
+
+    void SetUp() override {
+        fs::create_directories(app / "GP2Utils");
+        writeFile(app / "GP2Utils" / "lfcheck.exe", "MZ");
+        fs::create_directories(gp2 / "gamejams");
+        fs::create_directories(tracks);
+        fs::create_directories(dir / "nopath");
+    }
+    // PATH holds no DOSBox, so no batch file is ever started.
+    ProcessResult cli(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--app-folder", app.string(), "--gp2", gp2.string()});
+        return runCli(args, {{"LAPFORGE_REGISTRY", (dir / "registry").string()}, {"PATH", (dir / "nopath").string()}});
+    }
+    fs::path track(const std::string& name, const std::string& bytes) const {
+        writeFile(tracks / name, bytes);
+        return tracks / name;
+    }
+    static std::string withBlock(const TrackFileInfo& info) {
+        SampleTrack sample;
+        sample.info = info;
+        return MakeSampleTrack(sample);
+    }
+};
+
+TrackFileInfo monza() {
+    TrackFileInfo info;
+    info.Name = "Monza";
+    info.Country = "Italy";
+    info.Year = "1994";
+    info.Author = "Anna";
+    info.Laps = "53";
+    info.Tyre = "16570";
+    info.LengthMeters = "5800";
+    info.LapRecord = "1:25.930";
+    info.Slot = "12";
+    info.Event = "Formula 1";
+    info.Desc = "Temple of speed\r\nParabolica";
+    return info;
+}
+
+const std::string kMonzaLines =
+    "Name: Monza\nCountry: Italy\nYear: 1994\nAuthor: Anna\nLaps: 53\nTyre: 16570\nLengthMeters: 5800\n"
+    "LapRecord: 1:25.930\nLapRecordQualify: \nSlot: 12\nEvent: Formula 1\nDesc: Temple of speed\\nParabolica\n";
+
+TEST_F(TrackfileCli, TrackinfoPrintsTheFieldsOfEachFile) {
+    const auto a = track("monza.dat", withBlock(monza()));
+    const auto b = track("ring.dat", MakeKnownCircuitFile(25));
+    const ProcessResult r = cli({"trackinfo", a.string(), b.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "File: " + a.string() + "\n" + kMonzaLines + "Accepted: yes\n\n" + "File: " + b.string() +
+                         "\nName: N\xC3\xBCrburgring\nCountry: Germany\nYear: \nAuthor: \nLaps: 68\nTyre: \n"
+                         "LengthMeters: 4214\nLapRecord: \nLapRecordQualify: \nSlot: \nEvent: \nDesc: \n"
+                         "Accepted: yes\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(TrackfileCli, TrackinfoRejectsOtherFilesAndChangesNothingWithoutTheOption) {
+    const std::string plainBytes = MakeSampleTrack(SampleTrack{});
+    const auto plain = track("plain.dat", plainBytes);
+    const auto other = track("readme.txt", "not a track at all");
+    const ProcessResult r = cli({"trackinfo", plain.string(), other.string()});
+    EXPECT_EQ(r.status, 1);
+    const std::string empty =
+        "Name: \nCountry: \nYear: \nAuthor: \nLaps: \nTyre: \nLengthMeters: \nLapRecord: \nLapRecordQualify: \n"
+        "Slot: \nEvent: \nDesc: \n";
+    EXPECT_EQ(r.out, "File: " + plain.string() + "\n" + empty + "Accepted: yes\n\nFile: " + other.string() + "\n" +
+                         empty + "Accepted: no\n");
+    EXPECT_EQ(r.err, "This is not a GP2 Track File.\n");
+    EXPECT_EQ(readFile(plain), plainBytes);
+    EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));
+}
+
+TEST_F(TrackfileCli, TrackinfoAddsAnEmptyBlockWhenAsked) {
+    const std::string before = MakeSampleTrack(SampleTrack{});
+    const auto plain = track("plain.dat", before);
+    const ProcessResult r = cli({"trackinfo", "--add-gp2info", plain.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(plain).substr(0, 3900), GP2InfoBlock(TrackFileInfo{}));
+    EXPECT_EQ(readFile(plain).substr(3900), before.substr(3900));
+    EXPECT_TRUE(fs::exists(app / "Bat" / "gp2info.bat"));
+    EXPECT_NE(r.err.find("DOSBox was not found. Run "), std::string::npos) << r.err;
+}
+
+TEST_F(TrackfileCli, TrackinfoReportsUnreadableFiles) {
+    const auto tiny = track("tiny.dat", "abc");
+    const ProcessResult r = cli({"trackinfo", tiny.string(), (tracks / "gone.dat").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "lapforge-cli: " + tiny.string() + " is too short to be a GP2 track file (3 bytes).\n" +
+                         "lapforge-cli: File not found: " + (tracks / "gone.dat").string() + "\n");
+    EXPECT_EQ(readFile(tiny), "abc");
+    EXPECT_FALSE(fs::exists(tracks / "gone.dat"));
+}
+
+TEST_F(TrackfileCli, Gp2infoWriteChangesTheGivenFieldsOnly) {
+    const std::string before = withBlock(monza());
+    const auto file = track("monza.dat", before);
+    const ProcessResult r = cli({"gp2info", "write", file.string(), "--name", "Monza N\xC3\xBCova", "--laps", "",
+                                 "--desc", "one\\ntwo", "--qual-record", "1:23.844", "--no-run"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    TrackFileInfo expected = monza();
+    expected.Name = "Monza N\xFCova";
+    expected.Laps = "";
+    expected.Desc = "one\r\ntwo";
+    expected.LapRecordQualify = "1:23.844";
+    EXPECT_EQ(readFile(file).substr(0, 3900), GP2InfoBlock(expected));
+    EXPECT_EQ(readFile(file).substr(3900), before.substr(3900));
+    EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));
+}
+
+TEST_F(TrackfileCli, Gp2infoWriteWritesTheChecksumBatch) {
+    const auto file = track("monza.dat", withBlock(monza()));
+    const ProcessResult r = cli({"gp2info", "write", file.string(), "--event", "F1 1994"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string batch = readFile(app / "Bat" / "gp2info.bat");
+    EXPECT_NE(batch.find("\r\nlfcheck MONZA.DAT\r\ndel lfcheck.exe\r\ncls\r\necho You can now close this window.\r\n"),
+              std::string::npos)
+        << batch;
+    EXPECT_TRUE(fs::exists(tracks / "lfcheck.exe"));
+}
+
+TEST_F(TrackfileCli, Gp2infoWriteRefusesWhatItCannotWrite) {
+    const std::string before = withBlock(monza());
+    const auto file = track("monza.dat", before);
+    const auto other = track("readme.txt", "not a track at all");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"gp2info", "write", file.string(), "--desc", std::string(4000, 'x')},
+         1,
+         "The GP2Info text is 374 characters too long: a track file holds at most 3900 characters of GP2Info.\n"
+         "The track file was not changed.\n"},
+        {{"gp2info", "write", file.string(), "--laps", "5x"},
+         2,
+         "lapforge-cli: gp2info write: --laps takes digits only\nTry 'lapforge-cli --help'.\n"},
+        {{"gp2info", "write", file.string(), "--author", "Me"},
+         2,
+         "lapforge-cli: gp2info write: unknown option --author\nTry 'lapforge-cli --help'.\n"},
+        {{"gp2info", "write", other.string(), "--name", "X"}, 1, "This is not a GP2 Track File.\n"},
+        {{"gp2info", "read", file.string()}, 2, "lapforge-cli: gp2info needs the word write\nTry 'lapforge-cli --help'.\n"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = cli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(readFile(file), before);
+        EXPECT_EQ(readFile(other), "not a track at all");
+    }
+    EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));
+}
+
+const std::string kDefaultSetup =
+    "Front Wing: 12\nRear Wing: 14\n1'st Gear: 24\n2'nd Gear: 31\n3'rd Gear: 37\n4'th Gear: 42\n5'th Gear: 47\n"
+    "6th Gear: 52\nTyre Compound: C\nAcceleration: 40\nTrack Grip: 80\nAir Resistance: 30\nBrackbalance: 55\n"
+    "Fuel Consumption: 6874\n";
+
+TEST_F(TrackfileCli, CcsetupShowAndSetWithValuesBroughtIntoRange) {
+    const auto file = track("t.dat", MakeSampleTrack(SampleTrack{}));
+    ProcessResult r = cli({"ccsetup", "show", file.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kDefaultSetup);
+
+    r = cli({"ccsetup", "set", file.string(), "--front-wing", "25", "--rear-wing", "-3", "--gears", "20,25,30,35,40,45",
+             "--compound", "A", "--grip", "150", "--fuel", "40000", "--no-run"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string changed =
+        "Front Wing: 20\nRear Wing: 0\n1'st Gear: 20\n2'nd Gear: 25\n3'rd Gear: 30\n4'th Gear: 35\n5'th Gear: 40\n"
+        "6th Gear: 45\nTyre Compound: A\nAcceleration: 40\nTrack Grip: 100\nAir Resistance: 30\nBrackbalance: 55\n"
+        "Fuel Consumption: 32767\n";
+    EXPECT_EQ(r.out, changed);
+    EXPECT_FALSE(fs::exists(app / "Bat" / "Setup.bat"));
+    r = cli({"ccsetup", "show", file.string()});
+    EXPECT_EQ(r.out, changed);
+
+    r = cli({"ccsetup", "set", file.string(), "--acceleration", "7"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readFile(app / "Bat" / "Setup.bat").find("\r\nlfcheck T.DAT\r\n"), std::string::npos);
+}
+
+TEST_F(TrackfileCli, CcsetupReportsFilesWithoutASetup) {
+    SampleTrack noSetup;
+    noSetup.withSetup = false;
+    const std::string bytes = MakeSampleTrack(noSetup);
+    const auto file = track("t.dat", bytes);
+    const auto tiny = track("tiny.dat", "abc");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"ccsetup", "show", file.string()}, 1, "Sorry Lapforge was not able to find the CC Setup for this track.\n"},
+        {{"ccsetup", "set", file.string(), "--grip", "5"}, 1,
+         "Sorry Lapforge was not able to find the CC Setup for this track.\n"},
+        {{"ccsetup", "show", tiny.string()}, 1,
+         "lapforge-cli: " + tiny.string() + " is too short to hold a computer-car setup (3 bytes; the search needs at least 4001).\n"},
+        {{"ccsetup", "set", file.string(), "--gears", "1,2,3"}, 2,
+         "lapforge-cli: ccsetup set: --gears takes six whole numbers\nTry 'lapforge-cli --help'.\n"},
+        {{"ccsetup", "set", file.string(), "--compound", "E"}, 2,
+         "lapforge-cli: ccsetup set: --compound takes A, B, C or D\nTry 'lapforge-cli --help'.\n"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = cli(c.args);
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(readFile(file), bytes);
+    EXPECT_EQ(readFile(tiny), "abc");
+}
+
+TEST_F(TrackfileCli, JamcheckListsEachJamFileAndFailsWhenOneIsMissing) {
+    writeFile(gp2 / "gamejams" / "GRASS.JAM", "");
+    writeFile(gp2 / "gamejams" / "kerb.jam", "");
+    const auto file = track("t.dat", MakeSampleTrack(SampleTrack{}));
+    ProcessResult r = cli({"jamcheck", file.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "gamejams\\grass.jam\tFound\ngamejams\\kerb.jam\tFound\ngamejams\\tarmac.jam\tNot Found!!!\nFaild!!\n");
+
+    writeFile(gp2 / "gamejams" / "Tarmac.jam", "");
+    r = cli({"jamcheck", file.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "gamejams\\grass.jam\tFound\ngamejams\\kerb.jam\tFound\ngamejams\\tarmac.jam\tFound\nAll files found!\n");
+
+    const auto other = track("readme.txt", "not a track at all");
+    r = cli({"jamcheck", other.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "lapforge-cli: " + other.string() + " has no jam list in its last 2000 bytes\n");
+}
+
+}  // namespace
+}  // namespace lapforge::test
