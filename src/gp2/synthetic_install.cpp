@@ -66,9 +66,16 @@ std::string le(std::uint32_t value, int width) {
     return bytes;
 }
 
+// The filler repeats every 251 x 255 bytes; build one period and copy it.
+constexpr std::uint64_t kFillerPeriod = 251 * 255;
+
 std::string filled(std::uint64_t size) {
-    std::string bytes(size, '\0');
-    for (std::uint64_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(syntheticFiller(i));
+    std::string period(kFillerPeriod, '\0');
+    for (std::uint64_t i = 0; i < kFillerPeriod; ++i) period[i] = static_cast<char>(syntheticFiller(i));
+    std::string bytes;
+    bytes.reserve(size);
+    while (bytes.size() + kFillerPeriod <= size) bytes += period;
+    bytes.append(period, 0, size - bytes.size());
     return bytes;
 }
 

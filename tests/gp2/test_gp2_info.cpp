@@ -103,7 +103,7 @@ TEST_P(PerRelease, EveryAreaIsWrittenAtItsOffsetAndNothingElse) {
         ASSERT_TRUE(patchUseTeam(exe, "1"));
         put(expected, 0xA5A8B, std::string(1, '\0'));
     }
-    std::string now = readFile(fx.install.exe);
+    std::string now = test::readAllBytes(fx.install.exe);
     ASSERT_EQ(now.size(), fx.exeBytes.size());
     EXPECT_TRUE(now == expected) << test::describeDifferences(expected, now);
 }

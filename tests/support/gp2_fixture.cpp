@@ -2,13 +2,17 @@
 
 #include "support/temp_dir.h"
 
+#include <fstream>
+#include <stdexcept>
+
 namespace lapforge::test {
 
 Gp2Fixture makeGp2Fixture(const std::filesystem::path& folder, const SyntheticInstallOptions& options) {
     Gp2Fixture fixture;
     fixture.install = buildSyntheticInstall(folder, options);
-    fixture.exeBytes = readFile(fixture.install.exe);
-    if (!fixture.install.gameState.empty()) fixture.gameStateBytes = readFile(fixture.install.gameState);
+    // The same bytes the files were written from (faster than reading 5 MB back).
+    fixture.exeBytes = syntheticExeBytes(options);
+    if (!fixture.install.gameState.empty()) fixture.gameStateBytes = syntheticGameStateBytes();
     return fixture;
 }
 
@@ -16,6 +20,14 @@ Gp2Fixture makeGp2Fixture(const std::filesystem::path& folder, int release) {
     SyntheticInstallOptions options;
     options.release = release;
     return makeGp2Fixture(folder, options);
+}
+
+std::string readAllBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(file)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 std::string describeDifferences(const std::string& before, const std::string& now, std::size_t limit) {

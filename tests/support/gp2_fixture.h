@@ -20,6 +20,9 @@ struct Gp2Fixture {
 Gp2Fixture makeGp2Fixture(const std::filesystem::path& folder, const SyntheticInstallOptions& options = {});
 Gp2Fixture makeGp2Fixture(const std::filesystem::path& folder, int release);
 
+// A whole file read in one piece (quick for a 5 MB gp2.exe).
+std::string readAllBytes(const std::filesystem::path& file);
+
 // The offsets where `now` differs from `before` (both the same size), for
 // messages that show what a write touched.
 std::string describeDifferences(const std::string& before, const std::string& now, std::size_t limit = 8);

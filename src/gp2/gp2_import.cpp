@@ -1,0 +1,177 @@
+#include "gp2/gp2_import.h"
+
+#include "gp2/gp2_areas.h"
+#include "gp2/gp2_release.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "season/error_report.h"
+
+namespace lapforge {
+namespace {
+
+void write(AppContext& ctx, SeasonDocument& doc, const std::string& section, const std::string& key,
+           const std::string& value) {
+    ctx.misc.WriteINI(section, key, value, doc.WorkingCopy);
+}
+
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+}  // namespace
+
+std::filesystem::path gameStatePath(const std::filesystem::path& gp2Folder) {
+    if (gp2Folder.empty()) return {};
+    auto found = findNoCase(gp2Folder, "f1gstate.sav");
+    if (!found || !isPlainFile(*found)) return {};
+    return *found;
+}
+
+void ImportTrackTexts(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    const TextBlock block = readInstalledTextBlock(exe, ctx.gp2Release);
+    for (int n = 1; n <= 16; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        const std::string section = trackSection(n);
+        write(ctx, doc, section, "Name", block.names[i]);
+        // GP2's own circuit file, in the letter case the installation has.
+        const auto circuit = resolveNoCase(ctx.gp2Folder, "Circuits/f1ct" + twoDigits(n) + ".dat");
+        write(ctx, doc, section, "TPath", circuit.string());
+        write(ctx, doc, section, "Country", block.countries[i]);
+        write(ctx, doc, section, "Adjective", block.adjectives[i]);
+    }
+}
+
+void ImportLaps(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    for (int n = 1; n <= 16; ++n) write(ctx, doc, trackSection(n), "Laps", readLaps(exe, ctx.gp2Release, n));
+}
+
+void ImportLength(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    for (int n = 1; n <= 16; ++n) write(ctx, doc, trackSection(n), "Length", readLength(exe, ctx.gp2Release, n));
+}
+
+void ImportWare(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    for (int n = 1; n <= 16; ++n) write(ctx, doc, trackSection(n), "Ware", readWare(exe, n));
+}
+
+void ImportPoints(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    write(ctx, doc, "Misc", "Point", readPoints(exe, ctx.gp2Release));
+}
+
+void ImportLapRecords(AppContext& ctx, SeasonDocument& doc, Gp2File& sav) {
+    for (int n = 1; n <= 16; ++n) {
+        const std::string s = trackSection(n);
+        write(ctx, doc, s, "QDriver", readRecordDriver(sav, n, RecordKind::Qualifying));
+        write(ctx, doc, s, "QDate", readRecordDate(sav, n, RecordKind::Qualifying));
+        write(ctx, doc, s, "QTime", readRecordTime(sav, n, RecordKind::Qualifying));
+        write(ctx, doc, s, "QTeam", readRecordTeam(sav, n, RecordKind::Qualifying));
+        write(ctx, doc, s, "RDriver", readRecordDriver(sav, n, RecordKind::Race));
+        write(ctx, doc, s, "RDate", readRecordDate(sav, n, RecordKind::Race));
+        write(ctx, doc, s, "RTime", readRecordTime(sav, n, RecordKind::Race));
+        write(ctx, doc, s, "RTeam", readRecordTeam(sav, n, RecordKind::Race));
+    }
+}
+
+void ImportOneAsNull(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    write(ctx, doc, "Misc", "0as1", readOneAsNull(exe, ctx.gp2Release));
+}
+
+void ImportYear(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    write(ctx, doc, "Misc", "Year", readYear(exe, ctx.gp2Release));
+}
+
+void ImportSaveLap(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    const std::string value = readSaveLap(exe);
+    write(ctx, doc, "Misc", "SaveLap", value);
+    doc.settingsPanel.chkSave = value == "1";
+}
+
+void ImportAids(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    write(ctx, doc, "Misc", "Aids", readAids(exe));
+}
+
+void ImportQPower(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    write(ctx, doc, "Player", "QPower", readQPower(exe));
+}
+
+void ImportRPower(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    write(ctx, doc, "Player", "RPower", readRPower(exe));
+}
+
+void ImportGrip(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    write(ctx, doc, "Player", "Grip", readGrip(exe));
+}
+
+void ImportPitSpeed(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    // A switch byte GP2 does not use leaves NoSpeed as it is.
+    if (auto noSpeed = readNoSpeed(exe)) write(ctx, doc, "Player", "NoSpeed", *noSpeed);
+    write(ctx, doc, "Player", "Speed", readPitSpeed(exe));
+}
+
+void ImportCWeight(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    write(ctx, doc, "Misc", "CWeight", readCWeight(exe));
+}
+
+void ImportWeight(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    write(ctx, doc, "Player", "Weight", readWeight(exe));
+}
+
+void ImportUseTeam(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+    if (auto useTeam = readUseTeam(exe)) write(ctx, doc, "Player", "UseTeam", *useTeam);
+}
+
+void ImportQuickRace(AppContext& ctx, SeasonDocument& doc, Gp2File& sav) {
+    write(ctx, doc, "Misc", "Quick", readQuickRace(sav));
+}
+
+ImportResult ImportGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions& options) {
+    ImportResult result;
+    if (!DetectGP2Release(ctx)) {
+        result.status = ImportStatus::ReleaseNotRecognised;
+        return result;
+    }
+    try {
+        Gp2File exe(gp2ExePath(ctx.gp2Folder), Gp2File::Mode::Read);
+        // "Lap Times" can only be ticked while f1gstate.sav exists.
+        const auto sav = gameStatePath(ctx.gp2Folder);
+
+        if (options.chkWare) ImportWare(ctx, doc, exe);
+        if (options.chkTrackName) {
+            ImportTrackTexts(ctx, doc, exe);
+            doc.ImportedTracks = true;
+        }
+        if (options.chkPoint) ImportPoints(ctx, doc, exe);
+        if (options.chkLap) ImportLaps(ctx, doc, exe);
+        if (options.chkTrackLength) ImportLength(ctx, doc, exe);
+        if (options.chkTime && !sav.empty()) {
+            Gp2File state(sav, Gp2File::Mode::Read);
+            ImportLapRecords(ctx, doc, state);
+        }
+        if (options.chkSettings) {
+            ImportOneAsNull(ctx, doc, exe);
+            ImportYear(ctx, doc, exe);
+            ImportSaveLap(ctx, doc, exe);
+            ImportAids(ctx, doc, exe);
+            ImportQPower(ctx, doc, exe);
+            ImportRPower(ctx, doc, exe);
+            ImportGrip(ctx, doc, exe);
+            ImportPitSpeed(ctx, doc, exe);
+            ImportCWeight(ctx, doc, exe);
+            ImportWeight(ctx, doc, exe);
+            ImportUseTeam(ctx, doc, exe);
+            if (!sav.empty()) {
+                Gp2File state(sav, Gp2File::Mode::Read);
+                ImportQuickRace(ctx, doc, state);
+            }
+        }
+        doc.SeasonPath.clear();
+        doc.SeasonTitle.clear();
+        result.loadProblem = ReloadPanels(ctx, doc);
+    } catch (const Error& e) {
+        ReportError(ctx, "cmdImport_Click ", e);
+        result.status = ImportStatus::Failed;
+    } catch (const std::exception& e) {
+        ReportError(ctx, "cmdImport_Click ", Error(kErrFileIO, e.what()));
+        result.status = ImportStatus::Failed;
+    }
+    return result;
+}
+
+}  // namespace lapforge

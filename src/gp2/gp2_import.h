@@ -1,0 +1,71 @@
+#pragma once
+
+#include "gp2/gp2_file.h"
+#include "season/app_context.h"
+#include "season/season_document.h"
+#include "season/season_file.h"
+
+#include <optional>
+
+namespace lapforge {
+
+// The check boxes of the import dialog, with their initial ticks.
+struct ImportOptions {
+    bool chkTrackName = true;     // "Track Name": names, countries, adjectives, circuit paths
+    bool chkLap = true;           // "Lap Data"
+    bool chkTrackLength = true;   // "Track Length"
+    bool chkWare = true;          // "Tyre Ware"
+    bool chkPoint = true;         // "Point Data"
+    bool chkTime = false;         // "Lap Times" (only with f1gstate.sav)
+    bool chkSettings = false;     // "GP2 Settings"
+
+    // "Select/Deselect All".
+    static ImportOptions all() { return {true, true, true, true, true, true, true}; }
+    static ImportOptions none() { return {false, false, false, false, false, false, false}; }
+};
+
+enum class ImportStatus {
+    Done,
+    Failed,                // an error was reported under "cmdImport_Click "
+    ReleaseNotRecognised,  // the caller shows message 107 and ends the program
+};
+
+struct ImportResult {
+    ImportStatus status = ImportStatus::Done;
+    // A value the settings panel could not take when it was reloaded.
+    std::optional<BadSetting> loadProblem;
+};
+
+// The GP2 folder's f1gstate.sav (any letter case), empty when it has none.
+std::filesystem::path gameStatePath(const std::filesystem::path& gp2Folder);
+
+// Reads the ticked kinds of data from the GP2 installation into the working
+// copy, makes the season untitled and reloads the panels.  An error ends the
+// import at once with the standard error report; the keys already written
+// stay written.
+ImportResult ImportGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions& options);
+
+// Names, countries and adjectives of the 16 slots, and as their track files
+// GP2's own circuits GP2Folder/Circuits/f1ctNN.dat.
+void ImportTrackTexts(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+
+// The readers, one per area: each writes its key(s) into the working copy.
+void ImportLaps(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportLength(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportWare(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportPoints(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportLapRecords(AppContext& ctx, SeasonDocument& doc, Gp2File& sav);  // all 16 slots
+void ImportOneAsNull(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportYear(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportSaveLap(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);  // also sets chkSave
+void ImportAids(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportQPower(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportRPower(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportGrip(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportPitSpeed(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportCWeight(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportWeight(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportUseTeam(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+void ImportQuickRace(AppContext& ctx, SeasonDocument& doc, Gp2File& sav);
+
+}  // namespace lapforge
