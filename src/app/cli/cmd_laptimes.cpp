@@ -1,0 +1,161 @@
+// lapforge-cli laptimes: list, add and delete the lap times of Time.lda.
+
+#include "app/cli/cli.h"
+#include "app/cli/cli_session.h"
+#include "laptimes/lap_time_database.h"
+#include "laptimes/lap_time_record.h"
+#include "platform/cp1252.h"
+#include "platform/error.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace lapforge::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: lapforge-cli laptimes list\n"
+    "       lapforge-cli laptimes add [--type Qual|Race] [--track TEXT] [--time TEXT]\n"
+    "                                 [--driver TEXT] [--team TEXT] [--date TEXT]\n"
+    "       lapforge-cli laptimes delete POS\n"
+    "\n"
+    "The lap-time database Time.lda of the application folder.\n"
+    "\n"
+    "  list    prints Pos., track, driver, time and type of every record\n"
+    "  add     appends a record; --type is Qual unless given, every other field\n"
+    "          is empty unless given.  Limits, as in the program's dialog:\n"
+    "          track 30, time 8 (as 1:24.145), driver 23, team 12 and\n"
+    "          date 10 characters (as 1999-06-19)\n"
+    "  delete  deletes the record shown at position POS by list\n";
+
+// A text field of the add command: its option and its limit in characters.
+struct AddField {
+    const char* option;
+    std::size_t limit;
+    std::string LapTimeRecord::*member;
+};
+
+constexpr AddField kAddFields[] = {
+    {"--track", 30, &LapTimeRecord::track}, {"--time", 8, &LapTimeRecord::time},
+    {"--driver", 23, &LapTimeRecord::driver}, {"--team", 12, &LapTimeRecord::team},
+    {"--date", 10, &LapTimeRecord::date},
+};
+
+// Pads a Windows-1252 text to `width` characters before it becomes UTF-8, so
+// that columns stay aligned for accented names.
+std::string cell(const std::string& text, std::size_t width) {
+    std::string padded = text;
+    if (padded.size() < width) padded.append(width - padded.size(), ' ');
+    return cp1252ToUtf8(padded);
+}
+
+// A failure of the database names its file.
+int databaseFailure(Invocation& inv, CliSession& session, const Error& e) {
+    return failure(inv, timeDatabasePath(session.ctx().appFolder).string() + ": " + cp1252ToUtf8(e.description()));
+}
+
+int runList(Invocation& inv, const std::vector<std::string>& args) {
+    if (!args.empty()) return usageError(inv, "laptimes list takes no arguments");
+    CliSession session(inv);
+    std::vector<LapTimeRow> rows;
+    try {
+        rows = LoadTimeData(session.ctx().appFolder);
+    } catch (const Error& e) {
+        return databaseFailure(inv, session, e);
+    }
+    const std::size_t posWidth = std::max<std::size_t>(4, std::to_string(rows.size()).size());
+    std::ostringstream out;
+    out << cell("Pos.", posWidth) << "  " << cell("Track", 30) << "  " << cell("Driver", 23) << "  "
+        << cell("Time", 8) << "  Type\n";
+    for (const LapTimeRow& row : rows) {
+        std::string line = cell(row.pos(), posWidth) + "  " + cell(row.track, 30) + "  " + cell(row.driver, 23) +
+                           "  " + cell(row.time, 8) + "  " + cp1252ToUtf8(row.type);
+        line.erase(line.find_last_not_of(' ') + 1);  // a line that is no record shows only its position
+        out << line << "\n";
+    }
+    inv.out << out.str();
+    return kOk;
+}
+
+int runAdd(Invocation& inv, const std::vector<std::string>& args) {
+    LapTimeRecord record;
+    record.type = kQualType;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string option = args[i];
+        if (option == "--") continue;
+        std::string value;
+        if (const std::size_t eq = option.find('='); eq != std::string::npos && option.rfind("--", 0) == 0) {
+            value = option.substr(eq + 1);
+            option.resize(eq);
+        } else {
+            if (i + 1 >= args.size()) {
+                return usageError(inv, "laptimes add: " + option + (option.rfind("--", 0) == 0
+                                                                        ? " needs a value"
+                                                                        : " is no option"));
+            }
+            value = args[++i];
+        }
+        const std::string text = utf8ToCp1252(value);
+        if (text.find_first_of("\r\n") != std::string::npos) {
+            return usageError(inv, "laptimes add: " + option + " must not hold a line break");
+        }
+        if (option == "--type") {
+            if (text != kQualType && text != kRaceType) return usageError(inv, "laptimes add: --type is Qual or Race");
+            record.type = text;
+            continue;
+        }
+        const auto field = std::find_if(std::begin(kAddFields), std::end(kAddFields),
+                                        [&](const AddField& f) { return option == f.option; });
+        if (field == std::end(kAddFields)) return usageError(inv, "laptimes add: unknown option " + option);
+        if (text.size() > field->limit) {
+            return usageError(inv, "laptimes add: " + option + " is at most " + std::to_string(field->limit) +
+                                       " characters");
+        }
+        record.*(field->member) = text;
+    }
+    CliSession session(inv);
+    try {
+        AddNewTime(session.ctx().appFolder, record);
+    } catch (const Error& e) {
+        return databaseFailure(inv, session, e);
+    }
+    return kOk;
+}
+
+int runDelete(Invocation& inv, const std::vector<std::string>& args) {
+    if (args.size() != 1) return usageError(inv, "laptimes delete needs POS");
+    const std::string& text = args[0];
+    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        })) {
+        return usageError(inv, "laptimes delete: POS is a position number as list shows it");
+    }
+    const int pos = std::stoi(text);
+    CliSession session(inv);
+    try {
+        const std::size_t count = LoadTimeData(session.ctx().appFolder).size();
+        if (pos < 1 || static_cast<std::size_t>(pos) > count) {
+            return failure(inv, "there is no lap time at position " + text + " (the database holds " +
+                                    std::to_string(count) + (count == 1 ? " record)" : " records)"));
+        }
+        DeleteTime(session.ctx().appFolder, pos);
+    } catch (const Error& e) {
+        return databaseFailure(inv, session, e);
+    }
+    return kOk;
+}
+
+int runLaptimes(Invocation& inv) {
+    if (inv.args.empty()) return usageError(inv, "laptimes needs a subcommand: list, add or delete");
+    const std::string sub = inv.args[0];
+    const std::vector<std::string> rest(inv.args.begin() + 1, inv.args.end());
+    if (sub == "list") return runList(inv, rest);
+    if (sub == "add") return runAdd(inv, rest);
+    if (sub == "delete") return runDelete(inv, rest);
+    return usageError(inv, "unknown laptimes subcommand '" + sub + "'");
+}
+
+const Registrar registrar{Command{"laptimes", "list, add and delete the lap times of Time.lda", kUsage, runLaptimes}};
+
+}  // namespace
+}  // namespace lapforge::cli
