@@ -1,0 +1,136 @@
+#include "gp2/synthetic_install.h"
+#include "platform/dos_path.h"
+#include "season/profile.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace lapforge::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kLaps1 = 1951848;  // release 1
+
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = readFile(e.path());
+    }
+    return files;
+}
+
+class ExportCli : public ::testing::Test {
+protected:
+    TempDir dir;
+    fs::path app = dir / "app";
+    fs::path season = dir / "s.lfs";
+    SyntheticInstall gp2;
+
+    void SetUp() override {
+        gp2 = buildSyntheticInstall(dir / "GP2");
+        ProcessResult r = cli({"season", "new", season.string()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        fs::create_directories(app / "GP2Utils");
+        writeFile(app / "GP2Utils" / "lfcheck.exe", "MZ lfcheck");
+        for (int n = 1; n <= 16; ++n) {
+            fs::path track = dir / "tracks" / ("t" + std::to_string(n) + ".dat");
+            writeFile(track, "track " + std::to_string(n));
+            set(n, "TPath", track.string());
+            set(n, "Laps", std::to_string(20 + n));
+        }
+    }
+    void set(int slot, const std::string& key, const std::string& value) {
+        writeProfileString("Track " + std::to_string(slot), key, value, season);
+    }
+    ProcessResult cli(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--app-folder", app.string(), "--gp2", (dir / "GP2").string()});
+        return runCli(args, {{"LAPFORGE_REGISTRY", (dir / "registry").string()}});
+    }
+    std::string circuit(int n) const { return readFile(gp2.circuits[static_cast<std::size_t>(n - 1)]); }
+    unsigned laps(int n) const {
+        return static_cast<unsigned char>(readFile(gp2.exe)[kLaps1 + static_cast<std::uint64_t>(n - 1)]);
+    }
+};
+
+TEST_F(ExportCli, DefaultKindsOnTheChosenSlots) {
+    const unsigned installedLaps2 = laps(2);
+    const std::string installedCircuit2 = circuit(2);
+
+    ProcessResult r = cli({"export", season.string(), "--slots", "1,3"});
+
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(laps(1), 21u);
+    EXPECT_EQ(laps(3), 23u);
+    EXPECT_EQ(laps(2), installedLaps2);
+    EXPECT_EQ(circuit(1), "track 1");
+    EXPECT_EQ(circuit(3), "track 3");
+    EXPECT_EQ(circuit(2), installedCircuit2);
+    EXPECT_EQ(r.out, "wrote " + (gp2.folder / "lfcheck.exe").string() + "\nwrote " + gp2.exe.string() + "\nwrote " +
+                         gp2.circuits[0].string() + "\nwrote " + gp2.circuits[2].string() + "\n");
+    EXPECT_FALSE(fs::exists(app / "Bat" / "Export.bat"));
+}
+
+TEST_F(ExportCli, LapTimesWriteTheChecksumBatchWithoutStartingIt) {
+    ProcessResult r = cli({"export", season.string(), "--times", "--no-run"});
+
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string dos = dosShortPath(gp2.folder);
+    EXPECT_EQ(readFile(app / "Bat" / "Export.bat"), "@echo off\r\ncd " + dos +
+                                                        "\r\nC:\r\nlfcheck f1gstate.sav\r\ncls\r\n"
+                                                        "echo You can close this window now.\r\n");
+    EXPECT_NE(r.out.find("not started: " + (app / "Bat" / "Export.bat").string() + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(laps(1), static_cast<unsigned>(syntheticValues().laps[0]));  // laps not among the kinds
+}
+
+TEST_F(ExportCli, AMissingUtilityNeedsYes) {
+    fs::remove(app / "GP2Utils" / "lfcheck.exe");
+    writeProfileString("Misc", "Quick", "77", season);
+    auto before = snapshot(gp2.folder);
+
+    ProcessResult r = cli({"export", season.string(), "--settings", "--no-run"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("lfcheck.exe was not found in"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(": use --yes"), std::string::npos) << r.err;
+    EXPECT_TRUE(snapshot(gp2.folder) == before);
+
+    r = cli({"export", season.string(), "--settings", "--no-run", "--yes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "warning: f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.\n");
+    EXPECT_EQ(readFile(gp2.gameState)[647], 77);
+    EXPECT_FALSE(fs::exists(app / "Bat" / "Export.bat"));
+}
+
+TEST_F(ExportCli, AFailedCheckWritesNothing) {
+    fs::remove(dir / "tracks" / "t5.dat");
+    auto before = snapshot(gp2.folder);
+
+    ProcessResult r = cli({"export", season.string(), "--all", "--no-run"});
+
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Nothing was exported to GP2:\r\nTrack 5: the track file " +
+                         (dir / "tracks" / "t5.dat").string() + " was not found.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(snapshot(gp2.folder) == before);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(ExportCli, UsageErrors) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"export"},
+                                          {"export", season.string(), "--slots", "0"},
+                                          {"export", season.string(), "--slots", "1,,2"},
+                                          {"export", season.string(), "--slots", "17"},
+                                          {"export", season.string(), "--slots"},
+                                          {"export", season.string(), "--bogus"}}) {
+        ProcessResult r = cli(args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_NE(r.err.find("lapforge-cli: export"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace lapforge::test
