@@ -20,6 +20,11 @@ struct Gp2Fixture {
 Gp2Fixture makeGp2Fixture(const std::filesystem::path& folder, const SyntheticInstallOptions& options = {});
 Gp2Fixture makeGp2Fixture(const std::filesystem::path& folder, int release);
 
+// The text of a season working copy: the sixteen slot sections (Name "Old",
+// Laps "10", QDriver "Keep") and valid "Misc" and "Player" values that differ
+// from the synthetic installation's.
+std::string seasonWorkingCopyText();
+
 // A whole file read in one piece (quick for a 5 MB gp2.exe).
 std::string readAllBytes(const std::filesystem::path& file);
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "season/app_context.h"
+#include "season/season_document.h"
+#include "season/season_file.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lapforge {
+
+// The two buttons of the settings tab: the "Misc" and "Player" settings
+// alone, between the season and GP2, for the release found by the last
+// detection (no new detection).  Errors (an unknown release, a missing or
+// read-only gp2.exe) are thrown as lapforge::Error before anything is
+// written.
+
+struct QuickExportResult {
+    bool exported = false;       // false: the user stopped at the lfcheck question, nothing written
+    bool quickRaceWritten = false;
+    bool checksumStarted = false;  // Export.bat with the lfcheck block for f1gstate.sav was started
+    std::vector<std::string> batchLines;
+    std::optional<BadSetting> loadProblem;
+};
+
+// cmdExportSettings: stores the settings panel, writes the settings into
+// gp2.exe and the quick-race length into f1gstate.sav (when it exists), and
+// then, as the full export does after writing into f1gstate.sav, starts
+// Export.bat with the checksum block for it.  Reloads the panel at the end.
+QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc);
+
+// cmdImportSettings: reads the settings (and the quick-race length from
+// f1gstate.sav when it exists) into the working copy and reloads the panel.
+std::optional<BadSetting> QuickImportSettings(AppContext& ctx, SeasonDocument& doc);
+
+}  // namespace lapforge

@@ -1,0 +1,219 @@
+// The settings tab's quick export and import of the game settings.
+#include "gp2/quick_settings.h"
+#include "platform/error.h"
+#include "season/profile.h"
+#include "support/fakes.h"
+#include "support/gp2_fixture.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace lapforge {
+namespace {
+
+using test::TempDir;
+
+struct QuickEnv {
+    TempDir dir;
+    test::ScriptedPrompter prompter;
+    test::RecordingShell shell;
+    test::FixedClock clock;
+    test::ScriptedRandom random;
+    oReg reg{dir / "registry"};
+    AppContext ctx{dir / "app", prompter, shell, clock, random, reg};
+    SeasonDocument doc;
+    test::Gp2Fixture fx;
+
+    explicit QuickEnv(int release = 6, bool withGameState = true, bool withLfcheck = true) {
+        std::filesystem::create_directories(dir / "app" / "File");
+        std::filesystem::create_directories(dir / "app" / "GP2Utils");
+        if (withLfcheck) test::writeFile(dir / "app" / "GP2Utils" / "lfcheck.exe", "MZ lfcheck");
+        SyntheticInstallOptions options;
+        options.release = release;
+        options.withGameState = withGameState;
+        fx = test::makeGp2Fixture(dir / "gp2", options);
+        ctx.gp2Folder = dir / "gp2";
+        ctx.gp2Release = release;
+        doc.WorkingCopy = dir / "app" / "File" / "lf1412.lda";
+        test::writeFile(doc.WorkingCopy, test::seasonWorkingCopyText());
+    }
+    std::string key(const std::string& section, const std::string& name) const {
+        return readProfileString(section, name, doc.WorkingCopy);
+    }
+    // The panel as a user set it before pressing Export.
+    void setPanel() {
+        SettingsPanel& p = doc.settingsPanel;
+        p.Slider1 = 1998;
+        p.hscQRace = 40;
+        p.hscCWeight = 1400;
+        p.chk0as1 = true;
+        p.chkSave = true;
+        p.hscPRPower = 800;
+        p.hscPQPower = 810;
+        p.hscPGrip = 250;
+        p.hscWeight = 1500;
+        p.hscPitSpeed = 60;
+        p.chkNoLimit = true;
+        p.chkUPower = true;
+        p.aids = AidsGrid{};
+        p.aids[0] = p.aids[7] = true;
+    }
+};
+
+void put(std::string& file, std::size_t offset, const std::string& bytes) { file.replace(offset, bytes.size(), bytes); }
+
+// The bytes QuickEnv::setPanel gives in release 6's gp2.exe.
+std::string expectedExe(std::string exe) {
+    put(exe, 0x56648A, "1998");
+    put(exe, 0x1DC897, "\xFF");
+    put(exe, 0xFB599, "\x64\x90");
+    put(exe, 0x1076AA, "\x90\x90");
+    put(exe, 0x12AF14, std::string("\x01\x01\x00\x00\x00", 5));
+    put(exe, 0x1390CC, "\x78\x05");
+    put(exe, 0xA5A9F, "\x2A\x03");
+    put(exe, 0xA5A98, "\x20\x03");
+    put(exe, 0x1390E0, std::string("\xFA\x00", 2));
+    put(exe, 0x1390C8, "\xDC\x05");
+    put(exe, 0x91B73, "\xEB");
+    put(exe, 0x138844, std::string("\x78\x4D\x00\x00", 4));
+    put(exe, 0xA5A8B, std::string(1, '\0'));
+    return exe;
+}
+
+TEST(QuickExport, StoresThePanelFirstAndWritesOnlyTheSettings) {
+    QuickEnv env;
+    env.setPanel();
+    QuickExportResult result = QuickExportSettings(env.ctx, env.doc);
+    EXPECT_TRUE(result.exported);
+    EXPECT_TRUE(result.quickRaceWritten);
+    EXPECT_FALSE(result.loadProblem);
+
+    const std::string exe = test::readAllBytes(env.fx.install.exe);
+    const std::string expected = expectedExe(env.fx.exeBytes);
+    EXPECT_TRUE(exe == expected) << test::describeDifferences(expected, exe);
+    std::string sav = env.fx.gameStateBytes;
+    sav[647] = 40;
+    EXPECT_EQ(test::readFile(env.fx.install.gameState), sav);
+
+    EXPECT_EQ(env.key("Player", "Speed"), "60");
+    EXPECT_EQ(env.key("Misc", "Point"), std::string(52, '0'));  // the points are not touched
+    EXPECT_EQ(env.doc.settingsPanel.hscPitSpeed, 60);
+    EXPECT_TRUE(env.prompter.messages.empty());
+}
+
+TEST(QuickExport, RunsTheChecksumBlockForTheGameStateFile) {
+    QuickEnv env;
+    QuickExportResult result = QuickExportSettings(env.ctx, env.doc);
+    ASSERT_TRUE(result.checksumStarted);
+    const std::vector<std::string> lines = {
+        "@echo off", "cd " + env.ctx.misc.GetShortName(env.dir / "gp2"), "C:", "lfcheck f1gstate.sav", "cls",
+        "echo You can close this window now."};
+    EXPECT_EQ(result.batchLines, lines);
+    ASSERT_EQ(env.shell.started.size(), 1u);
+    EXPECT_EQ(env.shell.started[0].kind, "batch");
+    EXPECT_EQ(env.shell.started[0].target, (env.dir / "app" / "Bat" / "Export.bat").string());
+    std::string batch;
+    for (const auto& line : lines) batch += line + "\r\n";
+    EXPECT_EQ(env.shell.started[0].contents, batch);
+    // lfcheck stays in the GP2 folder, as after an export.
+    EXPECT_EQ(test::readFile(env.dir / "gp2" / "lfcheck.exe"), "MZ lfcheck");
+}
+
+TEST(QuickExport, WithoutGameStateOnlyGp2ExeIsWrittenAndNoBatchRuns) {
+    QuickEnv env(6, false);
+    env.setPanel();
+    QuickExportResult result = QuickExportSettings(env.ctx, env.doc);
+    EXPECT_TRUE(result.exported);
+    EXPECT_FALSE(result.quickRaceWritten);
+    EXPECT_FALSE(result.checksumStarted);
+    EXPECT_TRUE(env.shell.started.empty());
+    EXPECT_TRUE(test::readAllBytes(env.fx.install.exe) == expectedExe(env.fx.exeBytes));
+}
+
+TEST(QuickExport, MissingLfcheckAsksAndNoWritesNothing) {
+    const struct {
+        Answer answer;
+        bool written;
+    } cases[] = {{Answer::No, false}, {Answer::Yes, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        QuickEnv env(6, true, false);
+        env.setPanel();
+        env.prompter.answers = {c.answer};
+        QuickExportResult result = QuickExportSettings(env.ctx, env.doc);
+        EXPECT_EQ(result.exported, c.written);
+        ASSERT_EQ(env.prompter.messages.size(), 1u);
+        EXPECT_EQ(env.prompter.messages[0].text,
+                  "lfcheck.exe was not found in " + (env.dir / "app" / "GP2Utils").string() +
+                      ".\r\nLapforge does not come with this DOS utility: put lfcheck.exe into that folder so "
+                      "that GP2 accepts the changed f1gstate.sav.\r\n\r\nDo you want to go on without it?");
+        EXPECT_EQ(env.prompter.messages[0].buttons, Buttons::YesNo);
+        EXPECT_TRUE(env.shell.started.empty());
+        EXPECT_EQ(test::readAllBytes(env.fx.install.exe) == env.fx.exeBytes, !c.written);
+        // Stopping also leaves the season as it was: the panel is not stored.
+        EXPECT_EQ(test::readFile(env.doc.WorkingCopy) == test::seasonWorkingCopyText(), !c.written);
+        EXPECT_EQ(env.key("Misc", "Year"), c.written ? "1998" : "2001");
+    }
+}
+
+TEST(QuickExport, UnknownReleaseIsAnErrorBeforeAnyWrite) {
+    QuickEnv env;
+    env.ctx.gp2Release = 0;
+    EXPECT_THROW(QuickExportSettings(env.ctx, env.doc), Error);
+    EXPECT_THROW(QuickImportSettings(env.ctx, env.doc), Error);
+    EXPECT_TRUE(test::readAllBytes(env.fx.install.exe) == env.fx.exeBytes);
+    EXPECT_EQ(test::readFile(env.doc.WorkingCopy), test::seasonWorkingCopyText());
+}
+
+TEST(QuickImport, ThePanelShowsGP2sSettings) {
+    QuickEnv env(2);
+    EXPECT_FALSE(QuickImportSettings(env.ctx, env.doc));
+    const SettingsPanel& p = env.doc.settingsPanel;
+    EXPECT_EQ(p.Slider1, 1994);
+    EXPECT_EQ(p.hscQRace, 5);
+    EXPECT_EQ(p.hscCWeight, 1313);
+    EXPECT_FALSE(p.chk0as1);
+    EXPECT_FALSE(p.chkSave);
+    EXPECT_EQ(p.hscPRPower, 780);
+    EXPECT_EQ(p.hscPQPower, 790);
+    EXPECT_EQ(p.hscPGrip, 198);
+    EXPECT_EQ(p.hscWeight, 1313);
+    EXPECT_EQ(p.hscPitSpeed, 50);
+    EXPECT_FALSE(p.chkNoLimit);
+    EXPECT_FALSE(p.chkUPower);
+    EXPECT_EQ(p.aids, DriveHelpDefault());
+    EXPECT_EQ(env.key("Misc", "Aids"), "11111110111111011111101001110100001");
+    // Slots, points and GP2's files stay as they were.
+    EXPECT_EQ(env.key("Track 1", "Name"), "Old");
+    EXPECT_EQ(env.key("Misc", "Point"), std::string(52, '0'));
+    EXPECT_TRUE(test::readAllBytes(env.fx.install.exe) == env.fx.exeBytes);
+    EXPECT_TRUE(env.shell.started.empty());
+}
+
+TEST(QuickImport, ExportThenImportGivesThePanelBack) {
+    QuickEnv env(7);
+    env.setPanel();
+    const SettingsPanel exported = env.doc.settingsPanel;
+    QuickExportSettings(env.ctx, env.doc);
+    env.doc.settingsPanel = SettingsPanel{};
+    test::writeFile(env.doc.WorkingCopy, test::seasonWorkingCopyText());
+    QuickImportSettings(env.ctx, env.doc);
+    const SettingsPanel& p = env.doc.settingsPanel;
+    EXPECT_EQ(p.Slider1, exported.Slider1);
+    EXPECT_EQ(p.hscQRace, exported.hscQRace);
+    EXPECT_EQ(p.hscCWeight, exported.hscCWeight);
+    EXPECT_EQ(p.chk0as1, exported.chk0as1);
+    EXPECT_EQ(p.chkSave, exported.chkSave);
+    EXPECT_EQ(p.hscPRPower, exported.hscPRPower);
+    EXPECT_EQ(p.hscPQPower, exported.hscPQPower);
+    EXPECT_EQ(p.hscPGrip, exported.hscPGrip);
+    EXPECT_EQ(p.hscWeight, exported.hscWeight);
+    EXPECT_EQ(p.hscPitSpeed, exported.hscPitSpeed);
+    EXPECT_EQ(p.chkNoLimit, exported.chkNoLimit);
+    EXPECT_EQ(p.chkUPower, exported.chkUPower);
+    EXPECT_EQ(p.aids, exported.aids);
+}
+
+}  // namespace
+}  // namespace lapforge
