@@ -153,6 +153,24 @@ fs::path ProposeOutputPath(const fs::path& input, OldFileKind kind) {
     return joinPath(folder, "lf14" + input.filename().string());
 }
 
+bool matchesConverterPattern(const std::string& fileName) {
+    const std::string name = lowerCase(fileName);
+    auto endsWith = [&](const std::string& tail) {
+        return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return name == "database.tdb" || endsWith(".lfs") || endsWith(".set");
+}
+
+ConverterSelection SelectConverterFile(const fs::path& input) {
+    ConverterSelection s;
+    s.kind = RecogniseOldFile(input);
+    s.caption = converterCaption(s.kind);
+    s.convertEnabled = isConvertible(s.kind);
+    s.outputEnabled = s.kind != OldFileKind::LapDatabase13;
+    s.output = ProposeOutputPath(input, s.kind);
+    return s;
+}
+
 SeasonValues ReadWinTrackManSeason(const std::string& bytes) {
     checkSize(bytes, kWinTrackManSize, "WinTrackMan 1.5 season file");
     SeasonValues season;

@@ -42,6 +42,23 @@ bool isConvertible(OldFileKind kind);
 // name; for a WinTrackMan file the input's name with the extension "lfs".
 std::filesystem::path ProposeOutputPath(const std::filesystem::path& input, OldFileKind kind);
 
+// The file list of the dialog shows only these names (case does not matter).
+inline constexpr const char* kConverterFilePattern = "*.lfs;*.set;database.tdb";
+bool matchesConverterPattern(const std::string& fileName);
+
+// What selecting a file in the dialog shows: the caption, whether Convert
+// and the output box are enabled, and the proposed output.  The output box is
+// disabled only for the lap-time database, whose times go to Time.lda.
+struct ConverterSelection {
+    OldFileKind kind = OldFileKind::Unknown;
+    std::string caption;
+    bool convertEnabled = false;
+    bool outputEnabled = true;
+    std::filesystem::path output;
+};
+// Throws Error 53 when the file does not exist.
+ConverterSelection SelectConverterFile(const std::filesystem::path& input);
+
 // The keys of one slot in the order they are written.
 using SlotValues = std::vector<std::pair<std::string, std::string>>;
 using SeasonValues = std::array<SlotValues, 16>;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace lapforge::test {
@@ -79,6 +81,31 @@ TEST_F(FileConverter, RecognisesFilesByNameThenSizeThenFirstLine) {
     }
     EXPECT_EQ(errorNumber([&] { RecogniseOldFile(dir / "missing.lfs"); }), 53);
     EXPECT_EQ(errorNumber([&] { RecogniseOldFile(dir.path()); }), 53);
+}
+
+TEST_F(FileConverter, SelectingAFileSetsCaptionButtonsAndProposal) {
+    writeFile(dir / "wtm.set", std::string(14336, '\0'));
+    writeFile(dir / "database.tdb", "");
+    writeFile(dir / "now.lfs", "#LF14\r\n");
+    struct Case {
+        std::string name;
+        std::string caption;
+        bool convert, output;
+        std::string proposal;
+    } cases[] = {
+        {"wtm.set", "File Converter - WinTrackMan 1.5 file", true, true, "wtm.lfs"},
+        {"database.tdb", "File Converter - Lapforge v1.3 Lap Time Database", true, false, "lf14database.tdb"},
+        {"now.lfs", "File Converter - Lapforge v1.4", false, true, "lf14now.lfs"},
+    };
+    for (const Case& c : cases) {
+        ConverterSelection s = SelectConverterFile(dir / c.name);
+        EXPECT_EQ(s.caption, c.caption);
+        EXPECT_EQ(s.convertEnabled, c.convert) << c.name;
+        EXPECT_EQ(s.outputEnabled, c.output) << c.name;
+        EXPECT_EQ(s.output, dir / c.proposal);
+    }
+    for (const char* name : {"a.lfs", "B.SET", "DataBase.TDB", "x.Lfs"}) EXPECT_TRUE(matchesConverterPattern(name)) << name;
+    for (const char* name : {"a.lda", "database.tdb.old", "lfs", "a.set.bak"}) EXPECT_FALSE(matchesConverterPattern(name)) << name;
 }
 
 TEST_F(FileConverter, ProposesAnOutputBesideTheInput) {
@@ -270,6 +297,38 @@ TEST_F(FileConverter, LapDatabaseCountsRecordsByRoundingHalvesToEven) {
     std::string half = oldLapRecordBytes({"Monza", "1:23.844", "1:25.930", "", "", "", "", "", ""}).substr(0, 64);
     EXPECT_EQ(ReadLapDatabase13(half),
               (std::vector<std::string>{"1:23.844;          ;Qual;;;Monza", "1:25.930;          ;Race;;;Monza"}));
+}
+
+TEST_F(FileConverter, LapDatabaseReaderTakesBrokenFilesWithoutHarm) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int records;
+    } cases[] = {
+        {"empty", "", 0},
+        {"one byte", "x", 0},
+        {"one record cut short", oldLapRecordBytes({"Monza", "1:23.844", "", "", "", "", "", "", ""}).substr(0, 125), 1},
+        {"noise", noiseBytes(1000, 5), 8},
+    };
+    for (const Case& c : cases) {
+        TempDir app;
+        ctx.appFolder = app.path();
+        writeFile(dir / "database.tdb", c.bytes);
+        EXPECT_EQ(ConvertLapDatabase(ctx, dir / "database.tdb"), c.records) << c.what;
+        if (c.records == 0) {
+            EXPECT_FALSE(fs::exists(app / "Time.lda")) << c.what;
+            continue;
+        }
+        const std::string written = readFile(app / "Time.lda");
+        std::size_t lines = 0;
+        for (std::size_t at = 0; (at = written.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+        EXPECT_EQ(lines, 2u * static_cast<std::size_t>(c.records)) << c.what;
+        EXPECT_EQ(written.find('\0'), std::string::npos);
+        // No line break other than the one that ends each record.
+        EXPECT_EQ(static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n')), lines) << c.what;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(written.begin(), written.end(), '\r')), lines) << c.what;
+    }
+    EXPECT_EQ(errorNumber([&] { ConvertLapDatabase(ctx, dir / "gone.tdb"); }), 53);
 }
 
 TEST_F(FileConverter, ConvertFileTurnsAnOldSeasonIntoANewSeasonFileFromTheTemplate) {
