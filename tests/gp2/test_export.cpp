@@ -1,4 +1,5 @@
 #include "gp2/gp2_export.h"
+#include "gp2/gp2_import.h"
 
 #include "gp2export_harness.h"
 #include "platform/dos_path.h"
@@ -258,6 +259,30 @@ TEST_P(ExportPerRelease, WritesEveryAreaAtItsOffsetAndNothingElse) {
     EXPECT_EQ(r.written, written);
     EXPECT_TRUE(r.warnings.empty());
     EXPECT_TRUE(e.prompter.messages.empty());
+
+    // Import gives back what was exported (laps clamped, the date before
+    // 1978 as its first day).
+    SeasonDocument back;
+    back.WorkingCopy = e.ctx.appFolder / "File" / "lf14499.lda";
+    writeFile(back.WorkingCopy, "#LF14\r\n");
+    ASSERT_EQ(ImportGP2(e.ctx, back, ImportOptions::all()).status, ImportStatus::Done);
+    auto exported = [&](const std::string& s, const std::string& k) { return readProfileString(s, k, e.doc.WorkingCopy); };
+    auto imported = [&](const std::string& s, const std::string& k) { return readProfileString(s, k, back.WorkingCopy); };
+    for (int n = 1; n <= 16; ++n) {
+        const std::string s = "Track " + std::to_string(n);
+        for (const char* k : {"Name", "Country", "Adjective", "Length", "Ware", "QTime", "QDriver", "QTeam", "RTime",
+                              "RDriver", "RTeam", "RDate"}) {
+            EXPECT_EQ(imported(s, k), exported(s, k)) << s << " " << k;
+        }
+        EXPECT_EQ(imported(s, "Laps"), n == 1 ? "3" : n == 2 ? "126" : exported(s, "Laps"));
+        EXPECT_EQ(imported(s, "QDate"), "1978-01-01");
+    }
+    for (const char* k : {"Point", "Quick", "0as1", "Year", "SaveLap", "Aids", "CWeight"}) {
+        EXPECT_EQ(imported("Misc", k), exported("Misc", k)) << k;
+    }
+    for (const char* k : {"QPower", "RPower", "Grip", "Weight", "NoSpeed", "Speed", "UseTeam"}) {
+        EXPECT_EQ(imported("Player", k), exported("Player", k)) << k;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllReleases, ExportPerRelease, ::testing::Range(1, 8));
