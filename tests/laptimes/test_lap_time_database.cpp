@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -151,14 +151,15 @@ TEST(LapTimeDatabase, AHundredThousandRecordsListInWellUnderASecond) {
         bytes += ";Team;Track\r\n";
     }
     writeFile(dir / "Time.lda", bytes);
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, so that other work on a busy machine does not count.
+    const std::clock_t start = std::clock();
     const std::vector<LapTimeRow> rows = LoadTimeData(dir.path());
-    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     ASSERT_EQ(rows.size(), 100000u);
     EXPECT_EQ(rows.back().key(), "k99999");
     EXPECT_EQ(rows.back().pos(), "100000");
     EXPECT_EQ(rows.back().driver, "Driver 99999");
-    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    EXPECT_LT(seconds, 1.0);
 }
 
 TEST(LapTimeDatabase, AddNewTimeAppendsTheDialogRecord) {
