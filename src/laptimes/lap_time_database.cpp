@@ -71,4 +71,12 @@ int rowToSelectAfterDelete(int pos, int rowCount) {
     return pos > rowCount ? rowCount : pos;
 }
 
+std::optional<DeleteOutcome> DeleteSelectedTime(const fs::path& appFolder, int selectedPos) {
+    if (selectedPos < 1) return std::nullopt;
+    DeleteOutcome outcome;
+    outcome.rows = DeleteTime(appFolder, selectedPos);
+    outcome.selected = rowToSelectAfterDelete(selectedPos, static_cast<int>(outcome.rows.size()));
+    return outcome;
+}
+
 }  // namespace lapforge

@@ -3,6 +3,7 @@
 #include "laptimes/lap_time_record.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,5 +52,16 @@ std::vector<LapTimeRow> DeleteTime(const std::filesystem::path& appFolder, int p
 // `rowCount` rows: the same position, or the new last row; 0 when the list is
 // empty.
 int rowToSelectAfterDelete(int pos, int rowCount);
+
+// The list after the "Delete" button: its rows and the row to select (0 = none).
+struct DeleteOutcome {
+    std::vector<LapTimeRow> rows;
+    int selected = 0;
+};
+
+// The "Delete" button with row `selectedPos` (1-based) selected: DeleteTime,
+// then the selection of rowToSelectAfterDelete.  nullopt, and nothing
+// deleted, while no row is selected (selectedPos 0).
+std::optional<DeleteOutcome> DeleteSelectedTime(const std::filesystem::path& appFolder, int selectedPos);
 
 }  // namespace lapforge

@@ -208,5 +208,26 @@ TEST(LapTimeDatabase, TheSelectionAfterADeleteStaysOrMovesToTheNewLastRow) {
     }
 }
 
+TEST(LapTimeDatabase, TheDeleteButtonDeletesTheSelectedRowOnly) {
+    TempDir dir;
+    writeFile(dir / "Time.lda", kThreeRecords);
+    EXPECT_FALSE(DeleteSelectedTime(dir.path(), 0));  // nothing selected: ignored
+    EXPECT_EQ(readFile(dir / "Time.lda"), kThreeRecords);
+
+    auto outcome = DeleteSelectedTime(dir.path(), 3);  // the last row: the new last row is selected
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->rows.size(), 2u);
+    EXPECT_EQ(outcome->selected, 2);
+    outcome = DeleteSelectedTime(dir.path(), 1);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(describe(outcome->rows), std::vector<std::string>{"k0|1|Williams;Monaco|Hill|1:18.002|Qual"});
+    EXPECT_EQ(outcome->selected, 1);
+    outcome = DeleteSelectedTime(dir.path(), 1);  // the only row: an empty list, nothing selected
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->rows.empty());
+    EXPECT_EQ(outcome->selected, 0);
+    EXPECT_EQ(readFile(dir / "Time.lda"), "");
+}
+
 }  // namespace
 }  // namespace lapforge
