@@ -322,13 +322,14 @@ ConvertResult ConvertFile(AppContext& ctx, const fs::path& input, const fs::path
     try {
         writeFileAtomic(temp, templateBytes);
         writeSeason(ctx, temp, season);
-        fs::rename(temp, output, ec);
-        if (ec) throw Error(kErrFileIO, "Cannot write " + output.string() + ": " + ec.message());
+        // The finished file replaces the output as every whole file does.
+        writeFileAtomic(output, readFileBytes(temp));
     } catch (...) {
         std::error_code ignored;
         fs::remove(temp, ignored);
         throw;
     }
+    fs::remove(temp, ec);
     result.output = output;
     return result;
 }
