@@ -37,6 +37,7 @@ struct Patch {
 struct CircuitCopy {
     fs::path source;
     fs::path target;
+    std::string bytes;  // read before any circuit is written: slots may swap GP2's own circuits
 };
 
 std::string trimBlanks(const std::string& text) {
@@ -195,7 +196,11 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
             const fs::path target = resolveNoCase(ctx.gp2Folder, relative);
             if (!tpath.empty() && !isTheCircuitFile(tpath, ctx.gp2Folder, relative, target)) {
                 if (auto source = findTrackFile(tpath)) {
-                    copies.push_back({*source, target});
+                    try {
+                        copies.push_back({*source, target, readFileBytes(*source)});
+                    } catch (const Error&) {
+                        problems.push_back(section + ": the track file " + tpath + " cannot be read.");
+                    }
                 } else {
                     problems.push_back(section + ": the track file " + tpath + " was not found.");
                 }
@@ -270,6 +275,14 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         }
     }
 
+    for (const auto* lines : {&pictureLines, &gp2EditLines, &checksumLines}) {
+        for (const std::string& line : *lines) {
+            if (hasBatchMetacharacter(line)) {
+                problems.push_back("The line \"" + line +
+                                   "\" cannot be written into a batch file: it holds a DOS command symbol.");
+            }
+        }
+    }
     if (exeSize > 0 && !fits(exePatches, exeSize)) {
         problems.push_back("gp2.exe is too short: it ends before the data areas of its release.");
     }
@@ -280,7 +293,11 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         }
     }
     std::set<fs::path> circuitFolders;
-    for (const CircuitCopy& c : copies) circuitFolders.insert(c.target.parent_path());
+    for (const CircuitCopy& c : copies) {
+        std::error_code ec;
+        if (fs::is_directory(c.target, ec)) problems.push_back(c.target.string() + " is a folder, not a circuit file.");
+        circuitFolders.insert(c.target.parent_path());
+    }
     for (const fs::path& folder : circuitFolders) {
         std::error_code ec;
         if (!fs::is_directory(folder, ec)) {
@@ -340,6 +357,12 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         for (int n = 1; n <= kSlotCount; ++n) {
             if (auto c = findInFolder(ctx.gp2Folder, "Circuits/F1ct" + twoDigits(n) + ".dat")) clearWriteProtection(*c);
         }
+        // Both files are opened before anything is written, so a file that
+        // cannot be written stops the export with nothing changed.
+        std::optional<Gp2File> exe, sav;
+        if (!exePatches.empty() || !savPatches.empty()) exe.emplace(exePath, Gp2File::Mode::ReadWrite);
+        if (!savPatches.empty()) sav.emplace(*savPath, Gp2File::Mode::ReadWrite);
+
         if (options.chkPicture && !hipicInGp2 && !hipicSource.empty()) {
             fs::path target = joinPath(ctx.gp2Folder, "gp2hipic.exe");
             copyFileAtomic(hipicSource, target);
@@ -355,21 +378,18 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
             std::error_code ec;
             fs::remove(joinPath(ctx.batFolder(), "Export.bat"), ec);
         }
-        if (!exePatches.empty() || !savPatches.empty()) {
-            Gp2File exe(exePath, Gp2File::Mode::ReadWrite);
-            std::optional<Gp2File> sav;
-            if (!savPatches.empty()) sav.emplace(*savPath, Gp2File::Mode::ReadWrite);
-            for (const Patch& p : exePatches) exe.write(p.offset, p.bytes);
+        if (exe) {
+            for (const Patch& p : exePatches) exe->write(p.offset, p.bytes);
+            exe->close();
             if (!exePatches.empty()) r.written.push_back(exePath);
-            if (sav) {
-                for (const Patch& p : savPatches) sav->write(p.offset, p.bytes);
-                sav->close();
-                r.written.push_back(*savPath);
-            }
-            exe.close();
+        }
+        if (sav) {
+            for (const Patch& p : savPatches) sav->write(p.offset, p.bytes);
+            sav->close();
+            r.written.push_back(*savPath);
         }
         for (const CircuitCopy& c : copies) {
-            copyFileAtomic(c.source, c.target);
+            writeFileAtomic(c.target, c.bytes);
             r.written.push_back(c.target);
         }
         if ((dosOn || timesOn || settingsOn || options.chkPicture) && !batch.empty()) {

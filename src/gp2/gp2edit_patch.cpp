@@ -118,6 +118,9 @@ std::string GP2EditLine(AppContext& ctx, const SeasonDocument& doc) {
     std::string exePath = ctx.misc.ReadINI(kMisc, "ExePath", doc.WorkingCopy);
     std::string exe = ctx.misc.ReadINI(kMisc, "Exe", doc.WorkingCopy);
     if (exePath.empty()) throw Error(kErrFileNotFound, "File not found: no GP2Edit file is attached");
+    if (hasBatchMetacharacter(exe)) {
+        throw Error(kErrInvalidArgument, "The section keys \"" + exe + "\" cannot be written into a batch file.");
+    }
     std::string line = BatchPath(ctx, exePath) + " " + BatchPath(ctx, ctx.gp2Folder);
     if (!exe.empty()) line += " " + exe;
     return line;

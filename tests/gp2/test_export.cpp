@@ -395,6 +395,22 @@ TEST(Export, AFailedCheckLeavesEveryFileAsItWas) {
              return "Nothing was exported to GP2:\r\nThe GP2Edit file cannot be run: File not found: " +
                     (e.dir / "gone.exe").string();
          }},
+        {"section keys with a batch metacharacter",
+         [](ExportEnv& e) {
+             e.addPicturesAndPatch();
+             e.set("Misc", "Exe", "TD & PD");
+         },
+         [] {
+             ExportOptions o;
+             o.chkDosPath = true;
+             return o;
+         }(),
+         {},
+         ExportStatus::CheckFailed,
+         [](const ExportEnv&) {
+             return std::string("Nothing was exported to GP2:\r\nThe GP2Edit file cannot be run: The section keys "
+                                "\"TD & PD\" cannot be written into a batch file.");
+         }},
         {"picture with a batch metacharacter",
          [](ExportEnv& e) {
              writeFile(e.dir / "R&B.bmp", "x");
@@ -657,6 +673,45 @@ TEST(Export, FindsUpperCaseFilesAndCreatesAMissingCircuitWithItsOwnSpelling) {
     EXPECT_FALSE(fs::exists(e.ctx.gp2Folder / "gp2.exe"));
     EXPECT_FALSE(fs::exists(e.ctx.gp2Folder / "f1gstate.sav"));
     EXPECT_EQ(std::count(r.written.begin(), r.written.end(), circuits / "F1CT06.DAT"), 0);
+}
+
+TEST(Export, SlotsThatSwapGP2sOwnCircuitsGetTheOldContents) {
+    ExportEnv e;
+    const std::string one = readFile(e.fx.install.circuits[0]);
+    const std::string two = readFile(e.fx.install.circuits[1]);
+    e.set("Track 1", "TPath", e.fx.install.circuits[1].string());
+    e.set("Track 2", "TPath", e.fx.install.circuits[0].string());
+    ASSERT_NE(one, two);
+
+    ExportResult r = ExportGP2(e.ctx, e.doc, ExportOptions{});
+
+    ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
+    EXPECT_EQ(readFile(e.fx.install.circuits[0]), two);
+    EXPECT_EQ(readFile(e.fx.install.circuits[1]), one);
+}
+
+TEST(Export, AFailedWriteIsReportedAndLogged) {
+    ExportEnv e;
+    // Export.bat cannot be written: a folder of that name is in the way.
+    fs::create_directories(e.ctx.batFolder() / "Export.bat" / "x");
+    ExportOptions o;
+    o.chkTimes = true;
+
+    ExportResult r = ExportGP2(e.ctx, e.doc, o);
+
+    EXPECT_EQ(r.status, ExportStatus::WriteFailed);
+    const std::string description =
+        "Permission denied: " + (e.ctx.batFolder() / "Export.bat").string() + " is a folder";
+    EXPECT_EQ(r.message, description);
+    ASSERT_EQ(e.prompter.messages.size(), 1u);
+    EXPECT_EQ(e.prompter.messages[0].title, "Error");
+    EXPECT_EQ(e.prompter.messages[0].icon, Icon::Critical);
+    EXPECT_NE(readFile(e.ctx.logFile()).find(" cmdExport_Click, Error Number: 70, Error Description: " + description),
+              std::string::npos);
+    // What was written before stays written and is listed.
+    ASSERT_EQ(r.written.size(), 19u);  // lfcheck.exe, gp2.exe, f1gstate.sav, 16 circuits
+    EXPECT_EQ(r.written[2], e.fx.install.gameState);
+    EXPECT_TRUE(e.shell.started.empty());
 }
 
 TEST(Export, ClearsTheWriteProtectionOfGP2Files) {
