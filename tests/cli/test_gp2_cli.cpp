@@ -1,0 +1,187 @@
+#include "gp2/synthetic_install.h"
+#include "season/profile.h"
+#include "support/gp2_fixture.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace lapforge::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Gp2Cli : public ::testing::Test {
+protected:
+    TempDir dir;
+    fs::path app = dir / "app";
+    fs::path season = dir / "s.lfs";
+
+    ProcessResult cli(std::vector<std::string> args, const fs::path& gp2) const {
+        args.insert(args.begin(), {"--app-folder", app.string(), "--gp2", gp2.string()});
+        return runCli(args, {{"LAPFORGE_REGISTRY", (dir / "registry").string()}});
+    }
+    std::string key(const std::string& section, const std::string& name) const {
+        return readProfileString(section, name, season);
+    }
+};
+
+TEST_F(Gp2Cli, DetectPrintsTheReleaseNumberAndName) {
+    const struct {
+        int release;
+        const char* out;
+    } cases[] = {{1, "1 American\n"}, {2, "2 UK English\n"}, {5, "5 Spanish\n"}, {7, "7 German\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.release);
+        SyntheticInstallOptions options;
+        options.release = c.release;
+        options.nameCase = InstallNameCase::Upper;
+        const fs::path gp2 = dir / ("gp2-" + std::to_string(c.release));
+        buildSyntheticInstall(gp2, options);
+        ProcessResult r = cli({"detect"}, gp2);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(Gp2Cli, DetectOfAnUnknownGp2ExeShowsMessage107AndFails) {
+    fs::create_directories(dir / "gp2");
+    writeFile(dir / "gp2" / "gp2.exe", "not the game");
+    ProcessResult r = cli({"detect"}, dir / "gp2");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 if you want this "
+              "program to work.\n");
+}
+
+TEST_F(Gp2Cli, DetectStoreKeepsTheFolderForLaterCalls) {
+    buildSyntheticInstall(dir / "gp2");
+    ProcessResult r = cli({"detect", "--store"}, dir / "gp2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1 American\nGP2 folder: " + (dir / "gp2").string() + "\n");
+    // Without --gp2 the stored folder is used.
+    ProcessResult again = runCli({"--app-folder", app.string(), "detect"},
+                                 {{"LAPFORGE_REGISTRY", (dir / "registry").string()}});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "1 American\n");
+
+    fs::create_directories(dir / "empty");
+    ProcessResult bad = cli({"detect", "--store"}, dir / "empty");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "lapforge-cli: GP2.Exe was not found in this directory, please select a diffrent directory: " +
+                           (dir / "empty").string() + "\n");
+}
+
+TEST_F(Gp2Cli, ImportWithTheDialogsInitialTicksIntoANewSeason) {
+    buildSyntheticInstall(dir / "gp2");
+    ProcessResult r = cli({"import", season.string()}, dir / "gp2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "imported GP2 American into " + season.string() + "\nthe slots use the circuit files in " +
+                         (dir / "gp2").string() + "; --tracks-to DIR copies them out\n");
+    EXPECT_EQ(readFile(season).rfind("#LF14\r\n", 0), 0u);
+    EXPECT_EQ(key("Track 1", "Name"), "Interlagos");
+    EXPECT_EQ(key("Track 1", "TPath"), (dir / "gp2" / "Circuits" / "f1ct01.dat").string());
+    EXPECT_EQ(key("Track 16", "Laps"), "81");
+    EXPECT_EQ(key("Track 16", "Length"), "3780");
+    EXPECT_EQ(key("Track 16", "Ware"), "40000");
+    EXPECT_EQ(key("Misc", "Point"), "100604030201" + std::string(40, '0'));
+    EXPECT_EQ(key("Track 1", "QDriver"), "");  // lap times are not ticked at first
+}
+
+TEST_F(Gp2Cli, ImportChosenKindsIntoAnExistingSeason) {
+    buildSyntheticInstall(dir / "gp2");
+    writeFile(season, seasonWorkingCopyText());
+    ProcessResult r = cli({"import", season.string(), "--times", "--settings"}, dir / "gp2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "imported GP2 American into " + season.string() + "\n");
+    EXPECT_EQ(key("Track 1", "Name"), "Old");
+    EXPECT_EQ(key("Track 1", "Laps"), "10");
+    EXPECT_EQ(key("Track 16", "QDriver"), "Maximilian Wolfgangson");
+    EXPECT_EQ(key("Track 2", "RTime"), "1:23.234");
+    EXPECT_EQ(key("Misc", "Year"), "1994");
+    EXPECT_EQ(key("Misc", "Quick"), "5");
+    EXPECT_EQ(key("Player", "Speed"), "50");
+}
+
+TEST_F(Gp2Cli, ImportTracksToCopiesTheCircuitsUnderTheirNames) {
+    SyntheticInstall gp2 = buildSyntheticInstall(dir / "gp2");
+    fs::create_directories(dir / "tracks");
+    writeFile(dir / "tracks" / "Monza.dat", "someone else's Monza");
+    ProcessResult r = cli({"import", season.string(), "--names", "--tracks-to", (dir / "tracks").string()}, dir / "gp2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "imported GP2 American into " + season.string() + "\ncopied the circuit files to " +
+                         (dir / "tracks").string() + "\n");
+    EXPECT_EQ(key("Track 1", "TPath"), (dir / "tracks" / "Interlagos.dat").string());
+    EXPECT_EQ(readFile(dir / "tracks" / "Interlagos.dat"), readFile(gp2.circuits[0]));
+    // An existing file of the name gets an "LF" copy beside it.
+    EXPECT_EQ(key("Track 12", "TPath"), (dir / "tracks" / "LFMonza.dat").string());
+    EXPECT_EQ(readFile(dir / "tracks" / "Monza.dat"), "someone else's Monza");
+}
+
+TEST_F(Gp2Cli, ImportUsageErrors) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"import"}, "lapforge-cli: import needs SEASON\n"},
+        {{"import", "s.lfs", "--bogus"}, "lapforge-cli: import: unknown option --bogus\n"},
+        {{"import", "s.lfs", "--laps", "--tracks-to", "x"}, "lapforge-cli: import: --tracks-to needs --names\n"},
+        {{"import", "s.lfs", "--tracks-to"}, "lapforge-cli: --tracks-to needs a value\n"},
+    };
+    for (const auto& c : cases) {
+        ProcessResult r = cli(c.args, dir / "gp2");
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err, std::string(c.message) + "Try 'lapforge-cli --help'.\n");
+    }
+}
+
+TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
+    SyntheticInstallOptions options;
+    options.release = 3;
+    buildSyntheticInstall(dir / "gp2", options);
+    fs::create_directories(app / "GP2Utils");
+    writeFile(app / "GP2Utils" / "lfcheck.exe", "MZ lfcheck");
+    writeFile(season, seasonWorkingCopyText());
+
+    ProcessResult r = cli({"quick-export", season.string()}, dir / "gp2");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("wrote the settings into " + (dir / "gp2" / "gp2.exe").string() + "\n"), std::string::npos);
+    EXPECT_NE(r.out.find("wrote the quick race length into " + (dir / "gp2" / "f1gstate.sav").string() + "\n"),
+              std::string::npos);
+    const std::string exe = readAllBytes(dir / "gp2" / "gp2.exe");
+    EXPECT_EQ(exe.substr(0x5662C5, 4), "2001");              // Year, release 3
+    EXPECT_EQ(exe.substr(0x138844, 4), std::string("\x78\x4D\x00\x00", 4));  // Speed 60
+    EXPECT_EQ(readFile(dir / "gp2" / "f1gstate.sav")[647], '\x09');
+    EXPECT_EQ(readFile(app / "Bat" / "Export.bat").find("lfcheck f1gstate.sav\r\n") != std::string::npos, true);
+
+    // Reading back into a season with other values gives the exported ones.
+    const fs::path other = dir / "other.lfs";
+    writeFile(other, seasonWorkingCopyText());
+    writeProfileString("Misc", "Year", "1950", other);
+    writeProfileString("Player", "Grip", "5", other);
+    ProcessResult back = cli({"quick-import", other.string()}, dir / "gp2");
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.out, "imported the settings of GP2 Dutch into " + other.string() + "\n");
+    EXPECT_EQ(readProfileString("Misc", "Year", other), "2001");
+    EXPECT_EQ(readProfileString("Player", "Grip", other), "100");
+    EXPECT_EQ(readProfileString("Track 1", "Name", other), "Old");
+}
+
+TEST_F(Gp2Cli, QuickExportWithoutLfcheckNeedsYes) {
+    buildSyntheticInstall(dir / "gp2");
+    writeFile(season, seasonWorkingCopyText());
+    const std::string before = readAllBytes(dir / "gp2" / "gp2.exe");
+    ProcessResult r = cli({"quick-export", season.string()}, dir / "gp2");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("use --yes"), std::string::npos) << r.err;
+    EXPECT_TRUE(readAllBytes(dir / "gp2" / "gp2.exe") == before);
+
+    ProcessResult yes = cli({"quick-export", season.string(), "--yes"}, dir / "gp2");
+    EXPECT_EQ(yes.status, 0) << yes.err;
+    EXPECT_EQ(readAllBytes(dir / "gp2" / "gp2.exe").substr(0x566248, 4), "2001");
+}
+
+}  // namespace
+}  // namespace lapforge::test
