@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -19,25 +20,27 @@ constexpr const char* kLineEnd = "\r\n";
 [[noreturn]] void throwPastEnd() { throw Error(kErrInputPastEnd, "Input past end of file", kSource); }
 
 // Calls `onLine(begin, length)` for every line of `bytes`; stops early when
-// it returns false.  Lines end at CR LF, CR or LF.  memchr keeps this fast
-// even in unoptimised builds.
+// it returns false.  Lines end at CR LF, CR or LF.  The next CR and the next
+// LF are each searched once (memchr), so the work stays linear whatever line
+// ends a file uses, and fast even in unoptimised builds.
 template <typename OnLine>
 void forEachLine(const std::string& bytes, OnLine onLine) {
     const char* const data = bytes.data();
     const std::size_t size = bytes.size();
+    auto next = [&](char c, std::size_t from) {
+        const void* hit = std::memchr(data + from, c, size - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : size;
+    };
     std::size_t start = 0;
+    std::size_t nextCr = 0, nextLf = 0;
+    bool searched = false;
     while (start < size) {
-        const char* lf = static_cast<const char*>(std::memchr(data + start, '\n', size - start));
-        std::size_t end = lf ? static_cast<std::size_t>(lf - data) : size;
-        if (const void* cr = std::memchr(data + start, '\r', end - start)) {
-            end = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
-        }
+        if (!searched || nextCr < start) nextCr = next('\r', start);
+        if (!searched || nextLf < start) nextLf = next('\n', start);
+        searched = true;
+        const std::size_t end = std::min(nextCr, nextLf);
         if (!onLine(start, end - start)) return;
-        if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') {
-            start = end + 2;
-        } else {
-            start = end + 1;
-        }
+        start = end + (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n' ? 2 : 1);
     }
 }
 

@@ -115,6 +115,11 @@ TEST(LapTimeDatabase, DamagedFilesListWithoutFailingOrWriting) {
         {"truncated in the track", full + full.substr(0, 50)},
         {"random bytes", random},
         {"no line ends at all", std::string(200000, 'x')},
+        {"2,000 lines ended by CR alone", [] {
+             std::string bytes;
+             for (int i = 0; i < 2000; ++i) bytes += "1:24.145;1999-06-19;Race;D;T;Imola\r";
+             return bytes;
+         }()},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -148,7 +153,8 @@ TEST(LapTimeDatabase, AHundredThousandRecordsListInWellUnderASecond) {
     for (int i = 0; i < 100000; ++i) {
         bytes += "1:24.145;1999-06-19;Race;Driver ";
         bytes += std::to_string(i);
-        bytes += ";Team;Track\r\n";
+        bytes += ";Team;Track";
+        bytes += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n";  // every kind of line end
     }
     writeFile(dir / "Time.lda", bytes);
     // Processor time, so that other work on a busy machine does not count.
