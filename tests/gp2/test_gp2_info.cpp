@@ -251,5 +251,69 @@ TEST(Gp2File, MissingFileIsErrorFiftyThreeAndAReadOnlyOpenCannotWrite) {
     EXPECT_EQ(readFile(dir / "f.bin"), "abc");
 }
 
+
+TEST(TextArea, ABlockLargerThanTheInstalledOneIsRefusedAndNothingIsWritten) {
+    TempDir dir;
+    Gp2Fixture fx = makeGp2Fixture(dir.path(), 5);
+    {
+        Gp2File exe(fx.install.exe, Gp2File::Mode::ReadWrite);
+        TextBlock installed = readInstalledTextBlock(exe, 5);
+        EXPECT_EQ(installed.size, buildTextBlock(installed.names, installed.countries, installed.adjectives).size());
+        installed.names[0] += "X";  // one byte more than there is room for
+        try {
+            patchTextBlock(exe, 5, buildTextBlock(installed.names, installed.countries, installed.adjectives));
+            FAIL() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), kErrBadFileFormat);
+        }
+    }
+    EXPECT_TRUE(test::readAllBytes(fx.install.exe) == fx.exeBytes);
+}
+
+TEST(SyntheticInstall, LaysOutTheFilesInTheChosenCase) {
+    const struct {
+        InstallNameCase nameCase;
+        const char *exe, *state, *circuit1, *circuit16, *jams, *pictures;
+    } cases[] = {
+        {InstallNameCase::Mixed, "gp2.exe", "f1gstate.sav", "Circuits/f1ct01.dat", "Circuits/f1ct16.dat", "gamejams",
+         "bitmaps/f1pcsvga.bin"},
+        {InstallNameCase::Upper, "GP2.EXE", "F1GSTATE.SAV", "CIRCUITS/F1CT01.DAT", "CIRCUITS/F1CT16.DAT", "GAMEJAMS",
+         "BITMAPS/F1PCSVGA.BIN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exe);
+        TempDir dir;
+        SyntheticInstallOptions options;
+        options.nameCase = c.nameCase;
+        SyntheticInstall install = buildSyntheticInstall(dir / "gp2", options);
+        EXPECT_EQ(install.exe, dir / "gp2" / c.exe);
+        EXPECT_EQ(install.gameState, dir / "gp2" / c.state);
+        EXPECT_EQ(install.circuits[0], dir / "gp2" / c.circuit1);
+        EXPECT_EQ(install.circuits[15], dir / "gp2" / c.circuit16);
+        EXPECT_EQ(install.menuPictures, dir / "gp2" / c.pictures);
+        EXPECT_EQ(std::filesystem::file_size(install.exe), kSyntheticExeSize);
+        EXPECT_GE(std::filesystem::file_size(install.gameState), 2057u);
+        for (const auto& circuit : install.circuits) EXPECT_TRUE(std::filesystem::is_regular_file(circuit));
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "gp2" / c.jams));
+        EXPECT_TRUE(std::filesystem::is_regular_file(install.menuPictures));
+    }
+}
+
+TEST(SyntheticInstall, FillerEverywhereNoAreaLies) {
+    const std::string exe = syntheticExeBytes({});
+    for (std::uint64_t offset : {std::uint64_t{0}, std::uint64_t{64004}, std::uint64_t{64005}, std::uint64_t{1000000},
+                                 kSyntheticExeSize - 1}) {
+        EXPECT_EQ(static_cast<unsigned char>(exe[offset]), syntheticFiller(offset)) << offset;
+        EXPECT_NE(syntheticFiller(offset), 0);
+    }
+    // The bytes between two length values are filler as well.
+    EXPECT_EQ(static_cast<unsigned char>(exe[0x1DD02D + 2]), syntheticFiller(0x1DD02D + 2));
+    SyntheticInstallOptions noGameState;
+    noGameState.withGameState = false;
+    TempDir dir;
+    EXPECT_TRUE(buildSyntheticInstall(dir / "gp2", noGameState).gameState.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "gp2" / "f1gstate.sav"));
+}
+
 }  // namespace
 }  // namespace lapforge
