@@ -123,6 +123,17 @@ TEST(RecogniseOriginalTrack, AnUnknownSizeAssignsNothing) {
     }
 }
 
+TEST(RecogniseOriginalTrack, BrokenInputsAreNotRecognisedAndStayUntouched) {
+    for (const BrokenInput& input : brokenInputs()) {
+        TrackHarness h;
+        const auto file = h.track("broken.dat", input.bytes);
+        TrackFileInfo info = prefilled();
+        EXPECT_FALSE(RecogniseOriginalTrack(file, info).recognised) << input.name;
+        EXPECT_EQ(info, prefilled()) << input.name;
+        EXPECT_EQ(readFile(file), input.bytes) << input.name;
+    }
+}
+
 TEST(RecogniseOriginalTrack, AMissingFileIsError53) {
     TrackHarness h;
     TrackFileInfo info;
