@@ -3,6 +3,7 @@
 #include "platform/error.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -77,11 +78,12 @@ std::vector<std::string> splitRecordLines(const std::string& bytes) {
 std::string clsDB::GetRecord(const fs::path& file, std::int32_t RecNr) const {
     const std::string bytes = readExisting(file);
     if (RecNr < 0) throwPastEnd();
-    std::int32_t index = 0;
+    const auto wanted = static_cast<std::size_t>(RecNr);
+    std::size_t index = 0;
     std::string found;
     bool haveIt = false;
     forEachLine(bytes, [&](std::size_t begin, std::size_t length) {
-        if (index++ == RecNr) {
+        if (index++ == wanted) {
             found.assign(bytes, begin, length);
             haveIt = true;
             return false;
@@ -128,7 +130,7 @@ std::int32_t clsDB::RecCount(const fs::path& file) const {
     std::int32_t count = 0;
     forEachLine(bytes, [&](std::size_t, std::size_t) {
         ++count;
-        return true;
+        return count < INT32_MAX;  // the count is a 32-bit number
     });
     return count;
 }
