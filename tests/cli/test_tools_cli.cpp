@@ -142,6 +142,27 @@ TEST_F(ToolsCli, RandomFillsTheSeasonWithSixteenDifferentTracks) {
     EXPECT_EQ(get("Track 5", "BPic"), "C:\\pics\\b.bmp");
 }
 
+TEST_F(ToolsCli, RandomAddsAGp2InfoBlockOnlyWhenAsked) {
+    newSeason();
+    const fs::path tracks = dir / "tracks";
+    std::string unmarked(5000, '\x01');
+    unmarked.replace(5000 - 8, 3, "jam");  // a track file without a block
+    for (int i = 1; i <= 16; ++i) writeFile(tracks / ("t" + std::to_string(i) + ".dat"), unmarked);
+
+    ProcessResult r = cli({"random", season.string(), tracks.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (int i = 1; i <= 16; ++i) EXPECT_EQ(readFile(tracks / ("t" + std::to_string(i) + ".dat")), unmarked);
+    EXPECT_EQ(get("Track 1", "Name"), "");
+    EXPECT_EQ(get("Track 1", "TPath").rfind((tracks / "t").string(), 0), 0u);
+
+    r = cli({"random", "--add-info", season.string(), tracks.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (int i = 1; i <= 16; ++i) {
+        EXPECT_EQ(readFile(tracks / ("t" + std::to_string(i) + ".dat")).rfind("#GP2INFO|Name||", 0), 0u) << i;
+    }
+}
+
 TEST_F(ToolsCli, ConvertsOldSeasonsBesideTheInput) {
     Season10File old;
     old.slot(1, {"C:\\GP2\\monza.dat", "Italy", "Italian", "Monza", "53", "", "", "", "5800"});
