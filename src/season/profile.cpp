@@ -154,7 +154,7 @@ std::string profileSectionText(const std::string& section, const std::filesystem
 }
 
 void writeProfileString(const std::string& section, const std::string& key,
-                        const std::string& value, const std::filesystem::path& file) {
+                        const std::string& rawValue, const std::filesystem::path& file) {
     std::string bytes;
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
@@ -163,6 +163,12 @@ void writeProfileString(const std::string& section, const std::string& key,
     std::vector<Line> lines = splitLines(bytes);
     const std::string wantedSection = trim(section);
     const std::string wantedKey = trim(key);
+    // A line break inside a value would end its line and could start a new
+    // key or section: it is written as a blank.
+    std::string value = rawValue;
+    for (char& c : value) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
 
     // Find the first section of that name and, inside it, the first key.
     std::ptrdiff_t sectionLine = -1, lastContent = -1, keyAt = -1;

@@ -15,8 +15,9 @@ namespace lapforge {
 // Writes: an existing key's line is rewritten in place, its name keeping the
 // spelling of the file; a missing key is added after the last line of its
 // section, a missing section at the end of the file; every other line keeps
-// its bytes and its place.  New lines end in CR LF.  A write that cannot be
-// done fails silently.  Nothing is cached between calls.
+// its bytes and its place.  New lines end in CR LF.  A line break inside a
+// value is written as a blank, so a value never spills into other lines.  A
+// write that cannot be done fails silently.  Nothing is cached between calls.
 std::string readProfileString(const std::string& section, const std::string& key,
                               const std::filesystem::path& file);
 void writeProfileString(const std::string& section, const std::string& key,

@@ -117,6 +117,15 @@ TEST(Profile, WriteChangesOnlyWhatItMustByteForByte) {
     }
 }
 
+TEST(Profile, ALineBreakInAValueCannotAddLines) {
+    TempDir dir;
+    const fs::path file = dir / "s.lfs";
+    writeFile(file, "[Track 1]\r\nName=Monza\r\n[Misc]\r\nYear=1994\r\n");
+    writeProfileString("Track 1", "Name", "Spa\r\n[Misc]\r\nYear=2099\n", file);
+    EXPECT_EQ(readFile(file), "[Track 1]\r\nName=Spa  [Misc]  Year=2099 \r\n[Misc]\r\nYear=1994\r\n");
+    EXPECT_EQ(readProfileString("Misc", "Year", file), "1994");
+}
+
 TEST(Profile, WrittenValuesReadBack) {
     TempDir dir;
     const fs::path file = dir / "s.lfs";
