@@ -65,8 +65,8 @@ TEST_F(TrackfileCli, TrackinfoPrintsTheFieldsOfEachFile) {
     const auto b = track("ring.dat", MakeKnownCircuitFile(25));
     const ProcessResult r = cli({"trackinfo", a.string(), b.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "File: " + a.string() + "\n" + kMonzaLines + "Accepted: yes\n\n" + "File: " + b.string() +
-                         "\nName: N\xC3\xBCrburgring\nCountry: Germany\nYear: \nAuthor: \nLaps: 68\nTyre: \n"
+    EXPECT_EQ(r.out, kMonzaLines + "Accepted: yes\n" +
+                         "Name: N\xC3\xBCrburgring\nCountry: Germany\nYear: \nAuthor: \nLaps: 68\nTyre: \n"
                          "LengthMeters: 4214\nLapRecord: \nLapRecordQualify: \nSlot: \nEvent: \nDesc: \n"
                          "Accepted: yes\n");
     EXPECT_EQ(r.err, "");
@@ -81,8 +81,7 @@ TEST_F(TrackfileCli, TrackinfoRejectsOtherFilesAndChangesNothingWithoutTheOption
     const std::string empty =
         "Name: \nCountry: \nYear: \nAuthor: \nLaps: \nTyre: \nLengthMeters: \nLapRecord: \nLapRecordQualify: \n"
         "Slot: \nEvent: \nDesc: \n";
-    EXPECT_EQ(r.out, "File: " + plain.string() + "\n" + empty + "Accepted: yes\n\nFile: " + other.string() + "\n" +
-                         empty + "Accepted: no\n");
+    EXPECT_EQ(r.out, empty + "Accepted: yes\n" + empty + "Accepted: no\n");
     EXPECT_EQ(r.err, "This is not a GP2 Track File.\n");
     EXPECT_EQ(readFile(plain), plainBytes);
     EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));

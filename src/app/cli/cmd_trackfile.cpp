@@ -25,10 +25,10 @@ constexpr const char* kTrackInfoUsage =
     "\n"
     "Reads each track file as the track file browser does: from its #GP2INFO\n"
     "block, else by the size of a known circuit, else by its end.  Prints for\n"
-    "each file a line \"File: FILE\", the twelve fields as \"Field: value\" lines\n"
+    "each file, in the order given, the twelve fields as \"Field: value\" lines\n"
     "(Name, Country, Year, Author, Laps, Tyre, LengthMeters, LapRecord,\n"
     "LapRecordQualify, Slot, Event, Desc; line breaks in Desc shown as \\n) and\n"
-    "\"Accepted: yes\" or \"Accepted: no\"; a blank line separates the files.\n"
+    "then \"Accepted: yes\" or \"Accepted: no\", which ends the file's lines.\n"
     "Status 1 when a file is not a GP2 track file or cannot be read.\n"
     "\n"
     "  --add-gp2info  give a track file without a block an empty #GP2INFO block\n"
@@ -184,11 +184,7 @@ int runTrackInfo(Invocation& inv) {
         session.prompter().answer("Do you want to add GP2Info to this Track File?",
                                   hasFlag(*args, "--add-gp2info") ? Answer::Yes : Answer::No);
         int result = kOk;
-        bool first = true;
         for (const std::string& operand : args->operands) {
-            if (!first) inv.out << "\n";
-            first = false;
-            inv.out << "File: " << operand << "\n";
             TrackFileInfo info;
             try {
                 const TrackReadResult read = ReadTrackInfo(session.ctx(), operand, info);
