@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "\n"
     "  new   writes a new season file made from the template Mall.lda\n"
     "        (an existing FILE is replaced only with --force)\n"
-    "  get   prints the value of KEY in SECTION (\"\" when it is missing)\n"
+    "  get   prints the value of KEY in SECTION (an empty line when it is missing)\n"
     "  set   writes VALUE as KEY in SECTION, e.g. season set s.lfs \"Track 1\" Laps 53\n"
     "  show  prints the sixteen slots and the settings of the season\n"
     "\n"
