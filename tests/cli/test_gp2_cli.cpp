@@ -183,5 +183,32 @@ TEST_F(Gp2Cli, QuickExportWithoutLfcheckNeedsYes) {
     EXPECT_EQ(readAllBytes(dir / "gp2" / "gp2.exe").substr(0x566248, 4), "2001");
 }
 
+
+TEST_F(Gp2Cli, AFailedImportSavesNothing) {
+    SyntheticInstallOptions shortExe;
+    shortExe.exeSize = 5680000;  // ends before the names block
+    buildSyntheticInstall(dir / "gp2", shortExe);
+    writeFile(season, seasonWorkingCopyText());
+    ProcessResult r = cli({"import", season.string()}, dir / "gp2");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "Error Nr: 321\nError Desctiption: The track names in gp2.exe end before their block does\n"
+              "Error Source: TextBlock\nlapforge-cli: nothing was saved to " + season.string() + "\n");
+    EXPECT_EQ(readFile(season), seasonWorkingCopyText());
+    EXPECT_NE(readFile(app / "LFLog.txt").find(" cmdImport_Click , Error Number: 321, Error Description: "),
+              std::string::npos);
+
+    fs::create_directories(dir / "unknown");
+    writeFile(dir / "unknown" / "GP2.EXE", std::string(5680000, 'x'));
+    const fs::path fresh = dir / "fresh.lfs";
+    ProcessResult unknown = cli({"import", fresh.string()}, dir / "unknown");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err,
+              "Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 if you want this "
+              "program to work.\n");
+    EXPECT_FALSE(fs::exists(fresh));
+}
+
 }  // namespace
 }  // namespace lapforge::test
