@@ -25,6 +25,10 @@ std::filesystem::path gameStatePath(const std::filesystem::path& gp2Folder) {
     return *found;
 }
 
+ImportDialogState ActivateImportDialog(const AppContext& ctx) {
+    return ImportDialogState{!gameStatePath(ctx.gp2Folder).empty()};
+}
+
 void ImportTrackTexts(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
     const TextBlock block = readInstalledTextBlock(exe, ctx.gp2Release);
     for (int n = 1; n <= 16; ++n) {

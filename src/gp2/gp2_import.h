@@ -39,6 +39,13 @@ struct ImportResult {
 // The GP2 folder's f1gstate.sav (any letter case), empty when it has none.
 std::filesystem::path gameStatePath(const std::filesystem::path& gp2Folder);
 
+// What the import dialog enables when it is shown: "Lap Times" only while
+// the GP2 folder has an f1gstate.sav.
+struct ImportDialogState {
+    bool timeEnabled = false;
+};
+ImportDialogState ActivateImportDialog(const AppContext& ctx);
+
 // Reads the ticked kinds of data from the GP2 installation into the working
 // copy, makes the season untitled and reloads the panels.  An error ends the
 // import at once with the standard error report; the keys already written

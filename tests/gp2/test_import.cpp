@@ -109,6 +109,7 @@ TEST(ImportGP2, EverythingTickedReadsTheInstalledValuesOfEachRelease) {
 
 TEST(ImportGP2, InitialTicksLeaveRecordsAndSettingsAlone) {
     ImportEnv env;
+    EXPECT_TRUE(ActivateImportDialog(env.ctx).timeEnabled);
     ASSERT_EQ(ImportGP2(env.ctx, env.doc, ImportOptions{}).status, ImportStatus::Done);
     EXPECT_EQ(env.key("Track 3", "Name"), "Imola");
     EXPECT_EQ(env.key("Track 3", "Laps"), "58");
@@ -182,6 +183,7 @@ TEST(ImportGP2, WithoutGameStateNoRecordsAndNoQuickRace) {
     SyntheticInstallOptions options;
     options.withGameState = false;
     ImportEnv env(options);
+    EXPECT_FALSE(ActivateImportDialog(env.ctx).timeEnabled);
     ASSERT_EQ(ImportGP2(env.ctx, env.doc, ImportOptions::all()).status, ImportStatus::Done);
     EXPECT_EQ(env.key("Track 1", "QDriver"), "Keep");
     EXPECT_EQ(env.key("Misc", "Quick"), "9");
