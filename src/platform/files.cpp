@@ -100,7 +100,12 @@ std::string readFileBytes(const fs::path& file) {
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) throw Error(kErrFileIO, "Cannot read " + file.string());
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in large pieces: a byte-wise read is slow on a 6 MB gp2.exe.
+    std::string bytes;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) throw Error(kErrFileIO, "Cannot read " + file.string());
     return bytes;
 }

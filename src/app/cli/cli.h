@@ -15,7 +15,8 @@ inline constexpr int kFailed = 1;
 inline constexpr int kUsage = 2;
 
 // What every command gets: the global options and its own arguments (UTF-8,
-// as the terminal gave them; `--` already removed).
+// as the terminal gave them).  Each command parses its own arguments, `--`
+// included, which ends its options.
 struct Invocation {
     std::optional<std::filesystem::path> appFolder;  // --app-folder
     std::optional<std::filesystem::path> gp2Folder;  // --gp2
