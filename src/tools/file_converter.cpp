@@ -12,7 +12,6 @@
 #include <cctype>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace lapforge {
 
@@ -301,16 +300,6 @@ ConvertResult ConvertFile(AppContext& ctx, const fs::path& input, const fs::path
     const std::string templateBytes = readFileBytes(*templateFile);
     const std::string oldBytes = readFileBytes(input);
 
-    std::error_code ec;
-    const fs::path folder = output.parent_path().empty() ? fs::path(".") : output.parent_path();
-    if (!fs::is_directory(folder, ec)) throw Error(kErrPathNotFound, "Path not found: " + folder.string());
-    if (fs::is_directory(output, ec)) {
-        throw Error(kErrPermissionDenied, "Permission denied: " + output.string() + " is a folder");
-    }
-    if (fs::exists(output, ec) && access(output.c_str(), W_OK) != 0) {
-        throw Error(kErrPermissionDenied, "Permission denied: " + output.string());
-    }
-
     SeasonValues season;
     switch (result.kind) {
         case OldFileKind::WinTrackMan15: season = ReadWinTrackManSeason(oldBytes); break;
@@ -318,6 +307,9 @@ ConvertResult ConvertFile(AppContext& ctx, const fs::path& input, const fs::path
         default: season = ReadSeason12(oldBytes); break;
     }
 
+    // Built beside the output, so a missing folder fails before any work;
+    // the final write refuses a folder or a read-only file as output.
+    const fs::path folder = output.parent_path().empty() ? fs::path(".") : output.parent_path();
     const fs::path temp = folder / ("." + output.filename().string() + ".lapforge-convert");
     try {
         writeFileAtomic(temp, templateBytes);
@@ -329,6 +321,7 @@ ConvertResult ConvertFile(AppContext& ctx, const fs::path& input, const fs::path
         fs::remove(temp, ignored);
         throw;
     }
+    std::error_code ec;
     fs::remove(temp, ec);
     result.output = output;
     return result;

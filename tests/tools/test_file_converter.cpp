@@ -409,6 +409,9 @@ TEST_F(FileConverter, ConvertFileRefusesWhatItCannotDoAndLeavesNoFile) {
     EXPECT_EQ(readFile(dir / "old12.lfs"), old.bytes());
     EXPECT_EQ(readFile(dir / "ro" / "locked.lfs"), "locked\r\n");
     EXPECT_FALSE(fs::exists(dir / "new.lfs"));
+    for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+        EXPECT_EQ(e.path().filename().string().find("lapforge"), std::string::npos) << e.path();
+    }
     EXPECT_TRUE(prompter.messages.empty());
 }
 
