@@ -1,3 +1,4 @@
+#include "gp2/short_temp_dir.h"
 #include "gp2/synthetic_install.h"
 #include "platform/dos_path.h"
 #include "season/profile.h"
@@ -25,7 +26,7 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
 
 class ExportCli : public ::testing::Test {
 protected:
-    TempDir dir;
+    ShortTempDir dir;
     fs::path app = dir / "app";
     fs::path season = dir / "s.lfs";
     SyntheticInstall gp2;

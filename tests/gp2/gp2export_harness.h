@@ -1,6 +1,7 @@
 #pragma once
 
 #include "season/app_context.h"
+#include "short_temp_dir.h"
 #include "support/fakes.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -14,7 +15,7 @@ namespace lapforge::test {
 // An application folder and a context around it with scripted seams, for the
 // tests of the batch files, GP2Edit patches, menu pictures and the export.
 struct ExportHarness {
-    TempDir dir;
+    ShortTempDir dir;
     ScriptedPrompter prompter;
     RecordingShell shell;
     FixedClock clock;
