@@ -22,7 +22,8 @@ std::string lowerCase(std::string text) {
 
 void AddPictureLines(AppContext& ctx, const SeasonDocument& doc, int n, std::vector<std::string>& lines,
                      std::vector<std::string>& missingPictures) {
-    const std::string g = BatchPath(ctx, ctx.gp2Folder);
+    std::string g = BatchPath(ctx, ctx.gp2Folder);
+    if (g.back() == '\\') g.pop_back();  // the drive root: "C:" and a backslash
     const std::string tool = g + "\\gp2hipic.exe ";
     const std::string menuFile = g + "\\bitmaps\\f1pcsvga.bin";
     const std::string section = trackSection(n);
