@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cctype>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 namespace lapforge {
