@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kRandomUsage =
-    "Usage: lapforge-cli random [--add-info] SEASON FOLDER\n"
+    "Usage: lapforge-cli random [--add-gp2info] SEASON FOLDER\n"
     "\n"
     "Fills the sixteen slots of the season file SEASON with sixteen different\n"
     "track files (*.dat) drawn at random from FOLDER (16 or more needed) and\n"
@@ -28,8 +28,8 @@ constexpr const char* kRandomUsage =
     "record drivers, teams and dates are emptied, the menu pictures stay.\n"
     "A file that is not a GP2 track file leaves its slot as it was.\n"
     "\n"
-    "  --add-info  add a #GP2INFO block to a drawn track file that has none\n"
-    "              (without it such files are used as they are)\n";
+    "  --add-gp2info  add a #GP2INFO block to a drawn track file that has none\n"
+    "                 (without it such files are used as they are)\n";
 
 constexpr const char* kPointsUsage =
     "Usage: lapforge-cli points show SEASON\n"
@@ -89,7 +89,7 @@ int runRandom(Invocation& inv) {
     bool addInfo = false;
     Parsed p = parse(inv.args);
     for (const std::string& o : p.options) {
-        if (o == "--add-info") addInfo = true;
+        if (o == "--add-gp2info") addInfo = true;
         else return usageError(inv, "random: unknown option " + o);
     }
     if (p.operands.size() != 2) return usageError(inv, "random needs SEASON FOLDER");
