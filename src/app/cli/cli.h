@@ -39,6 +39,14 @@ struct Registrar {
     explicit Registrar(Command command);
 };
 
+// The words of a command split into options (words that begin with a dash,
+// before "--") and operands; "--" ends the options and is dropped.
+struct SplitArguments {
+    std::vector<std::string> options;
+    std::vector<std::string> operands;
+};
+SplitArguments splitArguments(const std::vector<std::string>& args);
+
 // A usage error: message on standard error, status 2.
 int usageError(Invocation& inv, const std::string& message);
 // A failed operation: message on standard error, status 1.

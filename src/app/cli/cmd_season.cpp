@@ -29,26 +29,7 @@ constexpr const char* kUsage =
     "\n"
     "'--' ends the options, so that a VALUE may begin with a dash.\n";
 
-// Splits the arguments into options and operands; "--" ends the options.
-struct Parsed {
-    std::vector<std::string> options;
-    std::vector<std::string> operands;
-};
-
-Parsed parse(const std::vector<std::string>& args) {
-    Parsed p;
-    bool optionsDone = false;
-    for (const std::string& a : args) {
-        if (!optionsDone && a == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
-            p.options.push_back(a);
-        } else {
-            p.operands.push_back(a);
-        }
-    }
-    return p;
-}
+using Parsed = SplitArguments;
 
 bool isFile(const fs::path& file) {
     std::error_code ec;
@@ -174,7 +155,7 @@ int runShow(Invocation& inv, const Parsed& p) {
 int runSeason(Invocation& inv) {
     if (inv.args.empty()) return usageError(inv, "season needs a subcommand: new, get, set or show");
     const std::string sub = inv.args[0];
-    Parsed p = parse(std::vector<std::string>(inv.args.begin() + 1, inv.args.end()));
+    Parsed p = splitArguments(std::vector<std::string>(inv.args.begin() + 1, inv.args.end()));
     try {
         if (sub == "new") return runNew(inv, p);
         if (sub == "get") return runGet(inv, p);

@@ -52,22 +52,7 @@ constexpr const char* kConvertUsage =
     "  --output FILE  the new season file (replaced when it exists); by default\n"
     "                 lf14<INPUT's name> beside INPUT, for WinTrackMan <name>.lfs\n";
 
-struct Parsed {
-    std::vector<std::string> options;
-    std::vector<std::string> operands;
-};
-
-// Options and operands; "--" ends the options.
-Parsed parse(const std::vector<std::string>& args) {
-    Parsed p;
-    bool optionsDone = false;
-    for (const std::string& a : args) {
-        if (!optionsDone && a == "--") optionsDone = true;
-        else if (!optionsDone && a.size() > 1 && a[0] == '-') p.options.push_back(a);
-        else p.operands.push_back(a);
-    }
-    return p;
-}
+using Parsed = SplitArguments;
 
 bool isFile(const fs::path& file) {
     std::error_code ec;
@@ -87,7 +72,7 @@ int guarded(Invocation& inv, F&& f) {
 
 int runRandom(Invocation& inv) {
     bool addInfo = false;
-    Parsed p = parse(inv.args);
+    Parsed p = splitArguments(inv.args);
     for (const std::string& o : p.options) {
         if (o == "--add-gp2info") addInfo = true;
         else return usageError(inv, "random: unknown option " + o);
@@ -186,7 +171,7 @@ int runPointsPreset(Invocation& inv, const Parsed& p) {
 int runPoints(Invocation& inv) {
     if (inv.args.empty()) return usageError(inv, "points needs a subcommand: show, set or preset");
     const std::string sub = inv.args[0];
-    Parsed p = parse(std::vector<std::string>(inv.args.begin() + 1, inv.args.end()));
+    Parsed p = splitArguments(std::vector<std::string>(inv.args.begin() + 1, inv.args.end()));
     if (!p.options.empty()) return usageError(inv, "points " + sub + ": unknown option " + p.options[0]);
     if (sub == "show") return runPointsShow(inv, p);
     if (sub == "set") return runPointsSet(inv, p);

@@ -12,6 +12,21 @@ std::vector<Command>& commands() {
 
 Registrar::Registrar(Command command) { commands().push_back(std::move(command)); }
 
+SplitArguments splitArguments(const std::vector<std::string>& args) {
+    SplitArguments split;
+    bool optionsDone = false;
+    for (const std::string& a : args) {
+        if (!optionsDone && a == "--") {
+            optionsDone = true;
+        } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
+            split.options.push_back(a);
+        } else {
+            split.operands.push_back(a);
+        }
+    }
+    return split;
+}
+
 int usageError(Invocation& inv, const std::string& message) {
     inv.err << "lapforge-cli: " << message << "\n"
             << "Try 'lapforge-cli --help'.\n";
