@@ -108,6 +108,22 @@ TEST_F(TrackfileCli, TrackinfoReportsUnreadableFiles) {
     EXPECT_FALSE(fs::exists(tracks / "gone.dat"));
 }
 
+TEST_F(TrackfileCli, TrackinfoPrintsTheFieldsOfAFileThatCannotBeReadToo) {
+    // Each file gets its twelve lines and its Accepted line, also when the
+    // reading stops: what was read before the error stands.
+    const auto cut = track("cut.dat", "#GP2INFO|Name|Kept|Country|Cut off without a bar");
+    const ProcessResult r = cli({"trackinfo", cut.string(), (tracks / "gone.dat").string()});
+    EXPECT_EQ(r.status, 1);
+    const std::string rest =
+        "Country: \nYear: \nAuthor: \nLaps: \nTyre: \nLengthMeters: \nLapRecord: \nLapRecordQualify: \n"
+        "Slot: \nEvent: \nDesc: \nAccepted: no\n";
+    EXPECT_EQ(r.out, "Name: Kept\n" + rest + "Name: \n" + rest);
+    EXPECT_EQ(r.err, "lapforge-cli: The GP2Info entry Country of " + cut.string() +
+                         " has no closing bar within the first 4000 bytes.\n" +
+                         "lapforge-cli: File not found: " + (tracks / "gone.dat").string() + "\n");
+    EXPECT_EQ(readFile(cut), "#GP2INFO|Name|Kept|Country|Cut off without a bar");
+}
+
 TEST_F(TrackfileCli, Gp2infoWriteChangesTheGivenFieldsOnly) {
     const std::string before = withBlock(monza());
     const auto file = track("monza.dat", before);
@@ -189,6 +205,19 @@ TEST_F(TrackfileCli, CcsetupShowAndSetWithValuesBroughtIntoRange) {
     EXPECT_FALSE(fs::exists(app / "Bat" / "Setup.bat"));
     r = cli({"ccsetup", "show", file.string()});
     EXPECT_EQ(r.out, changed);
+
+    // An empty box takes the value the dialog gives it on leaving: grip 100,
+    // the others 0.
+    r = cli({"ccsetup", "set", file.string(), "--grip", "", "--acceleration", "", "--fuel", "", "--front-wing", "",
+             "--no-run"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string emptied =
+        "Front Wing: 0\nRear Wing: 0\n1'st Gear: 20\n2'nd Gear: 25\n3'rd Gear: 30\n4'th Gear: 35\n5'th Gear: 40\n"
+        "6th Gear: 45\nTyre Compound: A\nAcceleration: 0\nTrack Grip: 100\nAir Resistance: 30\nBrackbalance: 55\n"
+        "Fuel Consumption: 0\n";
+    EXPECT_EQ(r.out, emptied);
+    r = cli({"ccsetup", "show", file.string()});
+    EXPECT_EQ(r.out, emptied);
 
     r = cli({"ccsetup", "set", file.string(), "--acceleration", "7"});
     EXPECT_EQ(r.status, 0) << r.err;

@@ -58,7 +58,8 @@ constexpr const char* kCCSetupUsage =
     "        Advanced Track Settings dialog shows it\n"
     "  set   changes the given values, brings every value into its range (wings\n"
     "        0-20, grip, brake balance, acceleration, air resistance 0-100, fuel\n"
-    "        0-32767), writes the setup into the track file, has its checksum\n"
+    "        0-32767; an empty value gives grip 100, the others 0), writes the\n"
+    "        setup into the track file, has its checksum\n"
     "        repaired by lfcheck.exe (Setup.bat) and prints the values written\n"
     "\n"
     "  --no-run  write the setup only; no batch file is written or started\n";
@@ -192,6 +193,9 @@ int runTrackInfo(Invocation& inv) {
                 inv.out << "Accepted: " << (read.accepted ? "yes" : "no") << "\n";
                 if (!read.accepted) result = kFailed;
             } catch (const Error& e) {
+                // Every file gets its twelve lines; the fields read before
+                // the error keep their values.
+                printInfo(inv.out, info);
                 inv.out << "Accepted: no\n";
                 failure(inv, cp1252ToUtf8(e.description()));
                 result = kFailed;
@@ -304,9 +308,10 @@ int runCCSetupSet(Invocation& inv, const Arguments& args) {
         {"--acceleration", &CCSetupBoxes::txtAcce},  {"--air-resistance", &CCSetupBoxes::txtAir},
         {"--fuel", &CCSetupBoxes::txtFuel},
     };
+    // An empty value is an empty box: leaving it gives the box its default.
     for (const auto& n : numbers) {
         const auto it = args.values.find(n.option);
-        if (it != args.values.end() && !isInteger(it->second))
+        if (it != args.values.end() && !it->second.empty() && !isInteger(it->second))
             return usageError(inv, std::string("ccsetup set: ") + n.option + " takes a whole number");
     }
     std::optional<std::array<std::string, 6>> gears;
