@@ -23,6 +23,31 @@ TEST(DosPath, ShortNames) {
         {"readme.html", {"readme.html"}, "README~1.HTM"},
         {"Season2", {"Season1 long name", "Season2 long name", "Season2"}, "SEASON2"},
         {"Season2 long name", {"Season1 long name", "Season2 long name"}, "SEASON~2"},
+        // Only blanks are dropped; every other character stays as it is.
+        {"my+track.dat", {}, "MY+TRACK.DAT"},
+        {"GP2 [US].exe", {}, "GP2[US~1.EXE"},
+        // Several dots: the part before the first dot is the name, the part
+        // after the last dot the extension; an alias only when they are long.
+        {"a.b.c", {}, "A.B.C"},
+        {"my.track.data", {}, "MY~1.DAT"},
+        // A trailing dot goes; leading dots go only before a long extension.
+        {"name.", {}, "NAME"},
+        {".ab", {}, ".AB"},
+        {".profile", {}, "PROFIL~1"},
+        // A name that another entry already shows gets an alias.
+        {"gp2.exe", {"GP2.EXE", "gp2.exe"}, "GP2~1.EXE"},
+        // Two-digit numbers leave room for five characters.
+        {"Season long 10",
+         {"Season long 1", "Season long 2", "Season long 3", "Season long 4", "Season long 5", "Season long 6",
+          "Season long 7", "Season long 8", "Season long 9", "Season long 10"},
+         "SEASO~10"},
+        {"Season long 11",
+         {"Season long 1", "Season long 2", "Season long 3", "Season long 4", "Season long 5", "Season long 6",
+          "Season long 7", "Season long 8", "Season long 9", "Season long 10", "Season long 11"},
+         "SEASO~11"},
+        // Names that share only a shorter alias prefix count separately.
+        {"ABCDEFGHIJ", {"AB CD", "ABCDEFGHIJ"}, "ABCDEF~1"},
+        {"AB  CD.dat", {"AB CD.txt", "AB  CD.dat"}, "ABCD~2.DAT"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> siblings = c.siblings.empty() ? std::vector<std::string>{c.name} : c.siblings;
