@@ -83,15 +83,17 @@ struct FixedField {
     const char* emptyMarker;
 };
 
-// One record of a fixed-width season: each field trimmed, a field equal to
-// its empty marker left out.
+// One record of a fixed-width season: each field trimmed of blanks, a field
+// equal to its empty marker left out.  Only blanks are trimmed and compared:
+// a field that holds NUL bytes (a field its writer never filled) is no
+// marker, and its value ends at the first of them.
 SlotValues readFixedRecord(std::string_view record, const FixedField* fields, std::size_t count) {
     SlotValues slot;
     for (std::size_t i = 0; i < count; ++i) {
         const FixedField& f = fields[i];
-        std::string value = trimBlanks(profileValue(record.substr(f.offset, f.width)));
-        if (value == f.emptyMarker) continue;
-        slot.emplace_back(f.key, std::move(value));
+        const std::string trimmed = trimBlanks(std::string(record.substr(f.offset, f.width)));
+        if (trimmed == f.emptyMarker) continue;
+        slot.emplace_back(f.key, profileValue(trimmed));
     }
     return slot;
 }

@@ -183,6 +183,34 @@ TEST_F(FileConverter, Season10FieldsAreTrimmedAndMarkersLeaveTheTemplateValue) {
     EXPECT_EQ(sectionBytes(out, "Track 3"), "[Track 3]\r\nTPath=\r\nLaps=50\r\nRTime=1:20.000\r\n");
 }
 
+// Only blanks are trimmed and compared with the marker; the value written
+// ends at its first NUL byte, as a text handed to the profile functions does.
+TEST_F(FileConverter, FixedFieldsAreTrimmedOfBlanksBeforeTheyEndAtANulByte) {
+    struct Case {
+        const char* what;
+        std::size_t offset, width;
+        std::string field;
+        std::string expectedSection;
+    } cases[] = {
+        {"name with blanks before NUL padding", 240, 30, "  Spa  " + std::string(23, '\0'),
+         "[Track 1]\r\nTPath=\r\nLaps=50\r\nRTime=1:20.000\r\nName=Spa  \r\n"},
+        {"marker followed by NUL bytes is no marker", 270, 3, std::string("No\0", 3),
+         "[Track 1]\r\nTPath=\r\nLaps=No\r\nRTime=1:20.000\r\n"},
+        {"picture field of NUL bytes is not empty", 273, 200, std::string(200, '\0'),
+         "[Track 1]\r\nTPath=\r\nLaps=50\r\nRTime=1:20.000\r\nSPic=\r\n"},
+        {"marker padded with blanks is the marker", 0, 200, "No Data" + std::string(193, ' '),
+         "[Track 1]\r\nTPath=\r\nLaps=50\r\nRTime=1:20.000\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = Season10File().bytes();
+        bytes.replace(c.offset, c.width, c.field);
+        writeFile(dir / "old.lfs", bytes);
+        makeOutput();
+        ConvertSeason10(ctx, dir / "old.lfs", output());
+        EXPECT_EQ(sectionBytes(readFile(output()), "Track 1"), c.expectedSection) << c.what;
+    }
+}
+
 TEST_F(FileConverter, Season12ReadsSixteenRecordsAndIgnoresTheSeventeenth) {
     Season12File old;
     old.slot(1, {"C:\\monza.dat", "Italy", "Italian", "Monza", "53", "16570", "C:\\s.bmp", "C:\\b.bmp", "5800"});
