@@ -264,8 +264,11 @@ bool isPlainFileName(const std::string& name) {
 bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc) {
     if (ctx.prompter.message(kImportedTracksMessage, Buttons::OKCancel, Icon::None, kMessageTitle) != Answer::OK)
         return false;
-    auto folder = ctx.prompter.chooseFolder("Select Track Directory", fs::path());
-    if (!folder || folder->empty()) return false;
+    auto chosen = ctx.prompter.chooseFolder("Select Track Directory", fs::path());
+    if (!chosen || chosen->empty()) return false;
+    // The slots keep full paths, whatever form the folder was given in.
+    std::error_code ec;
+    const std::optional<fs::path> folder = fs::absolute(*chosen, ec).lexically_normal();
 
     std::optional<Error> firstFailure;
     std::string failures;

@@ -163,6 +163,23 @@ TEST_F(ToolsCli, RandomAddsAGp2InfoBlockOnlyWhenAsked) {
     }
 }
 
+// The track paths written into the slots are full paths even when the
+// folder is given relative to the working folder.
+TEST_F(ToolsCli, RandomWritesFullTrackPathsForARelativeFolder) {
+    newSeason();
+    const fs::path tracks = dir / "tracks";
+    for (int i = 1; i <= 16; ++i) writeFile(tracks / ("t" + std::to_string(i) + ".dat"), blockTrack("T"));
+    const fs::path relative = fs::relative(tracks, fs::current_path());
+    ASSERT_TRUE(relative.is_relative());
+    ProcessResult r = cli({"random", season.string(), relative.string() + "/"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::set<std::string> inSeason;
+    for (int n = 1; n <= 16; ++n) inSeason.insert(get("Track " + std::to_string(n), "TPath"));
+    std::set<std::string> expected;
+    for (int i = 1; i <= 16; ++i) expected.insert((tracks / ("t" + std::to_string(i) + ".dat")).string());
+    EXPECT_EQ(inSeason, expected);
+}
+
 TEST_F(ToolsCli, ConvertsOldSeasonsBesideTheInput) {
     Season10File old;
     old.slot(1, {"C:\\GP2\\monza.dat", "Italy", "Italian", "Monza", "53", "", "", "", "5800"});

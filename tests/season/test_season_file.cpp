@@ -509,6 +509,16 @@ TEST_F(ImportedTracksTest, NamesThatAreNoPlainFileNameAreRefusedAndReported) {
     EXPECT_NE(logText().find(" SaveImportedTracks, Error Number: 52, "), std::string::npos);
 }
 
+TEST_F(ImportedTracksTest, AFolderGivenRelativeToTheWorkingFolderGivesFullTrackPaths) {
+    doc.SeasonPath = (dir / "S.lfs").string();
+    doc.SeasonTitle = "S.lfs";
+    prompter.answers = {Answer::OK};
+    prompter.folders = {fs::relative(target, fs::current_path())};
+    ASSERT_TRUE(prompter.folders[0]->is_relative());
+    ASSERT_TRUE(SaveSeason(ctx, doc));
+    EXPECT_EQ(readProfileString("Track 3", "TPath", doc.WorkingCopy), (target / "Track3.dat").string());
+}
+
 TEST_F(ImportedTracksTest, AnUntitledSeasonGoesOnToSaveAs) {
     prompter.answers = {Answer::OK};
     prompter.folders = {target};

@@ -79,10 +79,11 @@ int runRandom(Invocation& inv) {
     }
     if (p.operands.size() != 2) return usageError(inv, "random needs SEASON FOLDER");
     const fs::path season = p.operands[0];
-    const fs::path folder = p.operands[1];
     if (!isFile(season)) return failure(inv, "File not found: " + season.string());
     std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return failure(inv, "Path not found: " + folder.string());
+    if (!fs::is_directory(p.operands[1], ec)) return failure(inv, "Path not found: " + p.operands[1]);
+    // The slots keep full paths, as the file browser gives them.
+    const fs::path folder = fs::absolute(p.operands[1], ec).lexically_normal();
 
     return guarded(inv, [&] {
         CliSession session(inv);
