@@ -28,19 +28,6 @@ QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc) {
     Gp2File exe(openableExe(ctx), Gp2File::Mode::ReadWrite);
     const auto sav = gameStatePath(ctx.gp2Folder);
 
-    // GP2 only accepts a changed f1gstate.sav once lfcheck has fixed its
-    // checksum: without the utility the user decides whether to go on.
-    bool runChecksum = !sav.empty();
-    if (runChecksum && !findNoCase(ctx.gp2Folder, "lfcheck.exe") && FindUtility(ctx, "lfcheck.exe").empty()) {
-        const std::string utils = (ctx.appFolder / "GP2Utils").string();
-        Answer a = ctx.prompter.message(
-            "lfcheck.exe was not found in " + utils +
-                ".\r\nLapforge does not come with this DOS utility: put lfcheck.exe into that folder so that GP2 "
-                "accepts the changed f1gstate.sav.\r\n\r\nDo you want to go on without it?",
-            Buttons::YesNo, Icon::Exclamation, kMessageTitle);
-        if (a != Answer::Yes) return result;
-        runChecksum = false;
-    }
     std::optional<Gp2File> state;
     if (!sav.empty()) {
         state.emplace(sav, Gp2File::Mode::ReadWrite);
@@ -48,6 +35,12 @@ QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc) {
             throw Error(kErrBadFileFormat, "f1gstate.sav is too short: it ends before the quick race length",
                         sav.string());
     }
+    // GP2 only accepts a changed f1gstate.sav once lfcheck has fixed its
+    // checksum.  The settings buttons ask nothing: without the utility the
+    // settings are written all the same and a warning tells what was left out.
+    const auto lfcheckInGp2 = findNoCase(ctx.gp2Folder, "lfcheck.exe");
+    const bool lfcheckFound =
+        (lfcheckInGp2 && isPlainFile(*lfcheckInGp2)) || !FindUtility(ctx, "lfcheck.exe").empty();
 
     StoreGlobalSettings(ctx, doc);
     auto key = [&](const char* section, const char* name) { return ctx.misc.ReadINI(section, name, doc.WorkingCopy); };
@@ -72,10 +65,13 @@ QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc) {
     }
     exe.close();
 
-    if (result.quickRaceWritten && runChecksum) {
+    if (result.quickRaceWritten && lfcheckFound) {
         CopyLfcheckInto(ctx, ctx.gp2Folder);  // left there, as the export does
         result.batchLines = ChecksumBlock(ctx, sav, false, kCloseWindowNow, kGameStateName);
         result.checksumStarted = RunBatch(ctx, kBatchName, result.batchLines);
+    } else if (result.quickRaceWritten) {
+        result.warnings.emplace_back(
+            "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.");
     }
     result.loadProblem = LoadGlobalSettings(ctx, doc);
     return result;

@@ -18,10 +18,11 @@ namespace lapforge {
 // written.
 
 struct QuickExportResult {
-    bool exported = false;       // false: the user stopped at the lfcheck question, nothing written
+    bool exported = false;       // the settings were written
     bool quickRaceWritten = false;
     bool checksumStarted = false;  // Export.bat with the lfcheck block for f1gstate.sav was started
     std::vector<std::string> batchLines;
+    std::vector<std::string> warnings;  // what was left out: the checksum repair without lfcheck.exe
     std::optional<BadSetting> loadProblem;
 };
 
@@ -29,6 +30,8 @@ struct QuickExportResult {
 // gp2.exe and the quick-race length into f1gstate.sav (when it exists), and
 // then, as the full export does after writing into f1gstate.sav, starts
 // Export.bat with the checksum block for it.  Reloads the panel at the end.
+// It asks nothing: when lfcheck.exe is neither in the GP2 folder nor in
+// AppFolder/GP2Utils the checksum is left alone and a warning says so.
 QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc);
 
 // cmdImportSettings: reads the settings (and the quick-race length from

@@ -169,20 +169,18 @@ TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
     EXPECT_EQ(readProfileString("Track 1", "Name", other), "Old");
 }
 
-TEST_F(Gp2Cli, QuickExportWithoutLfcheckNeedsYes) {
+TEST_F(Gp2Cli, QuickExportWithoutLfcheckWritesAndWarns) {
     buildSyntheticInstall(dir / "gp2");
     writeFile(season, seasonWorkingCopyText());
-    const std::string before = readAllBytes(dir / "gp2" / "gp2.exe");
     ProcessResult r = cli({"quick-export", season.string()}, dir / "gp2");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("use --yes"), std::string::npos) << r.err;
-    EXPECT_TRUE(readAllBytes(dir / "gp2" / "gp2.exe") == before);
-
-    ProcessResult yes = cli({"quick-export", season.string(), "--yes"}, dir / "gp2");
-    EXPECT_EQ(yes.status, 0) << yes.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "warning: f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.\n");
+    EXPECT_EQ(r.out, "wrote the settings into " + (dir / "gp2" / "gp2.exe").string() +
+                         "\nwrote the quick race length into " + (dir / "gp2" / "f1gstate.sav").string() + "\n");
     EXPECT_EQ(readAllBytes(dir / "gp2" / "gp2.exe").substr(0x566248, 4), "2001");
+    EXPECT_EQ(readFile(dir / "gp2" / "f1gstate.sav")[647], '\x09');
+    EXPECT_FALSE(fs::exists(app / "Bat" / "Export.bat"));
 }
-
 
 TEST_F(Gp2Cli, AFailedImportSavesNothing) {
     SyntheticInstallOptions shortExe;

@@ -131,30 +131,42 @@ TEST(QuickExport, WithoutGameStateOnlyGp2ExeIsWrittenAndNoBatchRuns) {
     EXPECT_TRUE(test::readAllBytes(env.fx.install.exe) == expectedExe(env.fx.exeBytes));
 }
 
-TEST(QuickExport, MissingLfcheckAsksAndNoWritesNothing) {
-    const struct {
-        Answer answer;
-        bool written;
-    } cases[] = {{Answer::No, false}, {Answer::Yes, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.written);
-        QuickEnv env(6, true, false);
-        env.setPanel();
-        env.prompter.answers = {c.answer};
-        QuickExportResult result = QuickExportSettings(env.ctx, env.doc);
-        EXPECT_EQ(result.exported, c.written);
-        ASSERT_EQ(env.prompter.messages.size(), 1u);
-        EXPECT_EQ(env.prompter.messages[0].text,
-                  "lfcheck.exe was not found in " + (env.dir / "app" / "GP2Utils").string() +
-                      ".\r\nLapforge does not come with this DOS utility: put lfcheck.exe into that folder so "
-                      "that GP2 accepts the changed f1gstate.sav.\r\n\r\nDo you want to go on without it?");
-        EXPECT_EQ(env.prompter.messages[0].buttons, Buttons::YesNo);
-        EXPECT_TRUE(env.shell.started.empty());
-        EXPECT_EQ(test::readAllBytes(env.fx.install.exe) == env.fx.exeBytes, !c.written);
-        // Stopping also leaves the season as it was: the panel is not stored.
-        EXPECT_EQ(test::readFile(env.doc.WorkingCopy) == test::seasonWorkingCopyText(), !c.written);
-        EXPECT_EQ(env.key("Misc", "Year"), c.written ? "1998" : "2001");
-    }
+TEST(QuickExport, MissingLfcheckWritesEverythingWithoutAQuestionAndRunsNoBatch) {
+    // The settings buttons show no message: without lfcheck.exe anywhere the
+    // settings are written all the same and the checksum is left alone.
+    QuickEnv env(6, true, false);
+    env.setPanel();
+    QuickExportResult result = QuickExportSettings(env.ctx, env.doc);
+    EXPECT_TRUE(result.exported);
+    EXPECT_TRUE(result.quickRaceWritten);
+    EXPECT_FALSE(result.checksumStarted);
+    EXPECT_EQ(result.warnings, std::vector<std::string>{
+                                   "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is "
+                                   "missing."});
+    EXPECT_TRUE(result.batchLines.empty());
+    EXPECT_TRUE(env.prompter.messages.empty());
+    EXPECT_TRUE(env.shell.started.empty());
+    EXPECT_FALSE(std::filesystem::exists(env.dir / "app" / "Bat" / "Export.bat"));
+    EXPECT_FALSE(std::filesystem::exists(env.dir / "gp2" / "lfcheck.exe"));
+    const std::string exe = test::readAllBytes(env.fx.install.exe);
+    const std::string expected = expectedExe(env.fx.exeBytes);
+    EXPECT_TRUE(exe == expected) << test::describeDifferences(expected, exe);
+    std::string sav = env.fx.gameStateBytes;
+    sav[647] = 40;
+    EXPECT_EQ(test::readFile(env.fx.install.gameState), sav);
+    EXPECT_EQ(env.key("Misc", "Year"), "1998");
+}
+
+TEST(QuickExport, LfcheckAlreadyInTheGp2FolderIsUsedAsItIs) {
+    QuickEnv env(6, true, false);
+    test::writeFile(env.dir / "gp2" / "LFCHECK.EXE", "MZ own lfcheck");
+    QuickExportResult result = QuickExportSettings(env.ctx, env.doc);
+    EXPECT_TRUE(result.checksumStarted);
+    EXPECT_TRUE(result.warnings.empty());
+    EXPECT_TRUE(env.prompter.messages.empty());
+    EXPECT_EQ(test::readFile(env.dir / "gp2" / "LFCHECK.EXE"), "MZ own lfcheck");
+    EXPECT_FALSE(std::filesystem::exists(env.dir / "gp2" / "lfcheck.exe"));
+    ASSERT_EQ(env.shell.started.size(), 1u);
 }
 
 TEST(QuickExport, UnknownReleaseIsAnErrorBeforeAnyWrite) {

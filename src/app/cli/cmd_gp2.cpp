@@ -48,19 +48,16 @@ constexpr const char* kImportUsage =
     "                   slots name the circuit files inside the GP2 folder.\n";
 
 constexpr const char* kQuickExportUsage =
-    "Usage: lapforge-cli [--gp2 DIR] quick-export SEASON [--yes]\n"
+    "Usage: lapforge-cli [--gp2 DIR] quick-export SEASON\n"
     "\n"
     "Writes the game and player car settings of SEASON into GP2 (gp2.exe, and\n"
-    "the quick race length into f1gstate.sav, whose checksum lfcheck then fixes).\n"
-    "\n"
-    "  --yes  go on without lfcheck.exe when GP2Utils lacks it\n";
+    "the quick race length into f1gstate.sav, whose checksum lfcheck then fixes;\n"
+    "without lfcheck.exe in GP2Utils a warning says the checksum was left alone).\n";
 
 constexpr const char* kQuickImportUsage =
     "Usage: lapforge-cli [--gp2 DIR] quick-import SEASON\n"
     "\n"
     "Reads GP2's game and player car settings into the season file SEASON.\n";
-
-constexpr const char* kGoOnWithoutIt = "Do you want to go on without it?";
 
 // The operands and options of a command; "--" ends the options.
 struct Args {
@@ -232,11 +229,7 @@ int runQuick(Invocation& inv, bool exporting) {
     auto args = split(inv, {}, status);
     if (!args) return status;
     const std::string name = exporting ? "quick-export" : "quick-import";
-    bool yes = false;
-    for (const std::string& o : args->options) {
-        if (exporting && o == "--yes") yes = true;
-        else return usageError(inv, name + ": unknown option " + o);
-    }
+    if (!args->options.empty()) return usageError(inv, name + ": unknown option " + args->options.front());
     if (args->operands.size() != 1) return usageError(inv, name + " needs SEASON");
     const fs::path season = args->operands[0];
     std::error_code ec;
@@ -249,10 +242,8 @@ int runQuick(Invocation& inv, bool exporting) {
         if (!detect(inv, session, status)) return status;
         AppContext& ctx = session.ctx();
         if (exporting) {
-            if (yes) session.prompter().answer(kGoOnWithoutIt, Answer::Yes);
-            else session.prompter().needsOption(kGoOnWithoutIt, "--yes");
             QuickExportResult r = QuickExportSettings(ctx, doc);
-            if (!r.exported) return failure(inv, "nothing was written");
+            for (const std::string& w : r.warnings) inv.err << "warning: " << cp1252ToUtf8(w) << "\n";
             inv.out << "wrote the settings into " << gp2ExePath(ctx.gp2Folder).string() << "\n";
             if (r.quickRaceWritten) inv.out << "wrote the quick race length into " << gameStatePath(ctx.gp2Folder).string() << "\n";
             if (r.checksumStarted) inv.out << "started " << (ctx.batFolder() / "Export.bat").string() << "\n";
