@@ -105,6 +105,20 @@ TEST_F(Gp2Cli, ImportChosenKindsIntoAnExistingSeason) {
     EXPECT_EQ(key("Player", "Speed"), "50");
 }
 
+TEST_F(Gp2Cli, ARelativeGp2FolderGivesFullPathsInTheSeasonAndTheRegistry) {
+    buildSyntheticInstall(dir / "gp2");
+    const fs::path relative = fs::relative(dir / "gp2", fs::current_path());
+    ASSERT_TRUE(relative.is_relative());
+    ProcessResult r = cli({"import", season.string(), "--names"}, relative);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(key("Track 1", "TPath"), (dir / "gp2" / "Circuits" / "f1ct01.dat").string());
+    EXPECT_EQ(key("Track 16", "TPath"), (dir / "gp2" / "Circuits" / "f1ct16.dat").string());
+
+    ProcessResult store = cli({"detect", "--store"}, relative.string() + "/");
+    ASSERT_EQ(store.status, 0) << store.err;
+    EXPECT_EQ(store.out, "1 American\nGP2 folder: " + (dir / "gp2").string() + "\n");
+}
+
 TEST_F(Gp2Cli, ImportTracksToCopiesTheCircuitsUnderTheirNames) {
     SyntheticInstall gp2 = buildSyntheticInstall(dir / "gp2");
     fs::create_directories(dir / "tracks");

@@ -104,6 +104,16 @@ bool detect(Invocation& inv, CliSession& session, int& status) {
     return true;
 }
 
+// A GP2 folder named relative to the current folder becomes a full path, so
+// that the circuit paths an import writes and the stored "GP2Path" stay valid
+// wherever the season is opened later.
+void makeGp2FolderFull(AppContext& ctx) {
+    if (ctx.gp2Folder.empty() || ctx.gp2Folder.is_absolute()) return;
+    std::error_code ec;
+    const fs::path full = fs::absolute(ctx.gp2Folder, ec);
+    if (!ec) ctx.gp2Folder = normalizeGp2Folder(full.lexically_normal().string());
+}
+
 std::string trimmedLabel(int release) {
     std::string label = releaseLabel(release);
     auto begin = label.find_first_not_of(' ');
@@ -128,6 +138,7 @@ int runDetect(Invocation& inv) {
     try {
         CliSession session(inv);
         AppContext& ctx = session.ctx();
+        makeGp2FolderFull(ctx);
         if (store && !ctx.gp2Folder.empty()) {
             // SetGP2Dir as the menu runs it, with the folder already chosen.
             session.prompter().answerFolder(kSelectGp2Title, ctx.gp2Folder);
@@ -185,6 +196,7 @@ int runImport(Invocation& inv) {
         CliSession session(inv);
         AppContext& ctx = session.ctx();
         if (ctx.gp2Folder.empty()) return failure(inv, "no GP2 folder is known; name it with --gp2 DIR");
+        makeGp2FolderFull(ctx);
         std::error_code ec;
         const bool exists = fs::is_regular_file(season, ec);
         SeasonDocument& doc = exists ? session.openSeason(season) : session.newSeason();
