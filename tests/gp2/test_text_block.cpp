@@ -58,6 +58,38 @@ TEST(TextBlock, BuildThenReadGivesTheSameTextsAndSize) {
     EXPECT_EQ(block.size, built.size());
 }
 
+TEST(TextBlock, EmptyTextsThatLeaveNoRunOf17NulsReadBackInPlace) {
+    // The copies are passed over by their runs of 17 NULs (the last country's
+    // NUL and the 16 after it): an empty name, an empty country after the
+    // first one or an empty adjective is one more NUL that never makes such
+    // a run where none belongs.
+    struct Case {
+        const char* what;
+        std::size_t slot;  // 0-based
+        bool name, country, adjective;
+    };
+    const Case cases[] = {
+        {"empty last name", 15, true, false, false},
+        {"empty middle country", 7, false, true, false},
+        {"empty last adjective", 15, false, false, true},
+        {"empty name and adjective of slot 1", 0, true, false, true},
+        {"empty last but one country", 14, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto names = texts("N"), countries = texts("C"), adjectives = texts("A", " ");
+        if (c.name) names[c.slot] = "";
+        if (c.country) countries[c.slot] = "";
+        if (c.adjective) adjectives[c.slot] = "";
+        const std::string built = buildTextBlock(names, countries, adjectives);
+        TextBlock block = readTextBlock(built + "tail");
+        EXPECT_EQ(block.names, names);
+        EXPECT_EQ(block.countries, countries);
+        EXPECT_EQ(block.adjectives, adjectives);
+        EXPECT_EQ(block.size, built.size());
+    }
+}
+
 TEST(TextBlock, BytesThatEndBeforeTheBlockAreAnError) {
     std::string built = buildTextBlock(texts("N"), texts("C"), texts("A", " "));
     for (std::size_t cut : {std::size_t{0}, std::size_t{10}, built.size() / 2, built.size() - 20, built.size() - 1}) {
