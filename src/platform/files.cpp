@@ -127,8 +127,14 @@ void writeFileAtomic(const fs::path& target, const std::string& bytes) {
         throw Error(kErrPermissionDenied, "Permission denied: " + file.string() + " is a folder");
     }
     // A read-only target stays read-only: the rename would replace it anyway.
-    if (fs::exists(file, ec) && access(file.c_str(), W_OK) != 0) {
-        throw Error(kErrPermissionDenied, "Permission denied: " + file.string());
+    // A file that nobody may write is read-only for the superuser too, whom
+    // access() always lets write.
+    if (fs::exists(file, ec)) {
+        constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        const fs::perms perms = fs::status(file, ec).permissions();
+        if (access(file.c_str(), W_OK) != 0 || (!ec && (perms & anyWrite) == fs::perms::none)) {
+            throw Error(kErrPermissionDenied, "Permission denied: " + file.string());
+        }
     }
     fs::path temp = folder / ("." + file.filename().string() + ".lapforge-tmp");
     {

@@ -91,6 +91,22 @@ TEST(Files, WriteFileAtomicThroughALinkReplacesTheLinkedFile) {
     EXPECT_EQ(readFile(dir / "real.lfs"), "new");
 }
 
+// A file without any write permission is read-only for every user, the
+// superuser included, as a file with the read-only attribute is on Windows.
+TEST(Files, AReadOnlyFileIsNeverReplaced) {
+    TempDir dir;
+    writeFile(dir / "ro.lfs", "locked\r\n");
+    fs::permissions(dir / "ro.lfs", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(errorNumberOf([&] { writeFileAtomic(dir / "ro.lfs", "x"); }), kErrPermissionDenied);
+    EXPECT_EQ(errorNumberOf([&] { copyFileAtomic(dir / "ro.lfs", dir / "ro.lfs"); }), kErrPermissionDenied);
+    EXPECT_EQ(readFile(dir / "ro.lfs"), "locked\r\n");
+    EXPECT_EQ(fs::status(dir / "ro.lfs").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
 TEST(Files, FailedWritesThrowAndChangeNothing) {
     TempDir dir;
     EXPECT_EQ(errorNumberOf([&] { writeFileAtomic(dir / "missing" / "s.lfs", "x"); }), kErrPathNotFound);
