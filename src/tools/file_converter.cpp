@@ -151,8 +151,13 @@ bool isConvertible(OldFileKind kind) { return kind != OldFileKind::Season14 && k
 
 fs::path ProposeOutputPath(const fs::path& input, OldFileKind kind) {
     const fs::path folder = input.parent_path();
-    if (kind == OldFileKind::WinTrackMan15) return joinPath(folder, input.stem().string() + ".lfs");
-    return joinPath(folder, "lf14" + input.filename().string());
+    const std::string name = input.filename().string();
+    if (kind == OldFileKind::WinTrackMan15) {
+        const std::string renamed = input.stem().string() + ".lfs";
+        // The input itself is never the proposal.
+        if (lowerCase(renamed) != lowerCase(name)) return joinPath(folder, renamed);
+    }
+    return joinPath(folder, "lf14" + name);
 }
 
 bool matchesConverterPattern(const std::string& fileName) {

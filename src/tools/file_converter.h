@@ -39,7 +39,8 @@ std::string converterCaption(OldFileKind kind);
 bool isConvertible(OldFileKind kind);
 
 // The proposed output season file: beside the input, "lf14" + the input's
-// name; for a WinTrackMan file the input's name with the extension "lfs".
+// name; for a WinTrackMan file the input's name with the extension "lfs"
+// (unless that is the input itself).
 std::filesystem::path ProposeOutputPath(const std::filesystem::path& input, OldFileKind kind);
 
 // The file list of the dialog shows only these names (case does not matter).

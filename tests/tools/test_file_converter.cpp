@@ -113,6 +113,10 @@ TEST_F(FileConverter, ProposesAnOutputBesideTheInput) {
     EXPECT_EQ(ProposeOutputPath("/seasons/old.set", OldFileKind::Season12), fs::path("/seasons/lf14old.set"));
     EXPECT_EQ(ProposeOutputPath("/seasons/wtm95.set", OldFileKind::WinTrackMan15), fs::path("/seasons/wtm95.lfs"));
     EXPECT_EQ(ProposeOutputPath("/wtm", OldFileKind::WinTrackMan15), fs::path("/wtm.lfs"));
+    // A WinTrackMan season that is itself an .lfs file would be proposed as
+    // its own output: the proposal of the other seasons is kept instead.
+    EXPECT_EQ(ProposeOutputPath("/seasons/wtm95.lfs", OldFileKind::WinTrackMan15), fs::path("/seasons/lf14wtm95.lfs"));
+    EXPECT_EQ(ProposeOutputPath("/seasons/WTM95.LFS", OldFileKind::WinTrackMan15), fs::path("/seasons/lf14WTM95.LFS"));
 }
 
 TEST_F(FileConverter, WinTrackManSlotsBecomeKeysInTheirOrder) {
