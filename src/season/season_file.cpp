@@ -204,7 +204,6 @@ void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const fs::path& file) 
     doc.SeasonPath = file.string();
     doc.SeasonTitle = bareName(doc.SeasonPath);
     doc.ImportedTracks = false;
-    doc.SeasonChanged = false;
     ctx.misc.RecentFile(2, doc.SeasonPath, doc.SeasonTitle, "");
 }
 
@@ -323,6 +322,7 @@ bool OpenCommandFile(AppContext& ctx, SeasonDocument& doc, const std::string& co
     try {
         if (commandLine.empty()) throw Error(kErrFileNotFound, "File not found");
         OpenSeasonFile(ctx, doc, fs::path(commandLine));
+        doc.SeasonChanged = false;
     } catch (const Error& e) {
         ReportError(ctx, "OpenCommandFile", e);
         if (doc.WorkingCopy.empty()) NewSeason(ctx, doc);

@@ -382,6 +382,20 @@ TEST_F(SeasonTest, OpenFileReplacesTheWorkingCopy) {
     EXPECT_TRUE(prompter.messages.empty());
 }
 
+// Only a season begun anew or opened from the command line starts unchanged:
+// File > Open keeps the mark, which the save prompt consults again once an
+// import from GP2 has made the season untitled.
+TEST_F(SeasonTest, OpenFileKeepsTheChangedMark) {
+    ASSERT_TRUE(NewSeason(ctx, doc));
+    prompter.openFiles = {seasonFile("Spa.lfs", kSmallTemplate), seasonFile("Imola.lfs", kSmallTemplate)};
+    doc.SeasonChanged = true;
+    ASSERT_TRUE(OpenFile(ctx, doc));
+    EXPECT_TRUE(doc.SeasonChanged);
+    doc.SeasonChanged = false;
+    ASSERT_TRUE(OpenFile(ctx, doc));
+    EXPECT_FALSE(doc.SeasonChanged);
+}
+
 TEST_F(SeasonTest, CancelledOrFailedOpenKeepsTheSeason) {
     random.values = {0.1, 0.2};
     ASSERT_TRUE(NewSeason(ctx, doc));
