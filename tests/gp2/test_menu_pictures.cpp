@@ -64,13 +64,13 @@ TEST(MenuPictures, LinesPerSlotInLowerCaseWithTheClosingLineForSlot16) {
         AddPictureLines(e.ctx, e.doc, c.slot, lines, missing);
 
         std::vector<std::string> expected = {"earlier line"};
-        for (const std::string& spec : c.expected) {
-            if (spec == "d") {
+        for (const std::string& line : c.expected) {
+            if (line == "d") {
                 expected.push_back(e.g() + "\\gp2hipic.exe -d " + e.g() + "\\bitmaps\\f1pcsvga.bin");
             } else {
-                std::size_t blank = spec.find(' ', 2);
-                expected.push_back(e.g() + "\\gp2hipic.exe -q #" + spec.substr(2, blank - 2) + " " + e.g() +
-                                   "\\bitmaps\\f1pcsvga.bin " + e.pic(spec.substr(blank + 1)));
+                std::size_t blank = line.find(' ', 2);
+                expected.push_back(e.g() + "\\gp2hipic.exe -q #" + line.substr(2, blank - 2) + " " + e.g() +
+                                   "\\bitmaps\\f1pcsvga.bin " + e.pic(line.substr(blank + 1)));
             }
         }
         EXPECT_EQ(lines, expected) << "slot " << c.slot;
