@@ -2,6 +2,7 @@
 
 #include "season/app_context.h"
 #include "short_temp_dir.h"
+#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -14,16 +15,8 @@ namespace lapforge::test {
 
 // An application folder and a context around it with scripted seams, for the
 // tests of the batch files, GP2Edit patches, menu pictures and the export.
-struct ExportHarness {
-    ShortTempDir dir;
-    ScriptedPrompter prompter;
-    RecordingShell shell;
-    FixedClock clock;
-    ScriptedRandom random;
-    oReg reg{dir / "registry"};
-    AppContext ctx{dir / "App", prompter, shell, clock, random, reg};
-
-    ExportHarness() {
+struct ExportHarness : BasicTestApp<ShortTempDir> {
+    ExportHarness() : BasicTestApp("App") {
         std::filesystem::create_directories(ctx.appFolder / "Bat");
         std::filesystem::create_directories(ctx.appFolder / "File");
     }

@@ -2,6 +2,7 @@
 #include "gp2/gp2_import.h"
 #include "gp2/gp2_release.h"
 #include "season/profile.h"
+#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/gp2_fixture.h"
 #include "support/scripted_prompter.h"
@@ -14,14 +15,7 @@ namespace {
 
 using test::TempDir;
 
-struct ImportEnv {
-    TempDir dir;
-    test::ScriptedPrompter prompter;
-    test::RecordingShell shell;
-    test::FixedClock clock;
-    test::ScriptedRandom random;
-    oReg reg{dir / "registry"};
-    AppContext ctx{dir / "app", prompter, shell, clock, random, reg};
+struct ImportEnv : test::TestApp {
     SeasonDocument doc;
     test::Gp2Fixture fx;
 

@@ -2,6 +2,7 @@
 #include "gp2/quick_settings.h"
 #include "platform/error.h"
 #include "season/profile.h"
+#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/gp2_fixture.h"
 #include "support/scripted_prompter.h"
@@ -14,14 +15,7 @@ namespace {
 
 using test::TempDir;
 
-struct QuickEnv {
-    TempDir dir;
-    test::ScriptedPrompter prompter;
-    test::RecordingShell shell;
-    test::FixedClock clock;
-    test::ScriptedRandom random;
-    oReg reg{dir / "registry"};
-    AppContext ctx{dir / "app", prompter, shell, clock, random, reg};
+struct QuickEnv : test::TestApp {
     SeasonDocument doc;
     test::Gp2Fixture fx;
 

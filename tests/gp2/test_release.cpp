@@ -1,5 +1,6 @@
 // The GP2 folder and the language release of its gp2.exe.
 #include "gp2/gp2_release.h"
+#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/gp2_fixture.h"
 #include "support/scripted_prompter.h"
@@ -12,15 +13,7 @@ namespace {
 
 using test::TempDir;
 
-struct Env {
-    TempDir dir;
-    test::ScriptedPrompter prompter;
-    test::RecordingShell shell;
-    test::FixedClock clock;
-    test::ScriptedRandom random;
-    oReg reg{dir / "registry"};
-    AppContext ctx{dir / "app", prompter, shell, clock, random, reg};
-
+struct Env : test::TestApp {
     std::string storedPath() const { return reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "GP2Path").asText(); }
 };
 

@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "season/profile.h"
 #include "season/season_file.h"
+#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -56,15 +57,8 @@ const char* const kDatabase =
     "1:50.500;1997-08-24;race;Alesi;Benetton;Spa\r\n"
     "a line typed by hand\r\n";
 
-class LapRecordsTest : public ::testing::Test {
+class LapRecordsTest : public ::testing::Test, protected test::BasicTestApp<test::TempDir, PromptRecorder> {
 protected:
-    test::TempDir dir;
-    PromptRecorder prompter;
-    test::RecordingShell shell;
-    test::FixedClock clock;  // 2026-12-14 09:30:15
-    test::ScriptedRandom random;
-    oReg reg{dir / "registry"};
-    AppContext ctx{dir / "app", prompter, shell, clock, random, reg};
     SeasonDocument doc;
 
     void SetUp() override {

@@ -2,6 +2,7 @@
 
 #include "season/app_context.h"
 #include "season/season_document.h"
+#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -42,15 +43,8 @@ inline const std::string kSmallTemplate =
 
 // An application folder with File/ and Bat/, the template, and a context
 // whose seams are the scripted test doubles.
-class SeasonTest : public ::testing::Test {
+class SeasonTest : public ::testing::Test, protected TestApp {
 protected:
-    TempDir dir;
-    ScriptedPrompter prompter;
-    RecordingShell shell;
-    FixedClock clock;
-    ScriptedRandom random;
-    oReg reg{dir / "registry"};
-    AppContext ctx{dir / "app", prompter, shell, clock, random, reg};
     SeasonDocument doc;
 
     void SetUp() override {

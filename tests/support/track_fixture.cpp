@@ -8,7 +8,7 @@ namespace lapforge::test {
 
 namespace fs = std::filesystem;
 
-TrackHarness::TrackHarness() {
+TrackHarness::TrackHarness() : TestApp("App") {
     fs::create_directories(ctx.appFolder / "Bat");
     fs::create_directories(ctx.appFolder / "GP2Utils");
     writeFile(ctx.appFolder / "GP2Utils" / "lfcheck.exe", kFakeLfcheck);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "season/app_context.h"
+#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -13,14 +14,7 @@ namespace lapforge::test {
 
 // An application folder with GP2Utils/lfcheck.exe, a GP2 folder and a folder
 // for track files, with a context around them whose seams are scripted.
-struct TrackHarness {
-    TempDir dir;
-    ScriptedPrompter prompter;
-    RecordingShell shell;
-    FixedClock clock;
-    ScriptedRandom random;
-    oReg reg{dir / "registry"};
-    AppContext ctx{dir / "App", prompter, shell, clock, random, reg};
+struct TrackHarness : TestApp {
     std::filesystem::path tracks = dir / "Tracks";
 
     TrackHarness();

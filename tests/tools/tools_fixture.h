@@ -3,6 +3,7 @@
 #include "season/app_context.h"
 #include "season/registry.h"
 #include "season/season_document.h"
+#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -14,14 +15,7 @@ namespace lapforge::test {
 
 // An application folder in a temporary folder, the scripted seams and an
 // open season whose working copy is `File/lf14.lda`.
-struct ToolsFixture {
-    TempDir dir;
-    ScriptedPrompter prompter;
-    RecordingShell shell;
-    FixedClock clock;
-    ScriptedRandom random;
-    oReg reg{dir / "registry"};
-    AppContext ctx{dir / "app", prompter, shell, clock, random, reg};
+struct ToolsFixture : TestApp {
     SeasonDocument doc;
 
     ToolsFixture() {

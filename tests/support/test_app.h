@@ -1,0 +1,32 @@
+#pragma once
+
+#include "season/app_context.h"
+#include "season/registry.h"
+#include "support/fakes.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_dir.h"
+
+#include <string>
+
+namespace lapforge::test {
+
+// A temporary folder with an application folder inside it, the scripted
+// seams and a context made of them.  `Dir` and `Prompt` may be replaced by a
+// test that needs a special temporary folder or prompter.
+template <typename Dir = TempDir, typename Prompt = ScriptedPrompter>
+struct BasicTestApp {
+    explicit BasicTestApp(const std::string& appName = "app")
+        : ctx{dir / appName, prompter, shell, clock, random, reg} {}
+
+    Dir dir;
+    Prompt prompter;
+    RecordingShell shell;
+    FixedClock clock;  // 2026-12-14 09:30:15
+    ScriptedRandom random;
+    oReg reg{dir / "registry"};
+    AppContext ctx;
+};
+
+using TestApp = BasicTestApp<>;
+
+}  // namespace lapforge::test
