@@ -18,10 +18,14 @@ TempDir::TempDir() {
     } else {
         base = fs::temp_directory_path();
     }
-    fs::create_directories(base);
+    // Every component below the base is a plain 8.3 name (lf/<pid>/<n>), so
+    // the DOS form of a path inside stays the same while other tests create
+    // and remove their folders beside it (a long name's alias, NAME~1 or
+    // NAME~2, depends on its siblings).
+    fs::path parent = base / "lf" / std::to_string(getpid());
+    fs::create_directories(parent);
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        fs::path candidate = base / ("lapforge-" + std::to_string(getpid()) + "-" +
-                                     std::to_string(counter++));
+        fs::path candidate = parent / std::to_string(counter++);
         if (fs::create_directory(candidate)) {
             path_ = fs::canonical(candidate);
             return;
@@ -34,6 +38,7 @@ TempDir::~TempDir() {
     std::error_code ec;
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
+    fs::remove(path_.parent_path(), ec);  // the process's folder, once empty
 }
 
 void writeFile(const fs::path& file, const std::string& bytes) {
