@@ -219,18 +219,29 @@ bool OpenFile(AppContext& ctx, SeasonDocument& doc) {
     return true;
 }
 
-bool SaveSeason(AppContext& ctx, SeasonDocument& doc) {
-    StoreTrackSlot(ctx, doc, doc.CurrentSlot);
-    StoreGlobalSettings(ctx, doc);
-    if (doc.ImportedTracks) return SaveImportedTracks(ctx, doc);
+namespace {
+
+// The last step of a save: the working copy over the season file, whole, or
+// Save As while the season is untitled.  A failed copy is reported under
+// `reportName` and the old file stays as it was.
+bool copyToSeasonFile(AppContext& ctx, SeasonDocument& doc, const std::string& reportName) {
     if (doc.SeasonTitle.empty()) return SaveFileAs(ctx, doc);
     try {
         copyFileAtomic(doc.WorkingCopy, doc.SeasonPath);
     } catch (const Error& e) {
-        ReportError(ctx, "SaveSeason", e);
+        ReportError(ctx, reportName, e);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool SaveSeason(AppContext& ctx, SeasonDocument& doc) {
+    StoreTrackSlot(ctx, doc, doc.CurrentSlot);
+    StoreGlobalSettings(ctx, doc);
+    if (doc.ImportedTracks) return SaveImportedTracks(ctx, doc);
+    return copyToSeasonFile(ctx, doc, "SaveSeason");
 }
 
 bool SaveFileAs(AppContext& ctx, SeasonDocument& doc) {
@@ -308,14 +319,7 @@ bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc) {
         return false;
     }
     doc.ImportedTracks = false;
-    if (doc.SeasonTitle.empty()) return SaveFileAs(ctx, doc);
-    try {
-        copyFileAtomic(doc.WorkingCopy, doc.SeasonPath);
-    } catch (const Error& e) {
-        ReportError(ctx, "SaveImportedTracks", e);
-        return false;
-    }
-    return true;
+    return copyToSeasonFile(ctx, doc, "SaveImportedTracks");
 }
 
 bool OpenCommandFile(AppContext& ctx, SeasonDocument& doc, const std::string& commandLine) {
