@@ -47,6 +47,9 @@ struct SplitArguments {
 };
 SplitArguments splitArguments(const std::vector<std::string>& args);
 
+// True for an existing regular file (errors count as "no").
+bool isExistingFile(const std::filesystem::path& file);
+
 // A usage error: message on standard error, status 2.
 int usageError(Invocation& inv, const std::string& message);
 // A failed operation: message on standard error, status 1.

@@ -31,11 +31,6 @@ constexpr const char* kUsage =
 
 using Parsed = SplitArguments;
 
-bool isFile(const fs::path& file) {
-    std::error_code ec;
-    return fs::is_regular_file(file, ec);
-}
-
 // Pads a Windows-1252 text to `width` characters before it becomes UTF-8, so
 // that columns stay aligned for accented names.
 std::string cell(const std::string& text, std::size_t width) {
@@ -69,7 +64,7 @@ int runGet(Invocation& inv, const Parsed& p) {
     if (!p.options.empty()) return usageError(inv, "season get: unknown option " + p.options[0]);
     if (p.operands.size() != 3) return usageError(inv, "season get needs FILE SECTION KEY");
     const fs::path file = p.operands[0];
-    if (!isFile(file)) return failure(inv, "File not found: " + file.string());
+    if (!isExistingFile(file)) return failure(inv, "File not found: " + file.string());
     oReg reg;
     Misc misc(reg);
     inv.out << cp1252ToUtf8(misc.ReadINI(utf8ToCp1252(p.operands[1]), utf8ToCp1252(p.operands[2]), file)) << "\n";
@@ -90,7 +85,7 @@ int runSet(Invocation& inv, const Parsed& p) {
     const std::string value = utf8ToCp1252(p.operands[3]);
     if (value.find_first_of("\r\n") != std::string::npos)
         return usageError(inv, "season set: VALUE must not hold a line break");
-    if (!isFile(file)) return failure(inv, "File not found: " + file.string());
+    if (!isExistingFile(file)) return failure(inv, "File not found: " + file.string());
     CliSession session(inv);
     SeasonDocument& doc = session.openSeason(file);
     session.ctx().misc.WriteINI(section, key, value, doc.WorkingCopy);
@@ -102,7 +97,7 @@ int runShow(Invocation& inv, const Parsed& p) {
     if (!p.options.empty()) return usageError(inv, "season show: unknown option " + p.options[0]);
     if (p.operands.size() != 1) return usageError(inv, "season show needs FILE");
     const fs::path file = p.operands[0];
-    if (!isFile(file)) return failure(inv, "File not found: " + file.string());
+    if (!isExistingFile(file)) return failure(inv, "File not found: " + file.string());
     oReg reg;
     Misc misc(reg);
     auto get = [&](const std::string& section, const std::string& key) { return misc.ReadINI(section, key, file); };

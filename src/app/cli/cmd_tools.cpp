@@ -54,11 +54,6 @@ constexpr const char* kConvertUsage =
 
 using Parsed = SplitArguments;
 
-bool isFile(const fs::path& file) {
-    std::error_code ec;
-    return fs::is_regular_file(file, ec);
-}
-
 template <typename F>
 int guarded(Invocation& inv, F&& f) {
     try {
@@ -79,7 +74,7 @@ int runRandom(Invocation& inv) {
     }
     if (p.operands.size() != 2) return usageError(inv, "random needs SEASON FOLDER");
     const fs::path season = p.operands[0];
-    if (!isFile(season)) return failure(inv, "File not found: " + season.string());
+    if (!isExistingFile(season)) return failure(inv, "File not found: " + season.string());
     std::error_code ec;
     if (!fs::is_directory(p.operands[1], ec)) return failure(inv, "Path not found: " + p.operands[1]);
     // The slots keep full paths, as the file browser gives them.
@@ -116,7 +111,7 @@ bool isPointText(const std::string& text) {
 int runPointsShow(Invocation& inv, const Parsed& p) {
     if (p.operands.size() != 1) return usageError(inv, "points show needs SEASON");
     const fs::path season = p.operands[0];
-    if (!isFile(season)) return failure(inv, "File not found: " + season.string());
+    if (!isExistingFile(season)) return failure(inv, "File not found: " + season.string());
     return guarded(inv, [&] {
         CliSession session(inv);
         const PointFields fields = LoadPoints(session.ctx(), session.openSeason(season));
@@ -134,7 +129,7 @@ int runPointsShow(Invocation& inv, const Parsed& p) {
 }
 
 int storePoints(Invocation& inv, const fs::path& season, const std::function<void(PointFields&, SeasonDocument&)>& fill) {
-    if (!isFile(season)) return failure(inv, "File not found: " + season.string());
+    if (!isExistingFile(season)) return failure(inv, "File not found: " + season.string());
     return guarded(inv, [&] {
         CliSession session(inv);
         SeasonDocument& doc = session.openSeason(season);
@@ -213,7 +208,7 @@ int runConvert(Invocation& inv) {
     }
     if (operands.size() != 1) return usageError(inv, "convert needs INPUT");
     const fs::path input = operands[0];
-    if (!isFile(input)) return failure(inv, "File not found: " + input.string());
+    if (!isExistingFile(input)) return failure(inv, "File not found: " + input.string());
 
     return guarded(inv, [&] {
         const OldFileKind kind = RecogniseOldFile(input);

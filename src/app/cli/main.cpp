@@ -27,6 +27,11 @@ SplitArguments splitArguments(const std::vector<std::string>& args) {
     return split;
 }
 
+bool isExistingFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec);
+}
+
 int usageError(Invocation& inv, const std::string& message) {
     inv.err << "lapforge-cli: " << message << "\n"
             << "Try 'lapforge-cli --help'.\n";
