@@ -36,6 +36,15 @@ std::vector<std::string> ChecksumBlock(AppContext& ctx, const std::filesystem::p
 inline constexpr const char* kCloseWindowNow = "echo You can close this window now.";     // Export.bat, Setup.bat
 inline constexpr const char* kNowCloseWindow = "echo You can now close this window.";     // gp2info.bat
 
+// The message of a missing DOS utility (lfcheck.exe, gp2hipic.exe) ends with
+// the question whether to go on without it.
+inline constexpr const char* kGoOnWithout = "Do you want to go on without it?";
+
+// Asks (Yes/No) whether to go on without the utility `name`, which is
+// neither where it is needed nor in AppFolder/GP2Utils; `purpose` completes
+// "put <name> into that folder ...".  True for Yes.
+bool GoOnWithoutUtility(AppContext& ctx, const std::string& name, const std::string& purpose);
+
 // AppFolder/GP2Utils/<name>, the utility folder and name matched without
 // regard to case; "" when the user has not put the utility there.
 std::filesystem::path FindUtility(AppContext& ctx, const std::string& name);

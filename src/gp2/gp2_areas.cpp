@@ -14,6 +14,23 @@ bool patch(Gp2File& file, std::int32_t offset, const std::optional<std::string>&
     return true;
 }
 
+bool writePatches(Gp2File& file, const std::vector<BytePatch>& patches) {
+    for (const BytePatch& p : patches) file.write(p.offset, p.bytes);
+    return !patches.empty();
+}
+
+std::vector<BytePatch> at(std::int32_t offset, const std::optional<std::string>& bytes) {
+    if (!bytes) return {};
+    return {BytePatch{static_cast<std::uint64_t>(offset), *bytes}};
+}
+
+std::vector<BytePatch> saveLapPatches(int, const std::string& value) {
+    auto bytes = encodeSaveLap(value);
+    if (!bytes) return {};
+    return {BytePatch{static_cast<std::uint64_t>(kInfo.SaveLapTime()), bytes->first},
+            BytePatch{static_cast<std::uint64_t>(kInfo.SaveLapTime2()), bytes->second}};
+}
+
 std::string at(Gp2File& file, std::int32_t offset, std::size_t count) {
     return file.read(static_cast<std::uint64_t>(offset), count);
 }
@@ -24,21 +41,65 @@ std::int32_t recordField(int slot, RecordKind kind, int LapRecordLayout::*field)
 
 }  // namespace
 
-bool patchLaps(Gp2File& exe, int release, int slot, const std::string& key) {
-    return patch(exe, lapsOffset(kInfo, release, slot), encodeLaps(key));
+const std::vector<SettingArea>& settingAreas() {
+    using T = Gp2Target;
+    static const std::vector<SettingArea> table = {
+        {"Misc", "Quick", T::GameState, [](int, const std::string& v) { return at(kQuickRaceOffset, encodeQuickRace(v)); }},
+        {"Misc", "0as1", T::Exe, [](int r, const std::string& v) { return at(kInfo.OneAsNull(r), encodeOneAsNull(v)); }},
+        {"Misc", "Year", T::Exe, [](int r, const std::string& v) { return at(kInfo.Level(r), encodeYear(v)); }},
+        {"Misc", "SaveLap", T::Exe, saveLapPatches},
+        {"Misc", "Aids", T::Exe, [](int, const std::string& v) { return at(kInfo.Help(), encodeAids(v)); }},
+        {"Player", "QPower", T::Exe, [](int, const std::string& v) { return at(kInfo.PQPower(), encodeInt16(v)); }},
+        {"Player", "RPower", T::Exe, [](int, const std::string& v) { return at(kInfo.PRPower(), encodeInt16(v)); }},
+        {"Player", "Grip", T::Exe, [](int, const std::string& v) { return at(kInfo.PGrip(), encodeUInt16(v)); }},
+        {"Player", "Weight", T::Exe, [](int, const std::string& v) { return at(kInfo.PWeight(), encodeInt16(v)); }},
+        {"Misc", "CWeight", T::Exe, [](int, const std::string& v) { return at(kInfo.CWeight(), encodeInt16(v)); }},
+        {"Player", "NoSpeed", T::Exe, [](int, const std::string& v) { return at(kInfo.NoPitSpeed(), encodeNoSpeed(v)); }},
+        {"Player", "Speed", T::Exe, [](int, const std::string& v) { return at(kInfo.PitSpeed(), encodePitSpeed(v)); }},
+        {"Player", "UseTeam", T::Exe, [](int, const std::string& v) { return at(kInfo.UseTeam(), encodeUseTeam(v)); }},
+    };
+    return table;
 }
+
+const SettingArea& settingArea(const std::string& section, const std::string& key) {
+    for (const SettingArea& a : settingAreas()) {
+        if (section == a.section && key == a.key) return a;
+    }
+    throw Error(kErrInvalidArgument, "No GP2 area holds " + section + " " + key, "settingArea");
+}
+
+std::vector<BytePatch> lapsPatches(int release, int slot, const std::string& key) {
+    return at(lapsOffset(kInfo, release, slot), encodeLaps(key));
+}
+std::vector<BytePatch> lengthPatches(int release, int slot, const std::string& key) {
+    return at(lengthOffset(kInfo, release, slot), encodeLength(key));
+}
+std::vector<BytePatch> warePatches(int slot, const std::string& key) { return at(wareOffset(kInfo, slot), encodeWare(key)); }
+std::vector<BytePatch> pointsPatches(int release, const std::string& key) {
+    return at(kInfo.Point(release), encodePoints(key));
+}
+
+std::vector<BytePatch> lapRecordPatches(int slot, RecordKind kind, const LapRecordKeys& keys) {
+    std::vector<BytePatch> out;
+    auto add = [&](int LapRecordLayout::*field, const std::optional<std::string>& bytes) {
+        for (BytePatch& p : at(recordField(slot, kind, field), bytes)) out.push_back(std::move(p));
+    };
+    add(&LapRecordLayout::time, encodeLapTime(keys.time));
+    add(&LapRecordLayout::driver, encodeName(keys.driver, kRecordDriverWidth));
+    add(&LapRecordLayout::team, encodeName(keys.team, kRecordTeamWidth));
+    add(&LapRecordLayout::date, encodeRecordDate(keys.date));
+    return out;
+}
+
+bool patchLaps(Gp2File& exe, int release, int slot, const std::string& key) { return writePatches(exe, lapsPatches(release, slot, key)); }
 std::string readLaps(Gp2File& exe, int release, int slot) {
     return decodeLaps(at(exe, lapsOffset(kInfo, release, slot), 1));
 }
-bool patchLength(Gp2File& exe, int release, int slot, const std::string& key) {
-    return patch(exe, lengthOffset(kInfo, release, slot), encodeLength(key));
-}
+bool patchLength(Gp2File& exe, int release, int slot, const std::string& key) { return writePatches(exe, lengthPatches(release, slot, key)); }
 std::string readLength(Gp2File& exe, int release, int slot) {
     return decodeLength(at(exe, lengthOffset(kInfo, release, slot), 2));
 }
-bool patchWare(Gp2File& exe, int slot, const std::string& key) {
-    return patch(exe, wareOffset(kInfo, slot), encodeWare(key));
-}
+bool patchWare(Gp2File& exe, int slot, const std::string& key) { return writePatches(exe, warePatches(slot, key)); }
 std::string readWare(Gp2File& exe, int slot) { return decodeWare(at(exe, wareOffset(kInfo, slot), 2)); }
 
 TextBlock readInstalledTextBlock(Gp2File& exe, int release) {
@@ -56,56 +117,42 @@ void patchTextBlock(Gp2File& exe, int release, const std::string& block) {
     exe.write(static_cast<std::uint64_t>(kInfo.Text(release)), block);
 }
 
-bool patchPoints(Gp2File& exe, int release, const std::string& key) {
-    return patch(exe, kInfo.Point(release), encodePoints(key));
-}
+bool patchPoints(Gp2File& exe, int release, const std::string& key) { return writePatches(exe, pointsPatches(release, key)); }
 std::string readPoints(Gp2File& exe, int release) { return decodePoints(at(exe, kInfo.Point(release), kPointWidth)); }
 bool patchOneAsNull(Gp2File& exe, int release, const std::string& key) {
-    return patch(exe, kInfo.OneAsNull(release), encodeOneAsNull(key));
+    return writePatches(exe, settingArea("Misc", "0as1").encode(release, key));
 }
 std::string readOneAsNull(Gp2File& exe, int release) { return decodeOneAsNull(at(exe, kInfo.OneAsNull(release), 1)); }
 bool patchYear(Gp2File& exe, int release, const std::string& key) {
-    return patch(exe, kInfo.Level(release), encodeYear(key));
+    return writePatches(exe, settingArea("Misc", "Year").encode(release, key));
 }
 std::string readYear(Gp2File& exe, int release) { return decodeYear(at(exe, kInfo.Level(release), kLevelWidth)); }
 
-bool patchSaveLap(Gp2File& exe, const std::string& key) {
-    auto bytes = encodeSaveLap(key);
-    if (!bytes) return false;
-    exe.write(static_cast<std::uint64_t>(kInfo.SaveLapTime()), bytes->first);
-    exe.write(static_cast<std::uint64_t>(kInfo.SaveLapTime2()), bytes->second);
-    return true;
-}
+bool patchSaveLap(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Misc", "SaveLap").encode(0, key)); }
 std::string readSaveLap(Gp2File& exe) {
     return decodeSaveLap(at(exe, kInfo.SaveLapTime(), 2), at(exe, kInfo.SaveLapTime2(), 2));
 }
-bool patchAids(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.Help(), encodeAids(key)); }
+bool patchAids(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Misc", "Aids").encode(0, key)); }
 std::string readAids(Gp2File& exe) { return decodeAids(at(exe, kInfo.Help(), kHelpWidth)); }
-bool patchCWeight(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.CWeight(), encodeInt16(key)); }
+bool patchCWeight(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Misc", "CWeight").encode(0, key)); }
 std::string readCWeight(Gp2File& exe) { return decodeInt16(at(exe, kInfo.CWeight(), 2)); }
 
-bool patchQPower(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.PQPower(), encodeInt16(key)); }
+bool patchQPower(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "QPower").encode(0, key)); }
 std::string readQPower(Gp2File& exe) { return decodeInt16(at(exe, kInfo.PQPower(), 2)); }
-bool patchRPower(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.PRPower(), encodeInt16(key)); }
+bool patchRPower(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "RPower").encode(0, key)); }
 std::string readRPower(Gp2File& exe) { return decodeInt16(at(exe, kInfo.PRPower(), 2)); }
-bool patchGrip(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.PGrip(), encodeUInt16(key)); }
+bool patchGrip(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "Grip").encode(0, key)); }
 std::string readGrip(Gp2File& exe) { return decodeUInt16(at(exe, kInfo.PGrip(), 2)); }
-bool patchWeight(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.PWeight(), encodeInt16(key)); }
+bool patchWeight(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "Weight").encode(0, key)); }
 std::string readWeight(Gp2File& exe) { return decodeInt16(at(exe, kInfo.PWeight(), 2)); }
-bool patchNoSpeed(Gp2File& exe, const std::string& key) {
-    return patch(exe, kInfo.NoPitSpeed(), encodeNoSpeed(key));
-}
+bool patchNoSpeed(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "NoSpeed").encode(0, key)); }
 std::optional<std::string> readNoSpeed(Gp2File& exe) { return decodeNoSpeed(at(exe, kInfo.NoPitSpeed(), 1)); }
-bool patchPitSpeed(Gp2File& exe, const std::string& key) {
-    return patch(exe, kInfo.PitSpeed(), encodePitSpeed(key));
-}
+bool patchPitSpeed(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "Speed").encode(0, key)); }
 std::string readPitSpeed(Gp2File& exe) { return decodePitSpeed(at(exe, kInfo.PitSpeed(), 4)); }
-bool patchUseTeam(Gp2File& exe, const std::string& key) { return patch(exe, kInfo.UseTeam(), encodeUseTeam(key)); }
+bool patchUseTeam(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "UseTeam").encode(0, key)); }
 std::optional<std::string> readUseTeam(Gp2File& exe) { return decodeUseTeam(at(exe, kInfo.UseTeam(), 1)); }
 
-bool patchQuickRace(Gp2File& sav, const std::string& key) {
-    return patch(sav, kQuickRaceOffset, encodeQuickRace(key));
-}
+bool patchQuickRace(Gp2File& sav, const std::string& key) { return writePatches(sav, settingArea("Misc", "Quick").encode(0, key)); }
 std::string readQuickRace(Gp2File& sav) { return decodeQuickRace(at(sav, kQuickRaceOffset, 1)); }
 
 bool patchRecordDriver(Gp2File& sav, int slot, RecordKind kind, const std::string& key) {

@@ -3,11 +3,48 @@
 #include "gp2/gp2_file.h"
 #include "gp2/gp2_info.h"
 #include "gp2/text_block.h"
+#include "platform/change_plan.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lapforge {
+
+// The one table of where season keys go in gp2.exe and f1gstate.sav: each
+// entry gives the bytes of a key's value at their offsets for a release.
+// Export, quick export and the patch functions below all take their bytes
+// from here.  An entry gives no patches when the key leaves its area as it
+// is (empty where empty is skipped, or no number).
+
+enum class Gp2Target { Exe, GameState };
+
+// A game or player-car setting: "Misc" or "Player" key.
+struct SettingArea {
+    const char* section;
+    const char* key;
+    Gp2Target target;
+    std::vector<BytePatch> (*encode)(int release, const std::string& value);
+};
+
+// The settings in the order the export writes them: Quick, 0as1, Year,
+// SaveLap, Aids, QPower, RPower, Grip, Weight, CWeight, NoSpeed, Speed,
+// UseTeam.
+const std::vector<SettingArea>& settingAreas();
+// The entry of one key; throws lapforge::Error 5 for a key not in the table.
+const SettingArea& settingArea(const std::string& section, const std::string& key);
+
+// The areas of one slot in gp2.exe.
+std::vector<BytePatch> lapsPatches(int release, int slot, const std::string& key);
+std::vector<BytePatch> lengthPatches(int release, int slot, const std::string& key);
+std::vector<BytePatch> warePatches(int slot, const std::string& key);
+std::vector<BytePatch> pointsPatches(int release, const std::string& key);
+
+// The lap record of one slot in f1gstate.sav: time, driver, team and date.
+struct LapRecordKeys {
+    std::string time, driver, team, date;
+};
+std::vector<BytePatch> lapRecordPatches(int slot, RecordKind kind, const LapRecordKeys& keys);
 
 // Moves one season key's value into or out of its area of an open gp2.exe
 // or f1gstate.sav, by the encoders of gp2_codec.h at the offsets of

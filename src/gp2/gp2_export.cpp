@@ -12,12 +12,11 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "season/error_report.h"
+#include "season/restore_point.h"
 
 #include <cctype>
 #include <optional>
-#include <set>
 #include <system_error>
-#include <unistd.h>
 
 namespace lapforge {
 namespace fs = std::filesystem;
@@ -27,18 +26,6 @@ namespace {
 constexpr const char* kMisc = "Misc";
 constexpr const char* kPlayer = "Player";
 constexpr const char* kGameState = "f1gstate.sav";
-
-// Bytes for one area, collected before anything is written.
-struct Patch {
-    std::uint64_t offset;
-    std::string bytes;
-};
-
-struct CircuitCopy {
-    fs::path source;
-    fs::path target;
-    std::string bytes;  // read before any circuit is written: slots may swap GP2's own circuits
-};
 
 std::string trimBlanks(const std::string& text) {
     std::size_t first = text.find_first_not_of(' ');
@@ -78,26 +65,10 @@ bool isTheCircuitFile(const std::string& tpath, const fs::path& gp2Folder, const
     return fs::exists(target, ec) && fs::equivalent(fs::path(tpath), target, ec);
 }
 
-void addPatch(std::vector<Patch>& patches, std::int64_t offset, const std::optional<std::string>& bytes) {
-    if (bytes) patches.push_back({static_cast<std::uint64_t>(offset), *bytes});
-}
-
-bool fits(const std::vector<Patch>& patches, std::uint64_t size) {
-    for (const Patch& p : patches) {
-        if (p.offset > size || p.bytes.size() > size - p.offset) return false;
-    }
-    return true;
-}
-
 std::optional<fs::path> findInFolder(const fs::path& folder, const std::string& name) {
     auto found = findNoCase(folder, name);
     if (found && isPlainFile(*found)) return found;
     return std::nullopt;
-}
-
-void clearWriteProtection(const fs::path& file) {
-    std::error_code ec;
-    if (isPlainFile(file)) fs::permissions(file, fs::perms::owner_write, fs::perm_options::add, ec);
 }
 
 std::string joinLines(const std::vector<std::string>& lines) {
@@ -116,6 +87,39 @@ ExportDialogState ActivateExportDialog(AppContext& ctx, const SeasonDocument& do
     s.dosPathEnabled = !ctx.misc.ReadINI(kMisc, "ExePath", doc.WorkingCopy).empty();
     return s;
 }
+
+namespace {
+
+// Everything the write stage needs, complete before the first byte changes.
+struct ExportPlan {
+    ChangePlan changes;              // utilities, gp2.exe, f1gstate.sav, circuit files
+    std::vector<std::string> batch;  // Export.bat: picture lines, GP2Edit line, checksum block
+    bool writesBatch = false;
+    std::vector<std::string> warningsAfterWrite;  // true only once the files were written
+};
+
+std::string textBlockTooLong(const TextBlock& installed, const std::string& block,
+                             const std::array<std::string, 16>& names, const std::array<std::string, 16>& countries,
+                             const std::array<std::string, 16>& adjectives) {
+    // The block may not run into what follows it in gp2.exe.
+    std::string longer;
+    for (std::size_t i = 0; i < 16; ++i) {
+        std::vector<std::string> which;
+        if (names[i].size() > installed.names[i].size()) which.emplace_back("name");
+        if (countries[i].size() > installed.countries[i].size()) which.emplace_back("country");
+        if (adjectives[i].size() > installed.adjectives[i].size()) which.emplace_back("adjective");
+        if (which.empty()) continue;
+        longer += (longer.empty() ? " " : ", ") + trackSection(static_cast<int>(i) + 1) + " (";
+        for (std::size_t w = 0; w < which.size(); ++w) longer += (w ? ", " : "") + which[w];
+        longer += ")";
+    }
+    std::string text = "The track names, countries and adjectives are " + std::to_string(block.size() - installed.size) +
+                       " characters too long for gp2.exe; shorten them.";
+    if (!longer.empty()) text += " Longer than the installed texts:" + longer + ".";
+    return text;
+}
+
+}  // namespace
 
 ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions& options) {
     ExportResult r;
@@ -137,18 +141,34 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     const bool settingsOn = options.chkSettings && savPath;
     const bool dosOn = options.chkDosPath && !key(kMisc, "ExePath").empty();
 
+    // ---- Check and plan: every input read, every target resolved. ----
     std::vector<std::string> problems;
-    std::vector<Patch> exePatches, savPatches;
-    std::vector<CircuitCopy> copies;
+    ExportPlan plan;
     std::vector<std::string> pictureLines, gp2EditLines, checksumLines;
+    auto patchExe = [&](const std::vector<BytePatch>& patches) {
+        for (const BytePatch& p : patches) plan.changes.patch(exePath, p.offset, p.bytes);
+    };
+    auto patchSav = [&](const std::vector<BytePatch>& patches) {
+        for (const BytePatch& p : patches) plan.changes.patch(*savPath, p.offset, p.bytes);
+    };
+    struct CircuitCopy {
+        int slot;
+        fs::path source, target;
+        std::string bytes;  // read before any circuit is written: slots may swap GP2's own circuits
+    };
+    std::vector<CircuitCopy> copies;
 
     // The installed names, countries and adjectives.
     std::optional<TextBlock> installed;
-    std::uint64_t exeSize = 0;
     try {
         Gp2File exe(exePath, Gp2File::Mode::Read);
-        exeSize = exe.size();
-        if (options.chkTrackName) installed = readInstalledTextBlock(exe, release);
+        if (options.chkTrackName && exe.size() <= static_cast<std::uint64_t>(info.Text(release))) {
+            problems.push_back(exePath.string() + " is too short: it has " + std::to_string(exe.size()) +
+                               " bytes and ends before the track names at byte " + std::to_string(info.Text(release)) +
+                               ".");
+        } else if (options.chkTrackName) {
+            installed = readInstalledTextBlock(exe, release);
+        }
     } catch (const Error& e) {
         problems.push_back("The track names in gp2.exe cannot be read: " + e.description());
     }
@@ -162,11 +182,9 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     for (int n = 1; n <= kSlotCount; ++n) {
         if (!options.chkTrack[static_cast<std::size_t>(n - 1)]) continue;
         const std::string section = trackSection(n);
-        if (options.chkLap) addPatch(exePatches, lapsOffset(info, release, n), encodeLaps(key(section, "Laps")));
-        if (options.chkWare) addPatch(exePatches, wareOffset(info, n), encodeWare(key(section, "Ware")));
-        if (options.chkTrackLength) {
-            addPatch(exePatches, lengthOffset(info, release, n), encodeLength(key(section, "Length")));
-        }
+        if (options.chkLap) patchExe(lapsPatches(release, n, key(section, "Laps")));
+        if (options.chkWare) patchExe(warePatches(n, key(section, "Ware")));
+        if (options.chkTrackLength) patchExe(lengthPatches(release, n, key(section, "Length")));
         if (options.chkPicture) {
             try {
                 std::size_t before = r.missingPictures.size();
@@ -180,14 +198,10 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
             }
         }
         if (timesOn) {
-            const std::int32_t block = lapRecordOffset(n);
             for (RecordKind kind : {RecordKind::Race, RecordKind::Qualifying}) {
-                const LapRecordLayout at = lapRecordLayout(kind);
                 const std::string p = kind == RecordKind::Race ? "R" : "Q";
-                addPatch(savPatches, block + at.time, encodeLapTime(key(section, p + "Time")));
-                addPatch(savPatches, block + at.driver, encodeName(key(section, p + "Driver"), kRecordDriverWidth));
-                addPatch(savPatches, block + at.team, encodeName(key(section, p + "Team"), kRecordTeamWidth));
-                addPatch(savPatches, block + at.date, encodeRecordDate(key(section, p + "Date")));
+                patchSav(lapRecordPatches(n, kind, {key(section, p + "Time"), key(section, p + "Driver"),
+                                                    key(section, p + "Team"), key(section, p + "Date")}));
             }
         }
         if (options.chkTheTrack) {
@@ -197,7 +211,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
             if (!tpath.empty() && !isTheCircuitFile(tpath, ctx.gp2Folder, relative, target)) {
                 if (auto source = findTrackFile(tpath)) {
                     try {
-                        copies.push_back({*source, target, readFileBytes(*source)});
+                        copies.push_back({n, *source, target, readFileBytes(*source)});
                     } catch (const Error&) {
                         problems.push_back(section + ": the track file " + tpath + " cannot be read.");
                     }
@@ -217,47 +231,20 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     if (installed) {
         const std::string block = buildTextBlock(names, countries, adjectives);
         if (block.size() > installed->size) {
-            // The block may not run into what follows it in gp2.exe.
-            std::string longer;
-            for (std::size_t i = 0; i < 16; ++i) {
-                std::vector<std::string> which;
-                if (names[i].size() > installed->names[i].size()) which.emplace_back("name");
-                if (countries[i].size() > installed->countries[i].size()) which.emplace_back("country");
-                if (adjectives[i].size() > installed->adjectives[i].size()) which.emplace_back("adjective");
-                if (which.empty()) continue;
-                longer += (longer.empty() ? " " : ", ") + trackSection(static_cast<int>(i) + 1) + " (";
-                for (std::size_t w = 0; w < which.size(); ++w) longer += (w ? ", " : "") + which[w];
-                longer += ")";
-            }
-            std::string text = "The track names, countries and adjectives are " +
-                               std::to_string(block.size() - installed->size) +
-                               " characters too long for gp2.exe; shorten them.";
-            if (!longer.empty()) text += " Longer than the installed texts:" + longer + ".";
-            problems.push_back(text);
+            problems.push_back(textBlockTooLong(*installed, block, names, countries, adjectives));
         } else {
-            exePatches.push_back({static_cast<std::uint64_t>(info.Text(release)), block});
+            plan.changes.patch(exePath, static_cast<std::uint64_t>(info.Text(release)), block);
         }
     }
 
-    if (options.chkPoint) addPatch(exePatches, info.Point(release), encodePoints(key(kMisc, "Point")));
+    if (options.chkPoint) patchExe(pointsPatches(release, key(kMisc, "Point")));
 
     if (settingsOn) {
-        addPatch(savPatches, kQuickRaceOffset, encodeQuickRace(key(kMisc, "Quick")));
-        addPatch(exePatches, info.OneAsNull(release), encodeOneAsNull(key(kMisc, "0as1")));
-        addPatch(exePatches, info.Level(release), encodeYear(key(kMisc, "Year")));
-        if (auto saveLap = encodeSaveLap(key(kMisc, "SaveLap"))) {
-            exePatches.push_back({static_cast<std::uint64_t>(info.SaveLapTime()), saveLap->first});
-            exePatches.push_back({static_cast<std::uint64_t>(info.SaveLapTime2()), saveLap->second});
+        for (const SettingArea& area : settingAreas()) {
+            const std::vector<BytePatch> patches = area.encode(release, key(area.section, area.key));
+            if (area.target == Gp2Target::GameState) patchSav(patches);
+            else patchExe(patches);
         }
-        addPatch(exePatches, info.Help(), encodeAids(key(kMisc, "Aids")));
-        addPatch(exePatches, info.PQPower(), encodeInt16(key(kPlayer, "QPower")));
-        addPatch(exePatches, info.PRPower(), encodeInt16(key(kPlayer, "RPower")));
-        addPatch(exePatches, info.PGrip(), encodeUInt16(key(kPlayer, "Grip")));
-        addPatch(exePatches, info.PWeight(), encodeInt16(key(kPlayer, "Weight")));
-        addPatch(exePatches, info.CWeight(), encodeInt16(key(kMisc, "CWeight")));
-        addPatch(exePatches, info.NoPitSpeed(), encodeNoSpeed(key(kPlayer, "NoSpeed")));
-        addPatch(exePatches, info.PitSpeed(), encodePitSpeed(key(kPlayer, "Speed")));
-        addPatch(exePatches, info.UseTeam(), encodeUseTeam(key(kPlayer, "UseTeam")));
     }
 
     if (dosOn) {
@@ -267,6 +254,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
             problems.push_back("The GP2Edit file cannot be run: " + e.description());
         }
     }
+    const bool savChanges = savPath && plan.changes.find(*savPath) != nullptr;
     if (timesOn || settingsOn) {
         try {
             checksumLines = ChecksumBlock(ctx, *savPath, false, kCloseWindowNow, kGameState);
@@ -283,29 +271,6 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
             }
         }
     }
-    if (exeSize > 0 && !fits(exePatches, exeSize)) {
-        problems.push_back("gp2.exe is too short: it ends before the data areas of its release.");
-    }
-    if (savPath && !savPatches.empty()) {
-        std::error_code ec;
-        if (!fits(savPatches, fs::file_size(*savPath, ec)) || ec) {
-            problems.push_back("f1gstate.sav is too short: it ends before the lap records.");
-        }
-    }
-    std::set<fs::path> circuitFolders;
-    for (const CircuitCopy& c : copies) {
-        std::error_code ec;
-        if (fs::is_directory(c.target, ec)) problems.push_back(c.target.string() + " is a folder, not a circuit file.");
-        circuitFolders.insert(c.target.parent_path());
-    }
-    for (const fs::path& folder : circuitFolders) {
-        std::error_code ec;
-        if (!fs::is_directory(folder, ec)) {
-            problems.push_back("The folder " + folder.string() + " was not found.");
-        } else if (access(folder.c_str(), W_OK) != 0) {
-            problems.push_back("The folder " + folder.string() + " cannot be written.");
-        }
-    }
 
     if (!problems.empty()) {
         r.status = ExportStatus::CheckFailed;
@@ -314,14 +279,21 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         return r;
     }
 
+    // A slot's file that is no GP2 track file is copied only when the user says so.
+    for (const CircuitCopy& c : copies) {
+        if (!options.isTrackFile || options.isTrackFile(c.source)) continue;
+        const std::string text = trackSection(c.slot) + ": " + c.source.string() + " " + kNotATrackCopyAnyway;
+        if (ctx.prompter.message(text, Buttons::YesNo, Icon::Exclamation, kMessageTitle) != Answer::Yes) {
+            r.status = ExportStatus::Stopped;
+            r.message = "Nothing was exported to GP2: " + trackSection(c.slot) + ": " + c.source.string() +
+                        " is not a GP2 track file.";
+            return r;
+        }
+    }
+
     // The DOS utilities the user has to supply.
-    const fs::path utils = ctx.appFolder / "GP2Utils";
     auto askGoOn = [&](const std::string& name, const std::string& purpose) {
-        Answer a = ctx.prompter.message(name + " was not found in " + utils.string() +
-                                            ".\r\nLapforge does not come with this DOS utility: put " + name +
-                                            " into that folder " + purpose + ".\r\n\r\n" + kGoOnWithout,
-                                        Buttons::YesNo, Icon::Exclamation, kMessageTitle);
-        return a == Answer::Yes;
+        return GoOnWithoutUtility(ctx, name, purpose);
     };
     const bool lfcheckInGp2 = findInFolder(ctx.gp2Folder, "lfcheck.exe").has_value();
     const fs::path lfcheckSource = FindUtility(ctx, "lfcheck.exe");
@@ -332,7 +304,10 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
             return r;
         }
         checksumLines.clear();
-        r.warnings.push_back("f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.");
+        if (savChanges) {
+            plan.warningsAfterWrite.push_back(
+                "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.");
+        }
     }
     const bool hipicInGp2 = findInFolder(ctx.gp2Folder, "gp2hipic.exe").has_value();
     const fs::path hipicSource = FindUtility(ctx, "gp2hipic.exe");
@@ -343,65 +318,72 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
             return r;
         }
         pictureLines.clear();
-        r.warnings.push_back("The menu pictures were not exported: gp2hipic.exe is missing.");
+        plan.warningsAfterWrite.push_back("The menu pictures were not exported: gp2hipic.exe is missing.");
     }
 
-    std::vector<std::string> batch = pictureLines;
-    batch.insert(batch.end(), gp2EditLines.begin(), gp2EditLines.end());
-    batch.insert(batch.end(), checksumLines.begin(), checksumLines.end());
-
-    // Every check passed: from here on the export writes.
+    // The complete plan, in the order the files are written.
+    ChangePlan ordered;
     try {
-        clearWriteProtection(exePath);
-        if (savPath) clearWriteProtection(*savPath);
-        for (int n = 1; n <= kSlotCount; ++n) {
-            if (auto c = findInFolder(ctx.gp2Folder, "Circuits/F1ct" + twoDigits(n) + ".dat")) clearWriteProtection(*c);
-        }
-        // Both files are opened before anything is written, so a file that
-        // cannot be written stops the export with nothing changed.
-        std::optional<Gp2File> exe, sav;
-        if (!exePatches.empty() || !savPatches.empty()) exe.emplace(exePath, Gp2File::Mode::ReadWrite);
-        if (!savPatches.empty()) sav.emplace(*savPath, Gp2File::Mode::ReadWrite);
-
         if (options.chkPicture && !hipicInGp2 && !hipicSource.empty()) {
-            fs::path target = joinPath(ctx.gp2Folder, "gp2hipic.exe");
-            copyFileAtomic(hipicSource, target);
-            r.written.push_back(target);
+            ordered.replace(joinPath(ctx.gp2Folder, "gp2hipic.exe"), readFileBytes(hipicSource));
         }
         if (!lfcheckInGp2 && !lfcheckSource.empty()) {
-            fs::path target = joinPath(ctx.gp2Folder, "lfcheck.exe");
-            copyFileAtomic(lfcheckSource, target);
-            r.written.push_back(target);
+            ordered.replace(joinPath(ctx.gp2Folder, "lfcheck.exe"), readFileBytes(lfcheckSource));
         }
+    } catch (const Error& e) {
+        problems.push_back(e.description());
+    }
+    if (FileChange* exe = plan.changes.find(exePath)) ordered.changes.push_back(*exe);
+    if (savPath) {
+        if (FileChange* sav = plan.changes.find(*savPath)) {
+            sav->checksumRepairedLater = !checksumLines.empty();
+            ordered.changes.push_back(*sav);
+        }
+    }
+    for (CircuitCopy& c : copies) ordered.replace(c.target, std::move(c.bytes));
+    plan.changes = std::move(ordered);
+
+    plan.batch = pictureLines;
+    plan.batch.insert(plan.batch.end(), gp2EditLines.begin(), gp2EditLines.end());
+    plan.batch.insert(plan.batch.end(), checksumLines.begin(), checksumLines.end());
+    plan.writesBatch = (dosOn || timesOn || settingsOn || options.chkPicture) && !plan.batch.empty();
+
+    for (const std::string& p : checkChangePlan(plan.changes)) problems.push_back(p);
+    if (!problems.empty()) {
+        r.status = ExportStatus::CheckFailed;
+        r.message = "Nothing was exported to GP2:" + joinLines(problems);
+        ctx.prompter.message(r.message, Buttons::OK, Icon::Exclamation, kMessageTitle);
+        return r;
+    }
+
+    // ---- Write: the batch first, then GP2 behind a restore point. ----
+    const fs::path batchPath = joinPath(ctx.batFolder(), "Export.bat");
+    try {
         {
             // The batch of an earlier export never runs again.
             std::error_code ec;
-            fs::remove(joinPath(ctx.batFolder(), "Export.bat"), ec);
+            fs::remove(batchPath, ec);
         }
-        if (exe) {
-            for (const Patch& p : exePatches) exe->write(p.offset, p.bytes);
-            exe->close();
-            if (!exePatches.empty()) r.written.push_back(exePath);
-        }
-        if (sav) {
-            for (const Patch& p : savPatches) sav->write(p.offset, p.bytes);
-            sav->close();
-            r.written.push_back(*savPath);
-        }
-        for (const CircuitCopy& c : copies) {
-            writeFileAtomic(c.target, c.bytes);
-            r.written.push_back(c.target);
-        }
-        if ((dosOn || timesOn || settingsOn || options.chkPicture) && !batch.empty()) {
-            r.batchFile = WriteBatch(ctx, "Export.bat", batch);
-            r.batchLines = batch;
-            r.written.push_back(r.batchFile);
-            if (options.startBatch) r.batchStarted = ctx.shell.runBatch(r.batchFile);
-        }
+        if (plan.writesBatch) r.batchFile = WriteBatch(ctx, "Export.bat", plan.batch);
+        const RestorePoint point = ApplyChangePlan(ctx, "Export to GP2", plan.changes, kGP2LeftAsItWas);
+        r.restorePoint = point.id;
     } catch (const Error& e) {
+        if (!r.batchFile.empty()) {
+            std::error_code ec;
+            fs::remove(r.batchFile, ec);
+            r.batchFile.clear();
+        }
         r.status = ExportStatus::WriteFailed;
         r.message = e.description();
         ReportError(ctx, "cmdExport_Click", e);
+        return r;
+    }
+    for (const FileChange& c : plan.changes.changes) r.written.push_back(c.target);
+    for (std::string& w : plan.warningsAfterWrite) r.warnings.push_back(std::move(w));
+    if (!r.batchFile.empty()) {
+        r.batchLines = plan.batch;
+        r.written.push_back(r.batchFile);
+        if (options.startBatch) r.batchStarted = ctx.shell.runBatch(r.batchFile);
     }
     return r;
 }

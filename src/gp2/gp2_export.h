@@ -1,10 +1,12 @@
 #pragma once
 
+#include "gp2/batch_runner.h"
 #include "season/app_context.h"
 #include "season/season_document.h"
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,11 @@ struct ExportOptions {
 
     // Start Export.bat through the shell when the export wrote one.
     bool startBatch = true;
+
+    // Whether a slot's file is a GP2 track file (the track reader's test).  A
+    // file it refuses is only copied over a circuit file when the user says
+    // so; without a test every file is taken as it is.
+    std::function<bool(const std::filesystem::path&)> isTrackFile;
 };
 
 // Which boxes the dialog enables when it is shown.
@@ -42,15 +49,16 @@ ExportDialogState ActivateExportDialog(AppContext& ctx, const SeasonDocument& do
 enum class ExportStatus {
     Exported,         // everything asked for was written
     CheckFailed,      // a check before the first write failed: nothing was written
-    Stopped,          // the user stopped at the question about a missing utility: nothing written
+    Stopped,          // the user stopped at a question (a missing utility, a file that is no track): nothing written
     ReleaseNotFound,  // gp2.exe is none of the seven releases (message 107 shown): nothing written
-    WriteFailed,      // writing failed part way (error reported): see `written`
+    WriteFailed,      // a write failed (error reported): every GP2 file was put back as it was
 };
 
 struct ExportResult {
     ExportStatus status = ExportStatus::Exported;
     std::string message;                         // what is wrong, for every status but Exported
-    std::vector<std::filesystem::path> written;  // every file the export wrote, in order
+    std::vector<std::filesystem::path> written;  // every GP2 file the export changed, then Export.bat
+    std::string restorePoint;                    // the id of the restore point of a finished export
     std::vector<std::string> warnings;           // what was left out of a finished export
     std::vector<std::string> missingPictures;    // menu pictures that were not found
     std::filesystem::path batchFile;             // Export.bat when written, else empty
@@ -58,15 +66,21 @@ struct ExportResult {
     bool batchStarted = false;
 };
 
-// The message of a missing DOS utility (lfcheck.exe, gp2hipic.exe) and the
-// text that asks whether to go on without it.
-inline constexpr const char* kGoOnWithout = "Do you want to go on without it?";
+// The question about a slot's file that is no GP2 track file.
+inline constexpr const char* kNotATrackCopyAnyway = "is not a GP2 track file. Copy it into GP2 all the same?";
+// What a failed write adds to its cause.
+inline constexpr const char* kGP2LeftAsItWas = "GP2 was left as it was.";
 
 // Writes the season in doc's working copy into the GP2 installation of
-// ctx.gp2Folder as the export dialog's Export button does.  Everything is
-// checked before the first byte is written: the release, the track files,
-// the room for the track names, the files to copy, the batch lines.  A failed
-// check is shown through ctx.prompter and leaves the GP2 folder untouched.
+// ctx.gp2Folder as the export dialog's Export button does, in three stages:
+// check (the release, every track file read and accepted, the room for the
+// track names, every target found and writable and long enough, the DOS
+// paths and utilities of the batch lines), plan (the complete list of byte
+// patches and file copies) and write.  A failed check is shown through
+// ctx.prompter and leaves the GP2 folder untouched.  Export.bat is written
+// before the first byte of GP2 changes; then a restore point takes a copy of
+// every file about to change, and a write that fails part-way puts every
+// file back as it was.
 ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions& options);
 
 }  // namespace lapforge

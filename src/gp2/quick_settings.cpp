@@ -6,6 +6,7 @@
 #include "gp2/gp2_release.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "season/restore_point.h"
 
 namespace lapforge {
 namespace {
@@ -23,53 +24,61 @@ std::filesystem::path openableExe(AppContext& ctx) {
 
 }  // namespace
 
-QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc) {
+QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool startBatch) {
     QuickExportResult result;
-    Gp2File exe(openableExe(ctx), Gp2File::Mode::ReadWrite);
-    const auto sav = gameStatePath(ctx.gp2Folder);
+    const std::filesystem::path exePath = openableExe(ctx);
+    const std::filesystem::path sav = gameStatePath(ctx.gp2Folder);
 
-    std::optional<Gp2File> state;
-    if (!sav.empty()) {
-        state.emplace(sav, Gp2File::Mode::ReadWrite);
-        if (state->size() <= static_cast<std::uint64_t>(kQuickRaceOffset))
-            throw Error(kErrBadFileFormat, "f1gstate.sav is too short: it ends before the quick race length",
-                        sav.string());
+    // Check and plan: every area of the one table, both files long enough
+    // and writable, the checksum block's DOS paths resolved.
+    StoreGlobalSettings(ctx, doc);
+    auto key = [&](const char* section, const char* name) { return ctx.misc.ReadINI(section, name, doc.WorkingCopy); };
+    const int release = ctx.gp2Release;
+    ChangePlan plan;
+    for (const SettingArea& area : settingAreas()) {
+        const std::vector<BytePatch> patches = area.encode(release, key(area.section, area.key));
+        if (area.target == Gp2Target::GameState && sav.empty()) continue;
+        const std::filesystem::path& target = area.target == Gp2Target::GameState ? sav : exePath;
+        for (const BytePatch& p : patches) plan.patch(target, p.offset, p.bytes);
     }
+    if (!plan.find(exePath)) plan.changes.insert(plan.changes.begin(), FileChange{exePath, {}, std::nullopt, false});
+    FileChange* state = sav.empty() ? nullptr : plan.find(sav);
+    const bool quickRace = state != nullptr;
+
     // GP2 only accepts a changed f1gstate.sav once lfcheck has fixed its
     // checksum.  The settings buttons ask nothing: without the utility the
     // settings are written all the same and a warning tells what was left out.
     const auto lfcheckInGp2 = findNoCase(ctx.gp2Folder, "lfcheck.exe");
-    const bool lfcheckFound =
-        (lfcheckInGp2 && isPlainFile(*lfcheckInGp2)) || !FindUtility(ctx, "lfcheck.exe").empty();
-
-    StoreGlobalSettings(ctx, doc);
-    auto key = [&](const char* section, const char* name) { return ctx.misc.ReadINI(section, name, doc.WorkingCopy); };
-    const int release = ctx.gp2Release;
-    patchAids(exe, key("Misc", "Aids"));
-    patchCWeight(exe, key("Misc", "CWeight"));
-    patchYear(exe, release, key("Misc", "Year"));
-    patchOneAsNull(exe, release, key("Misc", "0as1"));
-    patchSaveLap(exe, key("Misc", "SaveLap"));
-    patchGrip(exe, key("Player", "Grip"));
-    patchQPower(exe, key("Player", "QPower"));
-    patchRPower(exe, key("Player", "RPower"));
-    patchWeight(exe, key("Player", "Weight"));
-    patchUseTeam(exe, key("Player", "UseTeam"));
-    patchNoSpeed(exe, key("Player", "NoSpeed"));
-    patchPitSpeed(exe, key("Player", "Speed"));
-    result.exported = true;
-
-    if (state) {
-        result.quickRaceWritten = patchQuickRace(*state, key("Misc", "Quick"));
-        state->close();
-    }
-    exe.close();
-
-    if (result.quickRaceWritten && lfcheckFound) {
-        CopyLfcheckInto(ctx, ctx.gp2Folder);  // left there, as the export does
+    const bool lfcheckThere = lfcheckInGp2 && isPlainFile(*lfcheckInGp2);
+    const std::filesystem::path lfcheckSource = FindUtility(ctx, "lfcheck.exe");
+    const bool lfcheckFound = lfcheckThere || !lfcheckSource.empty();
+    if (quickRace && lfcheckFound) {
         result.batchLines = ChecksumBlock(ctx, sav, false, kCloseWindowNow, kGameStateName);
-        result.checksumStarted = RunBatch(ctx, kBatchName, result.batchLines);
-    } else if (result.quickRaceWritten) {
+        state->checksumRepairedLater = true;
+        if (!lfcheckThere) plan.replace(joinPath(ctx.gp2Folder, "lfcheck.exe"), readFileBytes(lfcheckSource));
+    }
+    if (const std::vector<std::string> problems = checkChangePlan(plan); !problems.empty()) {
+        std::string text = "Nothing was written to GP2:";
+        for (const std::string& p : problems) text += "\r\n" + p;
+        throw Error(kErrPermissionDenied, text, "QuickSettings");
+    }
+
+    // Write: the batch first, then GP2 behind a restore point.
+    std::filesystem::path batch;
+    if (!result.batchLines.empty()) batch = WriteBatch(ctx, kBatchName, result.batchLines);
+    try {
+        result.restorePoint = ApplyChangePlan(ctx, "Quick export", plan, "GP2 was left as it was.").id;
+    } catch (const Error&) {
+        std::error_code ec;
+        if (!batch.empty()) std::filesystem::remove(batch, ec);
+        result.batchLines.clear();
+        throw;
+    }
+    result.exported = true;
+    result.quickRaceWritten = quickRace;
+    if (!batch.empty()) {
+        if (startBatch) result.checksumStarted = ctx.shell.runBatch(batch);
+    } else if (quickRace) {
         result.warnings.emplace_back(
             "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.");
     }

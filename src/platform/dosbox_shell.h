@@ -14,8 +14,14 @@ namespace lapforge {
 std::string findOnPath(const std::string& program);
 
 // Starts a program with its arguments as a list (never through a shell) and
-// does not wait for it.  False when it could not be started.
+// does not wait for it: it runs in a session of its own, with its standard
+// streams on /dev/null and none of our other files open.  False when it
+// could not be started.
 bool startDetached(const std::string& program, const std::vector<std::string>& args);
+
+// True when the environment variable LAPFORGE_DOSBOX is "off": the launcher
+// then starts no DOSBox and says what to run by hand (tests set it).
+bool dosboxSwitchedOff();
 
 // The Shell of the command line tool and of the GUI's batch files on Linux:
 // DOS programs and batch files run under DOSBox with the host root mounted
@@ -37,9 +43,12 @@ public:
     void setStarter(Starter starter, std::string dosboxPath);
 
 private:
+    std::string missingDosBox() const;
+
     std::ostream& notices_;
     Starter starter_;
     std::string dosbox_;
+    bool switchedOff_ = false;
 };
 
 }  // namespace lapforge

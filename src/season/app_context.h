@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/change_plan.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "platform/random_source.h"
@@ -30,7 +31,11 @@ struct AppContext {
     RandomSource& random;
     oReg& reg;
     Misc misc;
+    // How changes reach the user's files; nullptr is the plain file system
+    // (tests put a failing layer here).
+    FileLayer* fileLayer = nullptr;
 
+    FileLayer& files() const { return fileLayer ? *fileLayer : defaultFileLayer(); }
     std::filesystem::path fileFolder() const { return appFolder / "File"; }
     std::filesystem::path batFolder() const { return appFolder / "Bat"; }
     std::filesystem::path logFile() const { return appFolder / "LFLog.txt"; }

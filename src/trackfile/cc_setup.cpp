@@ -114,6 +114,22 @@ std::optional<CCSetupRecord> FindCCSetup(const fs::path& path) {
     return record;
 }
 
+namespace {
+
+// The 29 bytes from S: the record, the two bytes between (as the file has
+// them) and the fuel value.
+std::string ccSetupSpan(const fs::path& path, std::uintmax_t S, const CCSetupBytes& bytes, std::int16_t fuel) {
+    std::string span = readTrackBytes(path, S, static_cast<std::size_t>(kRecordSpan), "WriteCCSetup");
+    if (span.size() != kRecordSpan) throw Error(kErrFileIO, "Cannot read " + path.string(), "WriteCCSetup");
+    for (std::size_t i = 0; i < kCCSetupSize; ++i) span[i] = static_cast<char>(bytes[i]);
+    const auto value = static_cast<std::uint16_t>(fuel);
+    span[kCCFuelOffset] = static_cast<char>(value & 0xFF);
+    span[kCCFuelOffset + 1] = static_cast<char>(value >> 8);
+    return span;
+}
+
+}  // namespace
+
 void WriteCCSetup(const fs::path& path, std::uintmax_t S, const CCSetupBytes& bytes, std::int16_t fuel) {
     const char* source = "WriteCCSetup";
     const std::uintmax_t size = trackFileSize(path, source);
@@ -122,11 +138,7 @@ void WriteCCSetup(const fs::path& path, std::uintmax_t S, const CCSetupBytes& by
                     "The computer-car setup at byte " + std::to_string(S) + " does not lie inside " + path.string(),
                     source);
     }
-    const std::string record(bytes.begin(), bytes.end());
-    const auto value = static_cast<std::uint16_t>(fuel);
-    const std::string fuelBytes = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-    writeTrackBytes(path, S, record, source);
-    writeTrackBytes(path, S + kCCFuelOffset, fuelBytes, source);
+    writeTrackBytes(path, S, ccSetupSpan(path, S, bytes, fuel), source);
 }
 
 const std::array<const char*, 6>& ccGearLabels() {
@@ -230,31 +242,25 @@ void ReportCCSetupLoadError(AppContext& ctx, const Error& error) {
                          Buttons::OK, Icon::Critical, "Error");
 }
 
-CCSetupSaveResult SaveCCSetup(AppContext& ctx, CCSetupDialog& dialog) {
-    CCSetupSaveResult result;
-    auto tell = [&](const std::string& text) {
-        ctx.prompter.message(text, Buttons::OK, Icon::Exclamation, kMessageTitle);
-    };
+CCSetupSaveResult SaveCCSetup(AppContext& ctx, CCSetupDialog& dialog, bool startBatch) {
     LeaveCCBoxes(dialog.boxes);
+    std::string span;
     try {
         const CCSetupBytes bytes = BuildCCSetup(dialog.record.bytes, dialog.boxes);
-        WriteCCSetup(dialog.path, dialog.record.position, bytes, ccFuelValue(dialog.boxes.txtFuel));
+        if (dialog.record.position + kRecordSpan > trackFileSize(dialog.path, "WriteCCSetup")) {
+            throw Error(kErrInvalidArgument,
+                        "The computer-car setup at byte " + std::to_string(dialog.record.position) +
+                            " does not lie inside " + dialog.path.string(),
+                        "WriteCCSetup");
+        }
+        span = ccSetupSpan(dialog.path, dialog.record.position, bytes, ccFuelValue(dialog.boxes.txtFuel));
     } catch (const Error& e) {
-        tell(e.description() + "\nThe track file was not changed.");
-        return result;
+        ctx.prompter.message(e.description() + "\nThe track file was not changed.", Buttons::OK, Icon::Exclamation,
+                             kMessageTitle);
+        return {};
     }
-    result.written = true;
-    try {
-        const fs::path target = fs::absolute(dialog.path);
-        BatchPath(ctx, target);  // a path DOS cannot take stops here, before lfcheck.exe is copied
-        const bool copied = CopyLfcheckInto(ctx, target.parent_path());
-        const fs::path batch = WriteBatch(ctx, "Setup.bat", ChecksumBlock(ctx, target, copied, kCloseWindowNow));
-        result.batchWritten = true;
-        result.batchStarted = ctx.shell.runBatch(batch);
-    } catch (const Error& e) {
-        tell("The setup was saved, but the checksum of the track file could not be repaired:\n" + e.description());
-    }
-    return result;
+    return SaveTrackPatches(ctx, dialog.path, {BytePatch{dialog.record.position, span}},
+                            {"Save computer-car setup", "Setup.bat", kCloseWindowNow, "The setup was saved", startBatch});
 }
 
 }  // namespace lapforge

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "season/app_context.h"
+#include "trackfile/track_save.h"
 
 #include <array>
 #include <cstdint>
@@ -38,7 +39,8 @@ struct CCSetupRecord {
 // bytes.
 std::optional<CCSetupRecord> FindCCSetup(const std::filesystem::path& path);
 
-// Writes the 25 bytes at S and the fuel consumption at S + 27, in place.
+// Writes the 25 bytes at S and the fuel consumption at S + 27, in place, in
+// one write (the two bytes between them are written back as they are).
 // Throws lapforge::Error (53 missing file, 75 cannot write, 5 when the
 // record would not lie inside the file); the file is then unchanged.
 void WriteCCSetup(const std::filesystem::path& path, std::uintmax_t S, const CCSetupBytes& bytes, std::int16_t fuel);
@@ -107,17 +109,14 @@ std::optional<CCSetupDialog> OpenCCSetup(AppContext& ctx, const std::filesystem:
 // critical icon and the title "Error").
 void ReportCCSetupLoadError(AppContext& ctx, const Error& error);
 
-struct CCSetupSaveResult {
-    bool written = false;       // the record is in the file
-    bool batchWritten = false;  // Setup.bat is in AppFolder/Bat
-    bool batchStarted = false;  // and the shell started it
-};
+using CCSetupSaveResult = TrackSaveResult;
 
 // Save: brings the boxes into range (as leaving each box does), refuses an
 // empty gear box with a message naming the gear, writes the record at the
 // position found when the dialog opened and runs Setup.bat, which repairs the
-// file's checksum with lfcheck.exe.  A failure shows a message through
-// ctx.prompter; nothing is written when the record cannot be built.
-CCSetupSaveResult SaveCCSetup(AppContext& ctx, CCSetupDialog& dialog);
+// file's checksum with lfcheck.exe.  Record and fuel value go into the file
+// in one write, after the checks of SaveTrackPatches.  A failure shows a
+// message through ctx.prompter and leaves the file as it was.
+CCSetupSaveResult SaveCCSetup(AppContext& ctx, CCSetupDialog& dialog, bool startBatch = true);
 
 }  // namespace lapforge

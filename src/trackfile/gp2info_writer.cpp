@@ -45,30 +45,17 @@ void MakeText(const fs::path& path, const TrackFileInfo& info) {
     writeTrackBytes(path, 0, block, "MakeText");
 }
 
-GP2InfoSaveResult SaveGP2Info(AppContext& ctx, const fs::path& path, const TrackFileInfo& info) {
-    GP2InfoSaveResult result;
-    auto tell = [&](const std::string& text) {
-        ctx.prompter.message(text, Buttons::OK, Icon::Exclamation, kMessageTitle);
-    };
+GP2InfoSaveResult SaveGP2Info(AppContext& ctx, const fs::path& path, const TrackFileInfo& info, bool startBatch) {
+    std::string block;
     try {
-        MakeText(path, info);
+        block = GP2InfoBlock(info);
     } catch (const Error& e) {
-        tell(e.description() + "\nThe track file was not changed.");
-        return result;
+        ctx.prompter.message(e.description() + "\nThe track file was not changed.", Buttons::OK, Icon::Exclamation,
+                             kMessageTitle);
+        return {};
     }
-    result.written = true;
-    try {
-        const fs::path target = fs::absolute(path);
-        BatchPath(ctx, target);  // a path DOS cannot take stops here, before lfcheck.exe is copied
-        const bool copied = CopyLfcheckInto(ctx, target.parent_path());
-        const fs::path batch = WriteBatch(ctx, "gp2info.bat", ChecksumBlock(ctx, target, copied, kNowCloseWindow));
-        result.batchWritten = true;
-        result.batchStarted = ctx.shell.runBatch(batch);
-    } catch (const Error& e) {
-        tell("The GP2Info was saved, but the checksum of the track file could not be repaired:\n" +
-             e.description());
-    }
-    return result;
+    return SaveTrackPatches(ctx, path, {BytePatch{0, block}},
+                            {"Save GP2Info", "gp2info.bat", kNowCloseWindow, "The GP2Info was saved", startBatch});
 }
 
 }  // namespace lapforge

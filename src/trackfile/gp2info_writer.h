@@ -2,6 +2,7 @@
 
 #include "season/app_context.h"
 #include "trackfile/track_info.h"
+#include "trackfile/track_save.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -35,17 +36,14 @@ std::string GP2InfoBlock(const TrackFileInfo& info);
 // failure); the file is then left as it was.
 void MakeText(const std::filesystem::path& path, const TrackFileInfo& info);
 
-struct GP2InfoSaveResult {
-    bool written = false;       // the block is in the file
-    bool batchWritten = false;  // gp2info.bat is in AppFolder/Bat
-    bool batchStarted = false;  // and the shell started it
-};
+using GP2InfoSaveResult = TrackSaveResult;
 
-// The save of the "Track File Info" frame: MakeText, then gp2info.bat in
-// AppFolder/Bat repairs the file's checksum with lfcheck.exe (copied into the
-// track's folder for the run when it is not there).  A failure shows a
-// message through ctx.prompter and stops the save: a block that does not
-// fit leaves the file as it was and runs no batch.
-GP2InfoSaveResult SaveGP2Info(AppContext& ctx, const std::filesystem::path& path, const TrackFileInfo& info);
+// The save of the "Track File Info" frame: the block at byte 0, then
+// gp2info.bat in AppFolder/Bat repairs the file's checksum with lfcheck.exe
+// (copied into the track's folder for the run when it is not there).  Checked
+// before the file is touched (SaveTrackPatches): a failure shows a message
+// through ctx.prompter and leaves the file as it was.
+GP2InfoSaveResult SaveGP2Info(AppContext& ctx, const std::filesystem::path& path, const TrackFileInfo& info,
+                              bool startBatch = true);
 
 }  // namespace lapforge

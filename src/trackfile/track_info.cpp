@@ -58,6 +58,18 @@ const std::array<TrackInfoField, 12>& trackInfoFields() {
     return fields;
 }
 
+bool IsGP2TrackFile(const fs::path& path) {
+    try {
+        if (readTrackBytes(path, 0, kInfoWindow, kSource).find("#GP2INFO") != std::string::npos) return true;
+        TrackFileInfo ignored;
+        if (RecogniseOriginalTrack(path, ignored)) return true;
+        const std::uintmax_t size = trackFileSize(path, kSource);
+        return size >= 8 && readTrackBytes(path, size - 8, 3, kSource) == "jam";
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 TrackReadResult ReadTrackInfo(AppContext& ctx, const fs::path& path, TrackFileInfo& info) {
     TrackReadResult result;
     const std::string buffer = readTrackBytes(path, 0, kInfoWindow, kSource);

@@ -65,6 +65,11 @@ struct TrackReadResult {
     explicit operator bool() const { return accepted; }
 };
 
+// Whether the track reader takes `path` for a GP2 track file (a #GP2INFO
+// block, a known circuit by its size, or a jam list at its end), asking
+// nothing; false when the file cannot be read.
+bool IsGP2TrackFile(const std::filesystem::path& path);
+
 // Examines one track file and fills `info` with what it finds; only the
 // fields found are assigned, so the caller clears `info` beforehand.
 // Sources in order: the #GP2INFO block, the known-circuit table, the "jam"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 
 namespace lapforge::test {
 namespace {
@@ -39,10 +40,15 @@ protected:
         writeFile(app / "GP2Utils" / "lfcheck.exe", "MZ lfcheck");
         for (int n = 1; n <= 16; ++n) {
             fs::path track = dir / "tracks" / ("t" + std::to_string(n) + ".dat");
-            writeFile(track, "track " + std::to_string(n));
+            writeFile(track, trackBytes(n));
             set(n, "TPath", track.string());
             set(n, "Laps", std::to_string(20 + n));
         }
+    }
+    // A small file that the track reader takes for a GP2 track: it ends with
+    // a jam list ("...jam", a separator and the four checksum bytes).
+    static std::string trackBytes(int n) {
+        return "track " + std::to_string(n) + " gamejams\\t.jam" + std::string("\0\x01\x02\x03\x04", 5);
     }
     void set(int slot, const std::string& key, const std::string& value) {
         writeProfileString("Track " + std::to_string(slot), key, value, season);
@@ -67,11 +73,15 @@ TEST_F(ExportCli, DefaultKindsOnTheChosenSlots) {
     EXPECT_EQ(laps(1), 21u);
     EXPECT_EQ(laps(3), 23u);
     EXPECT_EQ(laps(2), installedLaps2);
-    EXPECT_EQ(circuit(1), "track 1");
-    EXPECT_EQ(circuit(3), "track 3");
+    EXPECT_EQ(circuit(1), trackBytes(1));
+    EXPECT_EQ(circuit(3), trackBytes(3));
     EXPECT_EQ(circuit(2), installedCircuit2);
-    EXPECT_EQ(r.out, "wrote " + (gp2.folder / "lfcheck.exe").string() + "\nwrote " + gp2.exe.string() + "\nwrote " +
-                         gp2.circuits[0].string() + "\nwrote " + gp2.circuits[2].string() + "\n");
+    const std::string wrote = "wrote " + (gp2.folder / "lfcheck.exe").string() + "\nwrote " + gp2.exe.string() +
+                              "\nwrote " + gp2.circuits[0].string() + "\nwrote " + gp2.circuits[2].string() + "\n";
+    EXPECT_EQ(r.out.substr(0, wrote.size()), wrote);
+    EXPECT_TRUE(std::regex_match(r.out.substr(wrote.size()),
+                                 std::regex("restore point \\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\n")))
+        << r.out;
     EXPECT_FALSE(fs::exists(app / "Bat" / "Export.bat"));
 }
 
@@ -118,6 +128,51 @@ TEST_F(ExportCli, AFailedCheckWritesNothing) {
         << r.err;
     EXPECT_TRUE(snapshot(gp2.folder) == before);
     EXPECT_EQ(r.out, "");
+}
+
+TEST_F(ExportCli, AFileThatIsNoTrackNeedsYes) {
+    writeFile(dir / "tracks" / "t2.dat", "30 KB of anything but a track");
+    auto before = snapshot(gp2.folder);
+
+    ProcessResult r = cli({"export", season.string(), "--no-run"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Track 2: " + (dir / "tracks" / "t2.dat").string() + " is not a GP2 track file."),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("--yes"), std::string::npos) << r.err;
+    EXPECT_TRUE(snapshot(gp2.folder) == before);
+
+    r = cli({"export", season.string(), "--no-run", "--yes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(circuit(2), "30 KB of anything but a track");
+}
+
+TEST_F(ExportCli, RestorePutsBackWhatTheExportChanged) {
+    auto before = snapshot(gp2.folder);
+    ProcessResult r = cli({"export", season.string(), "--all", "--no-run", "--yes"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(snapshot(gp2.folder) == before);
+
+    ProcessResult list = cli({"restore", "--list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_TRUE(std::regex_search(list.out, std::regex("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d  Export to GP2\n")))
+        << list.out;
+    EXPECT_NE(list.out.find("\n    " + gp2.exe.string() + "\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\n    " + (gp2.folder / "lfcheck.exe").string() + "  (new)\n"), std::string::npos);
+
+    // Something else changes a circuit: restore names it and needs --force.
+    writeFile(gp2.circuits[4], "edited since");
+    ProcessResult refused = cli({"restore"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("\n  " + gp2.circuits[4].string() + "\nPut them back all the same with --force."),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(readFile(gp2.circuits[4]), "edited since");
+
+    ProcessResult forced = cli({"restore", "--force"});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.out.find("as they were before \"Export to GP2\""), std::string::npos) << forced.out;
+    EXPECT_TRUE(snapshot(gp2.folder) == before);
 }
 
 TEST_F(ExportCli, UsageErrors) {

@@ -169,6 +169,14 @@ TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
     EXPECT_EQ(exe.substr(0x138844, 4), std::string("\x78\x4D\x00\x00", 4));  // Speed 60
     EXPECT_EQ(readFile(dir / "gp2" / "f1gstate.sav")[647], '\x09');
     EXPECT_EQ(readFile(app / "Bat" / "Export.bat").find("lfcheck f1gstate.sav\r\n") != std::string::npos, true);
+    // The launcher is switched off for tests: it says what to run by hand and returns at once.
+    EXPECT_NE(r.err.find("DOSBox is switched off (LAPFORGE_DOSBOX=off). Run "), std::string::npos) << r.err;
+
+    ProcessResult noRun = cli({"quick-export", season.string(), "--no-run"}, dir / "gp2");
+    ASSERT_EQ(noRun.status, 0) << noRun.err;
+    EXPECT_NE(noRun.out.find("not started: " + (app / "Bat" / "Export.bat").string() + "\n"), std::string::npos)
+        << noRun.out;
+    EXPECT_EQ(noRun.err, "");
 
     // Reading back into a season with other values gives the exported ones.
     const fs::path other = dir / "other.lfs";
@@ -189,8 +197,10 @@ TEST_F(Gp2Cli, QuickExportWithoutLfcheckWritesAndWarns) {
     ProcessResult r = cli({"quick-export", season.string()}, dir / "gp2");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "warning: f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.\n");
-    EXPECT_EQ(r.out, "wrote the settings into " + (dir / "gp2" / "gp2.exe").string() +
-                         "\nwrote the quick race length into " + (dir / "gp2" / "f1gstate.sav").string() + "\n");
+    const std::string wrote = "wrote the settings into " + (dir / "gp2" / "gp2.exe").string() +
+                              "\nwrote the quick race length into " + (dir / "gp2" / "f1gstate.sav").string() + "\n";
+    EXPECT_EQ(r.out.substr(0, wrote.size()), wrote);
+    EXPECT_EQ(r.out.substr(wrote.size(), 14), "restore point ");
     EXPECT_EQ(readAllBytes(dir / "gp2" / "gp2.exe").substr(0x566248, 4), "2001");
     EXPECT_EQ(readFile(dir / "gp2" / "f1gstate.sav")[647], '\x09');
     EXPECT_FALSE(fs::exists(app / "Bat" / "Export.bat"));

@@ -156,7 +156,13 @@ TEST_F(ToolsCli, RandomAddsAGp2InfoBlockOnlyWhenAsked) {
     EXPECT_EQ(get("Track 1", "Name"), "");
     EXPECT_EQ(get("Track 1", "TPath").rfind((tracks / "t").string(), 0), 0u);
 
+    // Without lfcheck.exe the blocks are only added with --yes.
     r = cli({"random", "--add-gp2info", season.string(), tracks.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("use --yes"), std::string::npos) << r.err;
+    for (int i = 1; i <= 16; ++i) EXPECT_EQ(readFile(tracks / ("t" + std::to_string(i) + ".dat")), unmarked);
+
+    r = cli({"random", "--add-gp2info", "--yes", season.string(), tracks.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     for (int i = 1; i <= 16; ++i) {
         EXPECT_EQ(readFile(tracks / ("t" + std::to_string(i) + ".dat")).rfind("#GP2INFO|Name||", 0), 0u) << i;

@@ -95,7 +95,7 @@ TEST_F(TrackfileCli, TrackinfoAddsAnEmptyBlockWhenAsked) {
     EXPECT_EQ(readFile(plain).substr(0, 3900), GP2InfoBlock(TrackFileInfo{}));
     EXPECT_EQ(readFile(plain).substr(3900), before.substr(3900));
     EXPECT_TRUE(fs::exists(app / "Bat" / "gp2info.bat"));
-    EXPECT_NE(r.err.find("DOSBox was not found. Run "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("DOSBox is switched off (LAPFORGE_DOSBOX=off). Run "), std::string::npos) << r.err;
 }
 
 TEST_F(TrackfileCli, TrackinfoReportsUnreadableFiles) {
@@ -137,7 +137,10 @@ TEST_F(TrackfileCli, Gp2infoWriteChangesTheGivenFieldsOnly) {
     expected.LapRecordQualify = "1:23.844";
     EXPECT_EQ(readFile(file).substr(0, 3900), GP2InfoBlock(expected));
     EXPECT_EQ(readFile(file).substr(3900), before.substr(3900));
-    EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));
+    // --no-run writes the batch and does not start it.
+    EXPECT_TRUE(fs::exists(app / "Bat" / "gp2info.bat"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, 14), "restore point ");
 }
 
 TEST_F(TrackfileCli, Gp2infoWriteWritesTheChecksumBatch) {
@@ -188,6 +191,15 @@ const std::string kDefaultSetup =
     "6th Gear: 52\nTyre Compound: C\nAcceleration: 40\nTrack Grip: 80\nAir Resistance: 30\nBrackbalance: 55\n"
     "Fuel Consumption: 6874\n";
 
+// The output of a save without its last line, "restore point ID".
+std::string withoutRestorePoint(const std::string& out) {
+    const std::size_t last = out.rfind("restore point ");
+    EXPECT_NE(last, std::string::npos) << out;
+    if (last == std::string::npos) return out;
+    EXPECT_EQ(out.find('\n', last), out.size() - 1) << out;
+    return out.substr(0, last);
+}
+
 TEST_F(TrackfileCli, CcsetupShowAndSetWithValuesBroughtIntoRange) {
     const auto file = track("t.dat", MakeSampleTrack(SampleTrack{}));
     ProcessResult r = cli({"ccsetup", "show", file.string()});
@@ -201,8 +213,9 @@ TEST_F(TrackfileCli, CcsetupShowAndSetWithValuesBroughtIntoRange) {
         "Front Wing: 20\nRear Wing: 0\n1'st Gear: 20\n2'nd Gear: 25\n3'rd Gear: 30\n4'th Gear: 35\n5'th Gear: 40\n"
         "6th Gear: 45\nTyre Compound: A\nAcceleration: 40\nTrack Grip: 100\nAir Resistance: 30\nBrackbalance: 55\n"
         "Fuel Consumption: 32767\n";
-    EXPECT_EQ(r.out, changed);
-    EXPECT_FALSE(fs::exists(app / "Bat" / "Setup.bat"));
+    EXPECT_EQ(withoutRestorePoint(r.out), changed);
+    EXPECT_TRUE(fs::exists(app / "Bat" / "Setup.bat"));
+    EXPECT_EQ(r.err, "");  // not started
     r = cli({"ccsetup", "show", file.string()});
     EXPECT_EQ(r.out, changed);
 
@@ -215,7 +228,7 @@ TEST_F(TrackfileCli, CcsetupShowAndSetWithValuesBroughtIntoRange) {
         "Front Wing: 0\nRear Wing: 0\n1'st Gear: 20\n2'nd Gear: 25\n3'rd Gear: 30\n4'th Gear: 35\n5'th Gear: 40\n"
         "6th Gear: 45\nTyre Compound: A\nAcceleration: 0\nTrack Grip: 100\nAir Resistance: 30\nBrackbalance: 55\n"
         "Fuel Consumption: 0\n";
-    EXPECT_EQ(r.out, emptied);
+    EXPECT_EQ(withoutRestorePoint(r.out), emptied);
     r = cli({"ccsetup", "show", file.string()});
     EXPECT_EQ(r.out, emptied);
 

@@ -4,11 +4,14 @@
 #include "gp2export_harness.h"
 #include "platform/dos_path.h"
 #include "season/profile.h"
+#include "season/restore_point.h"
+#include "support/failing_file_layer.h"
 #include "support/gp2_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace lapforge::test {
@@ -690,38 +693,169 @@ TEST(Export, SlotsThatSwapGP2sOwnCircuitsGetTheOldContents) {
     EXPECT_EQ(readFile(e.fx.install.circuits[1]), one);
 }
 
-TEST(Export, AFailedWriteIsReportedAndLogged) {
+TEST(Export, AFailedWriteIsReportedAndLoggedAndGP2IsLeftAsItWas) {
     ExportEnv e;
-    // Export.bat cannot be written: a folder of that name is in the way.
-    fs::create_directories(e.ctx.batFolder() / "Export.bat" / "x");
+    FailingFileLayer layer(3);  // lfcheck.exe and gp2.exe went through, f1gstate.sav fails
+    e.ctx.fileLayer = &layer;
+    const auto before = snapshot(e.ctx.gp2Folder);
     ExportOptions o;
     o.chkTimes = true;
 
     ExportResult r = ExportGP2(e.ctx, e.doc, o);
 
     EXPECT_EQ(r.status, ExportStatus::WriteFailed);
-    const std::string description =
-        "Permission denied: " + (e.ctx.batFolder() / "Export.bat").string() + " is a folder";
+    const std::string description = "Cannot write " + e.fx.install.gameState.string() +
+                                    ": No space left on device. GP2 was left as it was.";
     EXPECT_EQ(r.message, description);
     ASSERT_EQ(e.prompter.messages.size(), 1u);
     EXPECT_EQ(e.prompter.messages[0].title, "Error");
     EXPECT_EQ(e.prompter.messages[0].icon, Icon::Critical);
-    EXPECT_NE(readFile(e.ctx.logFile()).find(" cmdExport_Click, Error Number: 70, Error Description: " + description),
+    EXPECT_NE(readFile(e.ctx.logFile()).find(" cmdExport_Click, Error Number: 75, Error Description: " + description),
               std::string::npos);
-    // What was written before stays written and is listed.
-    ASSERT_EQ(r.written.size(), 19u);  // lfcheck.exe, gp2.exe, f1gstate.sav, 16 circuits
-    EXPECT_EQ(r.written[2], e.fx.install.gameState);
+    EXPECT_TRUE(r.written.empty());
+    EXPECT_EQ(snapshot(e.ctx.gp2Folder), before);
+    EXPECT_FALSE(fs::exists(e.ctx.batFolder() / "Export.bat"));  // its checksum run would meet the old file
     EXPECT_TRUE(e.shell.started.empty());
 }
 
-TEST(Export, ClearsTheWriteProtectionOfGP2Files) {
+TEST(Export, ABatchFileThatCannotBeWrittenStopsTheExportBeforeGP2Changes) {
     ExportEnv e;
-    fs::permissions(e.fx.install.exe, fs::perms::owner_write, fs::perm_options::remove);
-    fs::permissions(e.fx.install.circuits[0], fs::perms::owner_write, fs::perm_options::remove);
-    ExportResult r = ExportGP2(e.ctx, e.doc, ExportOptions{});
+    // Export.bat cannot be written: a folder of that name is in the way.
+    fs::create_directories(e.ctx.batFolder() / "Export.bat" / "x");
+    const auto before = snapshot(e.ctx.gp2Folder);
+    ExportOptions o;
+    o.chkTimes = true;
+
+    ExportResult r = ExportGP2(e.ctx, e.doc, o);
+
+    EXPECT_EQ(r.status, ExportStatus::WriteFailed);
+    EXPECT_EQ(r.message, "Permission denied: " + (e.ctx.batFolder() / "Export.bat").string() + " is a folder");
+    EXPECT_TRUE(r.written.empty());
+    EXPECT_EQ(snapshot(e.ctx.gp2Folder), before);
+    EXPECT_TRUE(e.shell.started.empty());
+}
+
+// Every way an export can be refused or fail leaves GP2 byte for byte as it
+// was, and the message names the cause.
+TEST(Export, EveryRefusalAndFailureLeavesGP2AsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(ExportEnv&, ExportOptions&)> arrange;
+        ExportStatus status;
+        std::function<std::string(ExportEnv&)> cause;
+    };
+    auto readOnly = [](const fs::path& f) {
+        fs::permissions(f, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    };
+    FailingFileLayer failing(5);  // in the middle of the sixteen circuit files
+    const Case cases[] = {
+        {"read-only circuit", [&](ExportEnv& e, ExportOptions&) { readOnly(e.fx.install.circuits[9]); },
+         ExportStatus::CheckFailed,
+         [](ExportEnv& e) { return e.fx.install.circuits[9].string() + " is read-only"; }},
+        {"read-only f1gstate.sav",
+         [&](ExportEnv& e, ExportOptions& o) {
+             o.chkTimes = true;
+             readOnly(e.fx.install.gameState);
+         },
+         ExportStatus::CheckFailed, [](ExportEnv& e) { return e.fx.install.gameState.string() + " is read-only"; }},
+        {"missing track", [](ExportEnv& e, ExportOptions&) { fs::remove(e.trackFile(4)); }, ExportStatus::CheckFailed,
+         [](ExportEnv& e) { return "Track 4: the track file " + e.trackFile(4).string() + " was not found."; }},
+        {"no track file",
+         [](ExportEnv& e, ExportOptions& o) {
+             o.isTrackFile = [f = e.trackFile(3)](const fs::path& p) { return p != f; };
+             e.prompter.answers.push_back(Answer::No);
+         },
+         ExportStatus::Stopped,
+         [](ExportEnv& e) { return "Track 3: " + e.trackFile(3).string() + " is not a GP2 track file."; }},
+        {"too short gp2.exe", [](ExportEnv& e, ExportOptions&) { fs::resize_file(e.fx.install.exe, 5682000); },
+         ExportStatus::CheckFailed, [](ExportEnv& e) { return e.fx.install.exe.string() + " is too short"; }},
+        {"too short f1gstate.sav",
+         [](ExportEnv& e, ExportOptions& o) {
+             o.chkTimes = true;
+             fs::resize_file(e.fx.install.gameState, 700);
+         },
+         ExportStatus::CheckFailed, [](ExportEnv& e) { return e.fx.install.gameState.string() + " is too short"; }},
+        {"write failing in the middle", [&](ExportEnv& e, ExportOptions&) { e.ctx.fileLayer = &failing; },
+         ExportStatus::WriteFailed, [](ExportEnv&) { return ": No space left on device. GP2 was left as it was."; }},
+    };
+    for (const Case& c : cases) {
+        ExportEnv e;
+        ExportOptions o;
+        c.arrange(e, o);
+        const auto before = snapshot(e.ctx.gp2Folder);
+
+        ExportResult r = ExportGP2(e.ctx, e.doc, o);
+
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.message;
+        EXPECT_NE(r.message.find(c.cause(e)), std::string::npos) << c.name << ": " << r.message;
+        EXPECT_EQ(snapshot(e.ctx.gp2Folder), before) << c.name;
+        EXPECT_TRUE(r.written.empty()) << c.name;
+        EXPECT_FALSE(fs::exists(e.ctx.batFolder() / "Export.bat")) << c.name;
+        EXPECT_TRUE(e.shell.started.empty()) << c.name;
+    }
+}
+
+TEST(Export, AFileThatIsNoTrackIsCopiedWhenTheUserSaysSo) {
+    ExportEnv e;
+    ExportOptions o;
+    std::vector<fs::path> asked;
+    o.isTrackFile = [&](const fs::path& p) { return p != e.trackFile(3); };
+    e.prompter.answers.push_back(Answer::Yes);
+
+    ExportResult r = ExportGP2(e.ctx, e.doc, o);
+
     ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
-    EXPECT_EQ(readFile(e.fx.install.circuits[0]), e.trackBytes(1));
-    EXPECT_NE(readFile(e.fx.install.exe), e.fx.exeBytes);
+    ASSERT_EQ(e.prompter.messages.size(), 1u);
+    EXPECT_EQ(e.prompter.messages[0].text, "Track 3: " + e.trackFile(3).string() +
+                                               " is not a GP2 track file. Copy it into GP2 all the same?");
+    EXPECT_EQ(e.prompter.messages[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(readFile(e.fx.install.circuits[2]), e.trackBytes(3));
+}
+
+TEST(Export, ThenRestoreGivesByteIdenticalFiles) {
+    ExportEnv e;
+    const auto before = snapshot(e.ctx.gp2Folder);
+    ExportOptions o;
+    o.chkTimes = o.chkSettings = o.chkPoint = o.chkWare = true;
+
+    ExportResult r = ExportGP2(e.ctx, e.doc, o);
+    ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
+    EXPECT_EQ(r.restorePoint, "2026-12-14_09-30-15");
+    ASSERT_NE(snapshot(e.ctx.gp2Folder), before);
+
+    // lfcheck.exe has run: it repaired the checksum and stays in the folder.
+    std::string sav = readFile(e.fx.install.gameState);
+    sav.replace(sav.size() - 4, 4, "\x11\x22\x33\x44");
+    writeFile(e.fx.install.gameState, sav);
+
+    const RestoreOutcome out = RestoreFromPoint(e.ctx, r.restorePoint, false);
+    ASSERT_TRUE(out.restored) << out.message;
+    EXPECT_EQ(snapshot(e.ctx.gp2Folder), before);
+}
+
+TEST(Export, WarnsOfTheMissingChecksumRepairOnlyAfterWriting) {
+    for (bool writable : {true, false}) {
+        ExportEnv e;
+        fs::remove(e.ctx.appFolder / "GP2Utils" / "lfcheck.exe");
+        if (!writable) {
+            fs::permissions(e.fx.install.exe, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        }
+        e.prompter.answers.push_back(Answer::Yes);  // go on without lfcheck.exe
+        ExportOptions o;
+        o.chkTimes = true;
+        ExportResult r = ExportGP2(e.ctx, e.doc, o);
+        if (writable) {
+            EXPECT_EQ(r.status, ExportStatus::Exported);
+            EXPECT_EQ(r.warnings, std::vector<std::string>{
+                                      "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing."});
+        } else {
+            EXPECT_EQ(r.status, ExportStatus::CheckFailed);
+            EXPECT_TRUE(r.warnings.empty());
+            EXPECT_EQ(readAllBytes(e.fx.install.gameState), e.fx.gameStateBytes);
+        }
+    }
 }
 
 TEST(Export, DialogEnablesLapTimesAndSettingsOnlyWithTheSettingsFile) {

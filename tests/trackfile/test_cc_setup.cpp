@@ -335,6 +335,38 @@ TEST(SaveCCSetup, WritesTheRecordAndFuelInPlaceAndRunsSetupBat) {
     EXPECT_TRUE(h.prompter.messages.empty());
 }
 
+// Records every write instead of making it.
+struct RecordingLayer : FileLayer {
+    std::vector<std::pair<fs::path, std::vector<BytePatch>>> patched;
+    void patchInPlace(const fs::path& file, const std::vector<BytePatch>& patches) override {
+        patched.emplace_back(file, patches);
+        FileLayer::patchInPlace(file, patches);
+    }
+};
+
+TEST(SaveCCSetup, RecordAndFuelGoIntoTheFileInOneWrite) {
+    TrackHarness h;
+    RecordingLayer layer;
+    h.ctx.fileLayer = &layer;
+    const std::string before = MakeSampleTrack(SampleTrack{});
+    const auto file = h.track("t.dat", before);
+    writeFile(h.tracks / "lfcheck.exe", kFakeLfcheck);
+    auto dialog = OpenCCSetup(h.ctx, file);
+    ASSERT_TRUE(dialog.has_value());
+    const std::uintmax_t S = dialog->record.position;
+    dialog->boxes.txtFuel = "258";
+
+    ASSERT_TRUE(SaveCCSetup(h.ctx, *dialog).written);
+
+    ASSERT_EQ(layer.patched.size(), 1u);
+    ASSERT_EQ(layer.patched[0].second.size(), 1u);
+    const BytePatch& p = layer.patched[0].second[0];
+    EXPECT_EQ(p.offset, S);
+    ASSERT_EQ(p.bytes.size(), 29u);
+    EXPECT_EQ(p.bytes.substr(25, 2), before.substr(S + 25, 2));  // the two bytes between, as they were
+    EXPECT_EQ(p.bytes.substr(27), std::string("\x02\x01", 2));
+}
+
 TEST(SaveCCSetup, AnEmptyGearRefusesTheSaveAndLeavesTheFile) {
     TrackHarness h;
     const std::string before = MakeSampleTrack(SampleTrack{});

@@ -2,6 +2,8 @@
 
 #include "platform/dos_path.h"
 #include "platform/error.h"
+#include "season/restore_point.h"
+#include "support/failing_file_layer.h"
 #include "support/track_fixture.h"
 #include "trackfile/sample_tracks.h"
 
@@ -186,22 +188,92 @@ TEST(SaveGP2Info, ABlockThatDoesNotFitIsRefusedAndNothingRuns) {
     EXPECT_EQ(h.prompter.messages[0].title, "GP2 Lapforge");
 }
 
-TEST(SaveGP2Info, WithoutLfcheckTheBlockIsWrittenAndTheMissingRepairIsReported) {
+TEST(SaveGP2Info, WithoutLfcheckTheUserIsAskedFirst) {
+    for (Answer answer : {Answer::Yes, Answer::No}) {
+        TrackHarness h;
+        fs::remove(h.ctx.appFolder / "GP2Utils" / "lfcheck.exe");
+        const std::string before = MakeSampleTrack(SampleTrack{});
+        const auto file = h.track("t.dat", before);
+        h.prompter.answers.push_back(answer);
+
+        const GP2InfoSaveResult result = SaveGP2Info(h.ctx, file, fullInfo());
+
+        ASSERT_EQ(h.prompter.messages.size(), 1u);
+        EXPECT_EQ(h.prompter.messages[0].buttons, Buttons::YesNo);
+        EXPECT_EQ(h.prompter.messages[0].text,
+                  "lfcheck.exe was not found in " + (h.ctx.appFolder / "GP2Utils").string() +
+                      ".\r\nLapforge does not come with this DOS utility: put lfcheck.exe into that folder so that "
+                      "GP2 accepts the changed track file.\r\n\r\nDo you want to go on without it?");
+        EXPECT_EQ(result.written, answer == Answer::Yes);
+        EXPECT_FALSE(result.batchWritten);
+        EXPECT_TRUE(h.shell.started.empty());
+        EXPECT_FALSE(fs::exists(h.ctx.batFolder() / "gp2info.bat"));
+        if (answer == Answer::Yes) {
+            EXPECT_EQ(readFile(file).substr(0, 3900), GP2InfoBlock(fullInfo()));
+            EXPECT_EQ(result.warning,
+                      "The GP2Info was saved, but its checksum was not repaired: lfcheck.exe is missing.");
+        } else {
+            EXPECT_EQ(readFile(file), before);
+        }
+    }
+}
+
+// Whatever stops the save leaves the track file as it was, and lfcheck.exe
+// is not copied beside it.
+TEST(SaveGP2Info, EverythingIsCheckedBeforeTheTrackFileIsTouched) {
+    struct Case {
+        const char* name;
+        std::string folder;  // below the harness's tracks folder
+        int failingWrite;    // 0: none
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"a folder DOS cannot take", "a&b", 0, "&"},
+        {"a write failing part-way", "plain", 2, "No space left on device. The track file was left as it was."},
+    };
+    for (const Case& c : cases) {
+        TrackHarness h;
+        FailingFileLayer layer(c.failingWrite);
+        if (c.failingWrite) h.ctx.fileLayer = &layer;
+        const std::string before = MakeSampleTrack(SampleTrack{});
+        const fs::path file = h.tracks / c.folder / "t.dat";
+        writeFile(file, before);
+
+        const GP2InfoSaveResult result = SaveGP2Info(h.ctx, file, fullInfo());
+
+        EXPECT_FALSE(result.written) << c.name;
+        EXPECT_EQ(readFile(file), before) << c.name;
+        EXPECT_FALSE(fs::exists(file.parent_path() / "lfcheck.exe")) << c.name;
+        EXPECT_FALSE(fs::exists(h.ctx.batFolder() / "gp2info.bat")) << c.name;
+        EXPECT_TRUE(h.shell.started.empty()) << c.name;
+        ASSERT_EQ(h.prompter.messages.size(), 1u) << c.name;
+        EXPECT_NE(h.prompter.messages[0].text.find(c.cause), std::string::npos)
+            << c.name << ": " << h.prompter.messages[0].text;
+    }
+}
+
+TEST(SaveGP2Info, KeepsARestorePointOfTheTrackFile) {
     TrackHarness h;
-    fs::remove(h.ctx.appFolder / "GP2Utils" / "lfcheck.exe");
-    const auto file = h.track("t.dat", MakeSampleTrack(SampleTrack{}));
+    const std::string before = MakeSampleTrack(SampleTrack{});
+    const auto file = h.track("t.dat", before);
 
     const GP2InfoSaveResult result = SaveGP2Info(h.ctx, file, fullInfo());
 
-    EXPECT_TRUE(result.written);
-    EXPECT_FALSE(result.batchWritten);
-    EXPECT_FALSE(result.batchStarted);
-    EXPECT_TRUE(h.shell.started.empty());
-    EXPECT_FALSE(fs::exists(h.ctx.batFolder() / "gp2info.bat"));
-    ASSERT_EQ(h.prompter.messages.size(), 1u);
-    EXPECT_EQ(h.prompter.messages[0].text.rfind(
-                  "The GP2Info was saved, but the checksum of the track file could not be repaired:\n", 0),
-              0u);
+    ASSERT_TRUE(result.written);
+    EXPECT_EQ(result.restorePoint, "2026-12-14_09-30-15");
+    const auto points = ListRestorePoints(h.ctx);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].operation, "Save GP2Info");
+    ASSERT_EQ(points[0].files.size(), 2u);  // the track, and lfcheck.exe copied beside it for the run
+    EXPECT_EQ(points[0].files[0].path, fs::absolute(file));
+    EXPECT_TRUE(points[0].files[0].checksumRepairedLater);
+    // The batch ran: lfcheck.exe repaired the checksum and deleted itself.
+    std::string after = readFile(file);
+    after.replace(after.size() - 4, 4, "\x01\x02\x03\x04");
+    writeFile(file, after);
+    fs::remove(h.tracks / "lfcheck.exe");
+    EXPECT_TRUE(RestoreFromPoint(h.ctx, "", false).restored);
+    EXPECT_EQ(readFile(file), before);
 }
 
 }  // namespace

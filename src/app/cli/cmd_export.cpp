@@ -5,6 +5,7 @@
 #include "gp2/gp2_export.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "trackfile/track_info.h"
 
 #include <map>
 #include <system_error>
@@ -35,7 +36,11 @@ constexpr const char* kUsage =
     "\n"
     "  --slots LIST  only these slots, e.g. --slots 1,3,16 (default: all sixteen)\n"
     "  --no-run      write Export.bat but do not start it\n"
-    "  --yes         go on without lfcheck.exe or gp2hipic.exe when GP2Utils lacks them\n";
+    "  --yes         go on without lfcheck.exe or gp2hipic.exe when GP2Utils lacks them,\n"
+    "                and copy a slot's file that is no GP2 track file all the same\n"
+    "\n"
+    "Before the first byte of GP2 changes, a copy of every file about to change\n"
+    "is kept as a restore point (see restore).\n";
 
 // The slots of "1,3,16"; nullopt when the list is not valid.
 std::optional<std::array<bool, 16>> parseSlots(const std::string& list) {
@@ -110,9 +115,12 @@ int runExport(Invocation& inv) {
         SeasonDocument& doc = session.openSeason(season);
         if (yes) {
             session.prompter().answer(kGoOnWithout, Answer::Yes);
+            session.prompter().answer(kNotATrackCopyAnyway, Answer::Yes);
         } else {
             session.prompter().needsOption(kGoOnWithout, "--yes");
+            session.prompter().needsOption(kNotATrackCopyAnyway, "--yes");
         }
+        options.isTrackFile = IsGP2TrackFile;
         ExportResult r = ExportGP2(session.ctx(), doc, options);
         for (const std::string& w : r.warnings) inv.err << "warning: " << cp1252ToUtf8(w) << "\n";
         // The messages of a failed check, an unknown release and an error
@@ -122,6 +130,7 @@ int runExport(Invocation& inv) {
             return kFailed;
         }
         for (const fs::path& p : r.written) inv.out << "wrote " << p.string() << "\n";
+        if (!r.restorePoint.empty()) inv.out << "restore point " << r.restorePoint << "\n";
         if (!r.batchFile.empty()) {
             inv.out << (r.batchStarted ? "started " : options.startBatch ? "could not start " : "not started: ")
                     << r.batchFile.string() << "\n";

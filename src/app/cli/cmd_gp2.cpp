@@ -48,11 +48,14 @@ constexpr const char* kImportUsage =
     "                   slots name the circuit files inside the GP2 folder.\n";
 
 constexpr const char* kQuickExportUsage =
-    "Usage: lapforge-cli [--gp2 DIR] quick-export SEASON\n"
+    "Usage: lapforge-cli [--gp2 DIR] quick-export SEASON [--no-run]\n"
     "\n"
     "Writes the game and player car settings of SEASON into GP2 (gp2.exe, and\n"
     "the quick race length into f1gstate.sav, whose checksum lfcheck then fixes;\n"
-    "without lfcheck.exe in GP2Utils a warning says the checksum was left alone).\n";
+    "without lfcheck.exe in GP2Utils a warning says the checksum was left alone).\n"
+    "A copy of the files about to change is kept as a restore point (see restore).\n"
+    "\n"
+    "  --no-run  write Export.bat but do not start it\n";
 
 constexpr const char* kQuickImportUsage =
     "Usage: lapforge-cli [--gp2 DIR] quick-import SEASON\n"
@@ -241,7 +244,14 @@ int runQuick(Invocation& inv, bool exporting) {
     auto args = split(inv, {}, status);
     if (!args) return status;
     const std::string name = exporting ? "quick-export" : "quick-import";
-    if (!args->options.empty()) return usageError(inv, name + ": unknown option " + args->options.front());
+    bool noRun = false;
+    for (const std::string& o : args->options) {
+        if (exporting && o == "--no-run") {
+            noRun = true;
+        } else {
+            return usageError(inv, name + ": unknown option " + o);
+        }
+    }
     if (args->operands.size() != 1) return usageError(inv, name + " needs SEASON");
     const fs::path season = args->operands[0];
     std::error_code ec;
@@ -254,11 +264,16 @@ int runQuick(Invocation& inv, bool exporting) {
         if (!detect(inv, session, status)) return status;
         AppContext& ctx = session.ctx();
         if (exporting) {
-            QuickExportResult r = QuickExportSettings(ctx, doc);
+            QuickExportResult r = QuickExportSettings(ctx, doc, !noRun);
             for (const std::string& w : r.warnings) inv.err << "warning: " << cp1252ToUtf8(w) << "\n";
             inv.out << "wrote the settings into " << gp2ExePath(ctx.gp2Folder).string() << "\n";
             if (r.quickRaceWritten) inv.out << "wrote the quick race length into " << gameStatePath(ctx.gp2Folder).string() << "\n";
-            if (r.checksumStarted) inv.out << "started " << (ctx.batFolder() / "Export.bat").string() << "\n";
+            if (!r.restorePoint.empty()) inv.out << "restore point " << r.restorePoint << "\n";
+            if (r.checksumStarted) {
+                inv.out << "started " << (ctx.batFolder() / "Export.bat").string() << "\n";
+            } else if (!r.batchLines.empty() && noRun) {
+                inv.out << "not started: " << (ctx.batFolder() / "Export.bat").string() << "\n";
+            }
             return kOk;
         }
         warnLoadProblem(inv, QuickImportSettings(ctx, doc));

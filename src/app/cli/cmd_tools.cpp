@@ -3,6 +3,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
+#include "gp2/batch_runner.h"
 #include "laptimes/lap_time_database.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
@@ -19,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kRandomUsage =
-    "Usage: lapforge-cli random [--add-gp2info] SEASON FOLDER\n"
+    "Usage: lapforge-cli random [--add-gp2info] [--yes] SEASON FOLDER\n"
     "\n"
     "Fills the sixteen slots of the season file SEASON with sixteen different\n"
     "track files (*.dat) drawn at random from FOLDER (16 or more needed) and\n"
@@ -29,6 +30,7 @@ constexpr const char* kRandomUsage =
     "A file that is not a GP2 track file leaves its slot as it was.\n"
     "\n"
     "  --add-gp2info  add a #GP2INFO block to a drawn track file that has none\n"
+    "  --yes          add it even without lfcheck.exe (the checksum is then not repaired)\n"
     "                 (without it such files are used as they are)\n";
 
 constexpr const char* kPointsUsage =
@@ -66,10 +68,11 @@ int guarded(Invocation& inv, F&& f) {
 // ---- random ----------------------------------------------------------------
 
 int runRandom(Invocation& inv) {
-    bool addInfo = false;
+    bool addInfo = false, yes = false;
     Parsed p = splitArguments(inv.args);
     for (const std::string& o : p.options) {
         if (o == "--add-gp2info") addInfo = true;
+        else if (o == "--yes") yes = true;
         else return usageError(inv, "random: unknown option " + o);
     }
     if (p.operands.size() != 2) return usageError(inv, "random needs SEASON FOLDER");
@@ -83,6 +86,8 @@ int runRandom(Invocation& inv) {
     return guarded(inv, [&] {
         CliSession session(inv);
         session.prompter().answer("Do you want to add GP2Info to this Track File?", addInfo ? Answer::Yes : Answer::No);
+        if (yes) session.prompter().answer(kGoOnWithout, Answer::Yes);
+        else session.prompter().needsOption(kGoOnWithout, "--yes");
         SeasonDocument& doc = session.openSeason(season);
         const RandomSeasonResult result = RandomSeason(session.ctx(), doc, folder);
         if (!result.drawn) return kFailed;  // the message said why; nothing was saved

@@ -3,6 +3,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
+#include "gp2/batch_runner.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
 #include "trackfile/cc_setup.h"
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTrackInfoUsage =
-    "Usage: lapforge-cli trackinfo [--add-gp2info] FILE...\n"
+    "Usage: lapforge-cli trackinfo [--add-gp2info] [--yes] FILE...\n"
     "\n"
     "Reads each track file as the track file browser does: from its #GP2INFO\n"
     "block, else by the size of a known circuit, else by its end.  Prints for\n"
@@ -32,27 +33,31 @@ constexpr const char* kTrackInfoUsage =
     "Status 1 when a file is not a GP2 track file or cannot be read.\n"
     "\n"
     "  --add-gp2info  give a track file without a block an empty #GP2INFO block\n"
+    "  --yes          add it even without lfcheck.exe (the checksum is then not repaired)\n"
     "                 and repair its checksum (without it no file is changed)\n";
 
 constexpr const char* kGP2InfoUsage =
     "Usage: lapforge-cli gp2info write FILE [--name T] [--country T] [--year T]\n"
     "           [--event T] [--desc T] [--laps N] [--slot N] [--tyre N]\n"
-    "           [--length N] [--race-record T] [--qual-record T] [--no-run]\n"
+    "           [--length N] [--race-record T] [--qual-record T] [--no-run] [--yes]\n"
     "\n"
     "Writes a new #GP2INFO block into the first 3900 bytes of the track file and\n"
     "has its checksum repaired by lfcheck.exe (gp2info.bat).  A field that is not\n"
     "given keeps the value read from the file; the author cannot be changed.\n"
     "\\n in --desc is a line break.  An empty lap record is written as\n"
-    "\"None Entered\".  A block longer than 3900 characters is refused.\n"
+    "\"None Entered\".  A block longer than 3900 characters is refused.  The file's\n"
+    "bytes before the change are kept as a restore point (see restore).\n"
     "\n"
-    "  --no-run  write the block only; no batch file is written or started\n";
+    "  --no-run  write gp2info.bat but do not start it\n"
+    "  --yes     write the block even without lfcheck.exe (the checksum is then\n"
+    "            not repaired)\n";
 
 constexpr const char* kCCSetupUsage =
     "Usage: lapforge-cli ccsetup show FILE\n"
     "       lapforge-cli ccsetup set FILE [--front-wing N] [--rear-wing N]\n"
     "           [--gears N,N,N,N,N,N] [--compound A..D] [--grip N]\n"
     "           [--brake-balance N] [--acceleration N] [--air-resistance N]\n"
-    "           [--fuel N] [--no-run]\n"
+    "           [--fuel N] [--no-run] [--yes]\n"
     "\n"
     "  show  prints the computer cars' setup stored in the track file as the\n"
     "        Advanced Track Settings dialog shows it\n"
@@ -60,9 +65,12 @@ constexpr const char* kCCSetupUsage =
     "        0-20, grip, brake balance, acceleration, air resistance 0-100, fuel\n"
     "        0-32767; an empty value gives grip 100, the others 0), writes the\n"
     "        setup into the track file, has its checksum\n"
-    "        repaired by lfcheck.exe (Setup.bat) and prints the values written\n"
+    "        repaired by lfcheck.exe (Setup.bat) and prints the values written;\n"
+    "        the file's bytes before the change are kept as a restore point\n"
     "\n"
-    "  --no-run  write the setup only; no batch file is written or started\n";
+    "  --no-run  write Setup.bat but do not start it\n"
+    "  --yes     write the setup even without lfcheck.exe (the checksum is then\n"
+    "            not repaired)\n";
 
 constexpr const char* kJamCheckUsage =
     "Usage: lapforge-cli [--gp2 DIR] jamcheck FILE\n"
@@ -165,6 +173,19 @@ int guarded(Invocation& inv, const std::function<int()>& f) {
     }
 }
 
+// Without lfcheck.exe a save asks whether to go on: --yes says yes.
+void answerMissingLfcheck(CliSession& session, bool yes) {
+    if (yes) {
+        session.prompter().answer(kGoOnWithout, Answer::Yes);
+    } else {
+        session.prompter().needsOption(kGoOnWithout, "--yes");
+    }
+}
+
+void printRestorePoint(Invocation& inv, const std::string& id) {
+    if (!id.empty()) inv.out << "restore point " << id << "\n";
+}
+
 // ---- trackinfo -------------------------------------------------------------
 
 void printInfo(std::ostream& out, const TrackFileInfo& info) {
@@ -177,13 +198,14 @@ void printInfo(std::ostream& out, const TrackFileInfo& info) {
 
 int runTrackInfo(Invocation& inv) {
     int status = kOk;
-    const auto args = parseArguments(inv, inv.args, {}, {"--add-gp2info"}, "trackinfo", status);
+    const auto args = parseArguments(inv, inv.args, {}, {"--add-gp2info", "--yes"}, "trackinfo", status);
     if (!args) return status;
     if (args->operands.empty()) return usageError(inv, "trackinfo needs FILE");
     return guarded(inv, [&] {
         CliSession session(inv);
         session.prompter().answer("Do you want to add GP2Info to this Track File?",
                                   hasFlag(*args, "--add-gp2info") ? Answer::Yes : Answer::No);
+        answerMissingLfcheck(session, hasFlag(*args, "--yes"));
         int result = kOk;
         for (const std::string& operand : args->operands) {
             TrackFileInfo info;
@@ -233,7 +255,7 @@ int runGP2Info(Invocation& inv) {
     for (const TextOption& o : kInfoOptions) valueOptions.emplace_back(o.option);
     int status = kOk;
     const std::vector<std::string> rest(inv.args.begin() + 1, inv.args.end());
-    const auto args = parseArguments(inv, rest, valueOptions, {"--no-run"}, "gp2info write", status);
+    const auto args = parseArguments(inv, rest, valueOptions, {"--no-run", "--yes"}, "gp2info write", status);
     if (!args) return status;
     if (args->operands.size() != 1) return usageError(inv, "gp2info write needs one FILE");
     for (const TextOption& o : kInfoOptions) {
@@ -254,15 +276,14 @@ int runGP2Info(Invocation& inv) {
             if (o.member == &TrackFileInfo::Desc) value = unescapeLineBreaks(value);
             info.*o.member = value;
         }
-        if (hasFlag(*args, "--no-run")) {
-            MakeText(file, info);
-            return kOk;
-        }
-        // Messages of the save (a block that does not fit, a missing
-        // lfcheck.exe) are printed on standard error.
-        const GP2InfoSaveResult saved = SaveGP2Info(session.ctx(), file, info);
+        answerMissingLfcheck(session, hasFlag(*args, "--yes"));
+        // Messages of the save (a block that does not fit, a path DOS cannot
+        // take) are printed on standard error.
+        const GP2InfoSaveResult saved = SaveGP2Info(session.ctx(), file, info, !hasFlag(*args, "--no-run"));
+        if (!saved.warning.empty()) inv.err << "warning: " << cp1252ToUtf8(saved.warning) << "\n";
+        printRestorePoint(inv, saved.restorePoint);
         // Without DOSBox the shell says which batch file to run by hand.
-        return saved.written && saved.batchWritten ? kOk : kFailed;
+        return saved.written ? kOk : kFailed;
     });
 }
 
@@ -348,17 +369,12 @@ int runCCSetupSet(Invocation& inv, const Arguments& args) {
         if (gears) dialog->boxes.txtGear = *gears;
         if (compound) dialog->boxes.cboTire = *compound;
 
-        if (hasFlag(args, "--no-run")) {
-            LeaveCCBoxes(dialog->boxes);
-            const CCSetupBytes bytes = BuildCCSetup(dialog->record.bytes, dialog->boxes);
-            WriteCCSetup(dialog->path, dialog->record.position, bytes, ccFuelValue(dialog->boxes.txtFuel));
-        } else {
-            const CCSetupSaveResult saved = SaveCCSetup(session.ctx(), *dialog);
-            if (!saved.written) return kFailed;  // the message said why
-            printSetup(inv.out, dialog->boxes);
-            return saved.batchWritten ? kOk : kFailed;
-        }
+        answerMissingLfcheck(session, hasFlag(args, "--yes"));
+        const CCSetupSaveResult saved = SaveCCSetup(session.ctx(), *dialog, !hasFlag(args, "--no-run"));
+        if (!saved.written) return kFailed;  // the message said why
+        if (!saved.warning.empty()) inv.err << "warning: " << cp1252ToUtf8(saved.warning) << "\n";
         printSetup(inv.out, dialog->boxes);
+        printRestorePoint(inv, saved.restorePoint);
         return kOk;
     });
 }
@@ -371,7 +387,7 @@ int runCCSetup(Invocation& inv) {
     const auto args = parseArguments(inv, rest,
                                      {"--front-wing", "--rear-wing", "--gears", "--compound", "--grip",
                                       "--brake-balance", "--acceleration", "--air-resistance", "--fuel"},
-                                     {"--no-run"}, "ccsetup " + inv.args[0], status);
+                                     {"--no-run", "--yes"}, "ccsetup " + inv.args[0], status);
     if (!args) return status;
     return inv.args[0] == "show" ? runCCSetupShow(inv, *args) : runCCSetupSet(inv, *args);
 }

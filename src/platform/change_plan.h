@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lapforge {
+
+// The complete list of what an operation is going to change in a user's
+// files (a GP2 installation, a track file), made before the first byte is
+// written.  A change either patches bytes of an existing file in place, at
+// offsets, never changing its size, or gives a file its whole new content
+// (a circuit file copied over, a utility copied in).
+
+struct BytePatch {
+    std::uint64_t offset = 0;
+    std::string bytes;
+};
+
+struct FileChange {
+    std::filesystem::path target;
+    std::vector<BytePatch> patches;      // in place, in this order
+    std::optional<std::string> content;  // or the whole new content (the file may be new)
+    // A DOS checksum fixer run after the program's own writes will change the
+    // last four bytes (the checksum) of this file.
+    bool checksumRepairedLater = false;
+
+    bool isPatch() const { return !content.has_value(); }
+};
+
+struct ChangePlan {
+    std::vector<FileChange> changes;
+
+    // Adds a patch to the change of `target`, making the change when the file
+    // has none yet.
+    void patch(const std::filesystem::path& target, std::uint64_t offset, std::string bytes);
+    // Gives `target` its whole new content.
+    void replace(const std::filesystem::path& target, std::string content);
+    // The change of `target`, nullptr when the plan does not touch it.
+    FileChange* find(const std::filesystem::path& target);
+    bool empty() const { return changes.empty(); }
+};
+
+// What stops a plan before anything is written, one line each, naming the
+// file: a file to patch that is missing, is no file, is read-only, cannot be
+// opened for writing or is too short for the offsets; a file to replace that
+// is read-only or a folder, or whose folder is missing or not writable.
+// Empty when every change can be made.
+std::vector<std::string> checkChangePlan(const ChangePlan& plan);
+
+// How the changes reach the disk.  The default layer patches through an
+// in-place write and replaces through a temporary file and rename; tests put
+// a layer in between to make a write fail part-way.
+class FileLayer {
+public:
+    virtual ~FileLayer() = default;
+    // Throws lapforge::Error when the file cannot be written.
+    virtual void patchInPlace(const std::filesystem::path& file, const std::vector<BytePatch>& patches);
+    virtual void replaceWhole(const std::filesystem::path& file, const std::string& content);
+    virtual void remove(const std::filesystem::path& file);
+};
+
+FileLayer& defaultFileLayer();
+
+}  // namespace lapforge

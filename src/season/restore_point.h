@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/change_plan.h"
+#include "season/app_context.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lapforge {
+
+// Restore points: before the program changes files of a GP2 installation or
+// a user's track file in place, it copies each file about to change into
+// AppFolder/Restore/<date-time>/ with a manifest (restore.ini) that names the
+// operation and, per file, its path, size and SHA-256 before and after.  A
+// write that fails part-way is put back from the copies; a finished one can
+// be put back later with RestoreFromPoint.
+
+struct RestoreFile {
+    std::filesystem::path path;
+    bool existed = true;           // false: the operation created the file
+    std::string copy;              // the copy's name inside the restore point's folder
+    std::uint64_t sizeBefore = 0;
+    std::string sha256Before;
+    std::uint64_t sizeAfter = 0;
+    std::string sha256After;       // "" until the operation's writes ended
+    // lfcheck.exe repairs the checksum (the last four bytes) after the
+    // program is done: a file that differs from its "after" content only
+    // there still counts as unchanged since.
+    bool checksumRepairedLater = false;
+    std::string sha256AfterBody;   // SHA-256 of all but the last four bytes after
+};
+
+struct RestorePoint {
+    std::string id;         // the folder name: yyyy-mm-dd_hh-mm-ss, "-2" .. for a second one in that second
+    std::string operation;  // "Export to GP2", "Quick export", "Save GP2Info", "Save computer-car setup"
+    std::string created;    // yyyy-mm-dd hh:mm:ss
+    std::string restored;   // when it was put back, "" while it was not
+    std::filesystem::path folder;
+    std::vector<RestoreFile> files;
+};
+
+// The folder of all restore points: AppFolder/Restore.
+std::filesystem::path restoreFolder(const AppContext& ctx);
+
+// How many restore points are kept: the setting "RestorePoints" (a number,
+// 1 or more) under the program's settings key, 20 when it is not set.
+int restorePointsKept(const AppContext& ctx);
+
+// Copies every file the plan changes into a new restore point and writes its
+// manifest.  Throws lapforge::Error when the copies cannot be made; then
+// nothing of the user's files has changed.
+RestorePoint BeginRestorePoint(AppContext& ctx, const std::string& operation, const ChangePlan& plan);
+
+// Records the "after" state of every file (size and SHA-256 as they are now)
+// and removes the oldest restore points beyond the number kept.
+void FinishRestorePoint(AppContext& ctx, RestorePoint& point);
+
+// Puts every file of the point back as it was before, through `layer`; a
+// file the operation created is removed.  Returns the files that could not
+// be put back (empty when all were).
+std::vector<std::filesystem::path> RollBack(const RestorePoint& point, FileLayer& layer);
+
+// Every restore point, newest first.  A folder without a readable manifest
+// is skipped.
+std::vector<RestorePoint> ListRestorePoints(const AppContext& ctx);
+
+struct RestoreOutcome {
+    bool restored = false;
+    RestorePoint point;
+    // Files whose content is no longer what the operation left (changed by
+    // something else since); they stop the restore unless `force` is given.
+    std::vector<std::filesystem::path> changedSince;
+    std::vector<std::filesystem::path> failed;  // could not be put back
+    std::string message;                        // what happened, for the user
+};
+
+// Puts back the restore point `id` ("" for the newest).  Each file must
+// still hold the content the operation left (a difference in the checksum
+// bytes only counts as expected where lfcheck.exe repaired it later);
+// otherwise the changed files are named and nothing is put back, unless
+// `force`.  Throws lapforge::Error 53 when there is no such restore point.
+RestoreOutcome RestoreFromPoint(AppContext& ctx, const std::string& id, bool force);
+
+// Check, restore point, write: the one way the program changes a user's
+// files in place.  Checks the plan (checkChangePlan); a problem throws
+// lapforge::Error 70 naming every problem, with nothing written.  Then makes
+// a restore point, writes every change through ctx's file layer and finishes
+// the restore point.  A write that fails part-way puts back every file
+// already changed and throws an Error whose description names the cause and
+// ends with `leftAsItWas` (e.g. "GP2 was left as it was.").
+RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, const ChangePlan& plan,
+                             const std::string& leftAsItWas);
+
+}  // namespace lapforge

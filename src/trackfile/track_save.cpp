@@ -1,0 +1,72 @@
+#include "trackfile/track_save.h"
+
+#include "gp2/batch_runner.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "season/restore_point.h"
+
+#include <system_error>
+
+namespace lapforge {
+namespace fs = std::filesystem;
+
+TrackSaveResult SaveTrackPatches(AppContext& ctx, const fs::path& path, const std::vector<BytePatch>& patches,
+                                 const TrackSaveRequest& request) {
+    TrackSaveResult result;
+    auto notChanged = [&](const std::string& why) {
+        ctx.prompter.message(why + "\nThe track file was not changed.", Buttons::OK, Icon::Exclamation, kMessageTitle);
+        return result;
+    };
+    std::error_code ec;
+    const fs::path target = fs::absolute(path, ec);
+    if (ec) return notChanged("Cannot find " + path.string());
+    if (fs::is_regular_file(target, ec)) fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
+
+    ChangePlan plan;
+    for (const BytePatch& p : patches) plan.patch(target, p.offset, p.bytes);
+
+    // The checksum fixer: its batch lines resolve the DOS paths now.
+    std::vector<std::string> lines;
+    fs::path lfcheckSource;
+    try {
+        BatchPath(ctx, target);
+        const auto present = findNoCase(target.parent_path(), "lfcheck.exe");
+        const bool beside = present && isPlainFile(*present);
+        if (!beside) lfcheckSource = FindUtility(ctx, "lfcheck.exe");
+        if (beside || !lfcheckSource.empty()) {
+            lines = ChecksumBlock(ctx, target, !beside, request.closingEcho);
+            plan.changes.front().checksumRepairedLater = true;
+            if (!beside) plan.replace(joinPath(target.parent_path(), "lfcheck.exe"), readFileBytes(lfcheckSource));
+        }
+    } catch (const Error& e) {
+        return notChanged(e.description());
+    }
+    if (lines.empty()) {
+        if (!GoOnWithoutUtility(ctx, "lfcheck.exe", "so that GP2 accepts the changed track file")) return result;
+        result.warning = request.savedText + ", but its checksum was not repaired: lfcheck.exe is missing.";
+    }
+    if (const std::vector<std::string> problems = checkChangePlan(plan); !problems.empty()) {
+        std::string text;
+        for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
+        return notChanged(text);
+    }
+
+    fs::path batch;
+    try {
+        if (!lines.empty()) {
+            batch = WriteBatch(ctx, request.batchName, lines);
+            result.batchWritten = true;
+        }
+        result.restorePoint = ApplyChangePlan(ctx, request.operation, plan, "The track file was left as it was.").id;
+    } catch (const Error& e) {
+        if (!batch.empty()) fs::remove(batch, ec);
+        result.batchWritten = false;
+        ctx.prompter.message(e.description(), Buttons::OK, Icon::Exclamation, kMessageTitle);
+        return result;
+    }
+    result.written = true;
+    if (!batch.empty() && request.startBatch) result.batchStarted = ctx.shell.runBatch(batch);
+    return result;
+}
+
+}  // namespace lapforge

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/change_plan.h"
+#include "season/app_context.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lapforge {
+
+// What a save into a track file did.
+struct TrackSaveResult {
+    bool written = false;       // the change is in the file
+    bool batchWritten = false;  // the checksum batch is in AppFolder/Bat
+    bool batchStarted = false;  // and the shell started it
+    std::string warning;        // what was left out: the checksum repair without lfcheck.exe
+    std::string restorePoint;   // the id of the restore point made before the write
+};
+
+// How one save into a track file goes.
+struct TrackSaveRequest {
+    std::string operation;    // named in the restore point: "Save GP2Info", ...
+    std::string batchName;    // gp2info.bat, Setup.bat
+    std::string closingEcho;  // the batch's last line
+    std::string savedText;    // "The GP2Info was saved", for the warning without lfcheck.exe
+    bool startBatch = true;   // false: the batch is written but not started
+};
+
+// Check, plan, write for a change of a track file in place.  Checked before
+// the file is touched: the file and the offsets, the DOS path of the file
+// and its folder, lfcheck.exe (beside the track or in AppFolder/GP2Utils;
+// without it the user is asked whether to go on, and a warning says the
+// checksum was left alone).  Then the batch is written, a restore point made
+// and the patches written in one go (lfcheck.exe is copied beside the track
+// for the run only after the batch exists); the batch starts last.  Every
+// failure is shown through ctx.prompter and leaves the file as it was.  A
+// read-only track file is made writable first, as the program clears a
+// track file's attributes before it writes.
+TrackSaveResult SaveTrackPatches(AppContext& ctx, const std::filesystem::path& path,
+                                 const std::vector<BytePatch>& patches, const TrackSaveRequest& request);
+
+}  // namespace lapforge

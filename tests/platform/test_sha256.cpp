@@ -1,0 +1,36 @@
+#include "platform/sha256.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lapforge {
+namespace {
+
+std::string byteRamp(int repeats) {
+    std::string s;
+    for (int r = 0; r < repeats; ++r)
+        for (int b = 0; b < 256; ++b) s += static_cast<char>(b);
+    return s;
+}
+
+// Published digests, and lengths around the 55/56/64-byte padding edges.
+TEST(Sha256, GivesTheKnownDigests) {
+    const struct {
+        std::string input;
+        const char* digest;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+        {std::string(56, 'a'), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a"},
+        {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+        {std::string(119, 'a'), "31eba51c313a5c08226adf18d4a359cfdfd8d2e816b13f4af952f7ea6584dcfb"},
+        {byteRamp(4), "785b0751fc2c53dc14a4ce3d800e69ef9ce1009eb327ccf458afe09c242c26c9"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sha256Hex(c.input), c.digest) << c.input.size() << " bytes";
+}
+
+}  // namespace
+}  // namespace lapforge
