@@ -12,7 +12,7 @@ export LAPFORGE_REGISTRY="$work/registry" LAPFORGE_DOSBOX=off
 
 "$CLI" demo "$work/demo" > /dev/null
 "$CLI" season new "$work/s.lfs" > /dev/null
-"$CLI" --app-folder "$work/app" --gp2 "$work/demo/GP2" random "$work/s.lfs" "$work/demo/Tracks" > /dev/null
+"$CLI" --app-folder "$work/app" --gp2 "$work/demo/GP2" random "$work/s.lfs" "$work/demo/Tracks" > /dev/null 2>&1
 
 now() { date +%s%N; }
 runs=${RUNS:-10}

@@ -9,6 +9,7 @@
 #include "gp2/gp2edit_patch.h"
 #include "gp2/menu_pictures.h"
 #include "gp2/text_block.h"
+#include "gp2/text_room.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "season/error_report.h"
@@ -98,7 +99,7 @@ struct ExportPlan {
     std::vector<std::string> warningsAfterWrite;  // true only once the files were written
 };
 
-std::string textBlockTooLong(const TextBlock& installed, const std::string& block,
+std::string textBlockTooLong(const TextBlock& installed, std::size_t room, const std::string& block,
                              const std::array<std::string, 16>& names, const std::array<std::string, 16>& countries,
                              const std::array<std::string, 16>& adjectives) {
     // The block may not run into what follows it in gp2.exe.
@@ -113,7 +114,7 @@ std::string textBlockTooLong(const TextBlock& installed, const std::string& bloc
         for (std::size_t w = 0; w < which.size(); ++w) longer += (w ? ", " : "") + which[w];
         longer += ")";
     }
-    std::string text = "The track names, countries and adjectives are " + std::to_string(block.size() - installed.size) +
+    std::string text = "The track names, countries and adjectives are " + std::to_string(block.size() - room) +
                        " characters too long for gp2.exe; shorten them.";
     if (!longer.empty()) text += " Longer than the installed texts:" + longer + ".";
     return text;
@@ -229,10 +230,13 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     }
 
     if (installed) {
-        const std::string block = buildTextBlock(names, countries, adjectives);
-        if (block.size() > installed->size) {
-            problems.push_back(textBlockTooLong(*installed, block, names, countries, adjectives));
+        std::string block = buildTextBlock(names, countries, adjectives);
+        const std::size_t room = TextBlockRoom(ctx, installed->size);
+        if (block.size() > room) {
+            problems.push_back(textBlockTooLong(*installed, room, block, names, countries, adjectives));
         } else {
+            // A shorter block leaves no trace of the one it replaces.
+            if (block.size() < installed->size) block.resize(installed->size, '\0');
             plan.changes.patch(exePath, static_cast<std::uint64_t>(info.Text(release)), block);
         }
     }

@@ -1,5 +1,6 @@
 #include "gp2/gp2_export.h"
 #include "gp2/gp2_import.h"
+#include "gp2/text_block.h"
 
 #include "gp2export_harness.h"
 #include "platform/dos_path.h"
@@ -328,6 +329,68 @@ TEST(Export, OnlySlot3KeepsTheOtherSlotsAsInstalled) {
     }
     EXPECT_TRUE(e.shell.started.empty());
     EXPECT_FALSE(fs::exists(e.ctx.batFolder() / "Export.bat"));
+}
+
+// The names block may shrink and grow back up to the longest block ever
+// installed; a shorter block leaves no trace of the longer one.
+TEST(Export, TheNamesBlockGrowsBackToTheLongestBlockSeen) {
+    ExportEnv e;
+    const SyntheticValues& v = syntheticValues();
+    const std::uint64_t text = kAreas[1].text;
+    const std::size_t original = buildTextBlock(v.names, v.countries, v.adjectives).size();
+    ExportOptions o;
+    o.chkLap = o.chkTrackLength = o.chkTheTrack = false;
+    auto setNames = [&](const std::function<std::string(int)>& name) {
+        for (int n = 1; n <= 16; ++n) e.set("Track " + std::to_string(n), "Name", name(n));
+    };
+    auto blockWith = [&](const std::function<std::string(int)>& name) {
+        std::array<std::string, 16> names, countries, adjectives;
+        for (std::size_t i = 0; i < 16; ++i) {
+            names[i] = name(static_cast<int>(i) + 1);
+            countries[i] = reversed(v.countries[i]);
+            adjectives[i] = reversed(v.adjectives[i].substr(0, v.adjectives[i].size() - 1)) + " ";
+        }
+        return buildTextBlock(names, countries, adjectives);
+    };
+
+    // Short names: the rest of the old block becomes NUL bytes.
+    auto shortName = [](int n) { return "X" + std::to_string(n); };
+    setNames(shortName);
+    ASSERT_EQ(ExportGP2(e.ctx, e.doc, o).status, ExportStatus::Exported);
+    std::string exe = readAllBytes(e.fx.install.exe);
+    const std::string shortBlock = blockWith(shortName);
+    ASSERT_LT(shortBlock.size(), original);
+    EXPECT_EQ(exe.substr(text, original), padded(shortBlock, original));
+    EXPECT_EQ(exe.substr(text + original, 64), e.fx.exeBytes.substr(text + original, 64));
+
+    // GP2's own names again: they fit the room remembered from the first export.
+    auto gp2Name = [&](int n) { return v.names[static_cast<std::size_t>(n - 1)]; };
+    setNames(gp2Name);
+    ExportResult again = ExportGP2(e.ctx, e.doc, o);
+    ASSERT_EQ(again.status, ExportStatus::Exported) << again.message;
+    exe = readAllBytes(e.fx.install.exe);
+    EXPECT_EQ(exe.substr(text, original), blockWith(gp2Name));
+
+    // Longer names that use the whole room, also after a short block again.
+    setNames(shortName);
+    ASSERT_EQ(ExportGP2(e.ctx, e.doc, o).status, ExportStatus::Exported);
+    // Track 1 three characters longer than GP2's name, Track 2 three shorter.
+    auto longName = [&](int n) {
+        const std::string name = gp2Name(n);
+        return n == 1 ? name + "+++" : n == 2 ? name.substr(0, name.size() - 3) : name;
+    };
+    ASSERT_EQ(blockWith(longName).size(), original);
+    setNames(longName);
+    ASSERT_EQ(ExportGP2(e.ctx, e.doc, o).status, ExportStatus::Exported);
+    EXPECT_EQ(readAllBytes(e.fx.install.exe).substr(text, original), blockWith(longName));
+
+    // One byte more than the room is refused, with nothing written.
+    e.set("Track 1", "Name", longName(1) + "+");
+    const auto before = snapshot(e.ctx.gp2Folder);
+    ExportResult refused = ExportGP2(e.ctx, e.doc, o);
+    EXPECT_EQ(refused.status, ExportStatus::CheckFailed);
+    EXPECT_NE(refused.message.find("are 1 characters too long for gp2.exe"), std::string::npos) << refused.message;
+    EXPECT_EQ(snapshot(e.ctx.gp2Folder), before);
 }
 
 TEST(Export, WithoutTrackNameTheTextAreaIsUntouched) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "season/app_context.h"
+
+#include <cstddef>
+
+namespace lapforge {
+
+// The room of the names block in the gp2.exe of ctx.gp2Folder: the longest
+// block ever seen installed there.  A shorter block written by an export
+// leaves room that the next export may fill again, so the length seen is
+// remembered per GP2 folder in the settings store (key
+// "Software\GP2 Lapforge\TextRoom", one number per folder).  Takes the block
+// installed now into account, remembers the new room and returns it.
+std::size_t TextBlockRoom(AppContext& ctx, std::size_t installedSize);
+
+}  // namespace lapforge
