@@ -11,6 +11,7 @@
 #include "gp2/text_block.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "season/error_report.h"
 
 #include <cctype>
@@ -40,12 +41,6 @@ struct CircuitCopy {
     std::string bytes;  // read before any circuit is written: slots may swap GP2's own circuits
 };
 
-std::string trimBlanks(const std::string& text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A path as text for comparing without regard to case or separator.
 std::string comparable(const std::string& path) {
     std::string out = path;
@@ -56,8 +51,6 @@ std::string comparable(const std::string& path) {
     }
     return out;
 }
-
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 // An existing file named by a season path, found as DOS finds it: the exact
 // spelling first, otherwise without regard to case.

@@ -23,7 +23,7 @@ std::filesystem::path openableExe(AppContext& ctx) {
 
 }  // namespace
 
-QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc) {
+QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool startBatch) {
     QuickExportResult result;
     Gp2File exe(openableExe(ctx), Gp2File::Mode::ReadWrite);
     const auto sav = gameStatePath(ctx.gp2Folder);
@@ -68,7 +68,8 @@ QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc) {
     if (result.quickRaceWritten && lfcheckFound) {
         CopyLfcheckInto(ctx, ctx.gp2Folder);  // left there, as the export does
         result.batchLines = ChecksumBlock(ctx, sav, false, kCloseWindowNow, kGameStateName);
-        result.checksumStarted = RunBatch(ctx, kBatchName, result.batchLines);
+        result.batchFile = WriteBatch(ctx, kBatchName, result.batchLines);
+        if (startBatch) result.checksumStarted = ctx.shell.runBatch(result.batchFile);
     } else if (result.quickRaceWritten) {
         result.warnings.emplace_back(
             "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.");

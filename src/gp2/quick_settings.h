@@ -21,6 +21,7 @@ struct QuickExportResult {
     bool exported = false;       // the settings were written
     bool quickRaceWritten = false;
     bool checksumStarted = false;  // Export.bat with the lfcheck block for f1gstate.sav was started
+    std::filesystem::path batchFile;  // Export.bat when it was written
     std::vector<std::string> batchLines;
     std::vector<std::string> warnings;  // what was left out: the checksum repair without lfcheck.exe
     std::optional<BadSetting> loadProblem;
@@ -32,7 +33,8 @@ struct QuickExportResult {
 // Export.bat with the checksum block for it.  Reloads the panel at the end.
 // It asks nothing: when lfcheck.exe is neither in the GP2 folder nor in
 // AppFolder/GP2Utils the checksum is left alone and a warning says so.
-QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc);
+// With startBatch false Export.bat is written but not started.
+QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool startBatch = true);
 
 // cmdImportSettings: reads the settings (and the quick-race length from
 // f1gstate.sav when it exists) into the working copy and reloads the panel.

@@ -1,4 +1,4 @@
-#include "gp2/synthetic_install.h"
+#include "demo/synthetic_install.h"
 #include "season/profile.h"
 #include "support/gp2_fixture.h"
 #include "support/run_process.h"
@@ -151,6 +151,21 @@ TEST_F(Gp2Cli, ImportUsageErrors) {
     }
 }
 
+TEST_F(Gp2Cli, AGP2FolderThatDoesNotExistIsNamed) {
+    writeFile(season, seasonWorkingCopyText());
+    const fs::path missing = dir / "no-gp2";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"detect"}, std::vector<std::string>{"import", season.string()},
+          std::vector<std::string>{"quick-export", season.string(), "--no-run"},
+          std::vector<std::string>{"quick-import", season.string()},
+          std::vector<std::string>{"export", season.string(), "--no-run"}}) {
+        ProcessResult r = cli(args, missing);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "lapforge-cli: GP2 folder not found: " + missing.string() + "\n") << args[0];
+    }
+    EXPECT_EQ(readFile(season), seasonWorkingCopyText());
+}
+
 TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
     SyntheticInstallOptions options;
     options.release = 3;
@@ -159,8 +174,9 @@ TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
     writeFile(app / "GP2Utils" / "lfcheck.exe", "MZ lfcheck");
     writeFile(season, seasonWorkingCopyText());
 
-    ProcessResult r = cli({"quick-export", season.string()}, dir / "gp2");
+    ProcessResult r = cli({"quick-export", season.string(), "--no-run"}, dir / "gp2");
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("not started: " + (app / "Bat" / "Export.bat").string() + "\n"), std::string::npos);
     EXPECT_NE(r.out.find("wrote the settings into " + (dir / "gp2" / "gp2.exe").string() + "\n"), std::string::npos);
     EXPECT_NE(r.out.find("wrote the quick race length into " + (dir / "gp2" / "f1gstate.sav").string() + "\n"),
               std::string::npos);

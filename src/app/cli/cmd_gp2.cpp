@@ -48,11 +48,13 @@ constexpr const char* kImportUsage =
     "                   slots name the circuit files inside the GP2 folder.\n";
 
 constexpr const char* kQuickExportUsage =
-    "Usage: lapforge-cli [--gp2 DIR] quick-export SEASON\n"
+    "Usage: lapforge-cli [--gp2 DIR] quick-export SEASON [--no-run]\n"
     "\n"
     "Writes the game and player car settings of SEASON into GP2 (gp2.exe, and\n"
     "the quick race length into f1gstate.sav, whose checksum lfcheck then fixes;\n"
-    "without lfcheck.exe in GP2Utils a warning says the checksum was left alone).\n";
+    "without lfcheck.exe in GP2Utils a warning says the checksum was left alone).\n"
+    "\n"
+    "  --no-run  write Export.bat but do not start it\n";
 
 constexpr const char* kQuickImportUsage =
     "Usage: lapforge-cli [--gp2 DIR] quick-import SEASON\n"
@@ -92,8 +94,8 @@ std::optional<Args> split(Invocation& inv, const std::vector<std::string>& withV
 // otherwise message 107 and false.
 bool detect(Invocation& inv, CliSession& session, int& status) {
     AppContext& ctx = session.ctx();
-    if (ctx.gp2Folder.empty()) {
-        status = failure(inv, "no GP2 folder is known; name it with --gp2 DIR");
+    if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) {
+        status = failure(inv, problem);
         return false;
     }
     if (!DetectGP2Release(ctx)) {
@@ -122,7 +124,7 @@ std::string trimmedLabel(int release) {
 }
 
 void warnLoadProblem(Invocation& inv, const std::optional<BadSetting>& problem) {
-    if (problem) inv.err << "warning: " << cp1252ToUtf8(problem->message()) << "\n";
+    if (problem) inv.err << "warning: " << terminalText(problem->message()) << "\n";
 }
 
 int runDetect(Invocation& inv) {
@@ -153,7 +155,7 @@ int runDetect(Invocation& inv) {
     } catch (const Unanswered& e) {
         return failure(inv, e.what());
     } catch (const Error& e) {
-        return failure(inv, cp1252ToUtf8(e.description()));
+        return failure(inv, terminalText(e.description()));
     }
 }
 
@@ -195,7 +197,7 @@ int runImport(Invocation& inv) {
     try {
         CliSession session(inv);
         AppContext& ctx = session.ctx();
-        if (ctx.gp2Folder.empty()) return failure(inv, "no GP2 folder is known; name it with --gp2 DIR");
+        if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) return failure(inv, problem);
         makeGp2FolderFull(ctx);
         std::error_code ec;
         const bool exists = fs::is_regular_file(season, ec);
@@ -216,6 +218,8 @@ int runImport(Invocation& inv) {
         if (doc.ImportedTracks && tracksTo) {
             session.prompter().answer("You have imported data in this file", Answer::OK);
             session.prompter().answerFolder("Select Track Directory", *tracksTo);
+            // Files already in DIR are kept; the slots concerned are named.
+            session.prompter().answer("already exists. Do you want to replace it?", Answer::No);
         } else if (doc.ImportedTracks) {
             doc.ImportedTracks = false;
         }
@@ -232,7 +236,7 @@ int runImport(Invocation& inv) {
     } catch (const Unanswered& e) {
         return failure(inv, e.what());
     } catch (const Error& e) {
-        return failure(inv, cp1252ToUtf8(e.description()));
+        return failure(inv, terminalText(e.description()));
     }
 }
 
@@ -241,7 +245,11 @@ int runQuick(Invocation& inv, bool exporting) {
     auto args = split(inv, {}, status);
     if (!args) return status;
     const std::string name = exporting ? "quick-export" : "quick-import";
-    if (!args->options.empty()) return usageError(inv, name + ": unknown option " + args->options.front());
+    bool startBatch = true;
+    for (const std::string& option : args->options) {
+        if (exporting && option == "--no-run") startBatch = false;
+        else return usageError(inv, name + ": unknown option " + option);
+    }
     if (args->operands.size() != 1) return usageError(inv, name + " needs SEASON");
     const fs::path season = args->operands[0];
     std::error_code ec;
@@ -254,11 +262,12 @@ int runQuick(Invocation& inv, bool exporting) {
         if (!detect(inv, session, status)) return status;
         AppContext& ctx = session.ctx();
         if (exporting) {
-            QuickExportResult r = QuickExportSettings(ctx, doc);
-            for (const std::string& w : r.warnings) inv.err << "warning: " << cp1252ToUtf8(w) << "\n";
+            QuickExportResult r = QuickExportSettings(ctx, doc, startBatch);
+            for (const std::string& w : r.warnings) inv.err << "warning: " << terminalText(w) << "\n";
             inv.out << "wrote the settings into " << gp2ExePath(ctx.gp2Folder).string() << "\n";
             if (r.quickRaceWritten) inv.out << "wrote the quick race length into " << gameStatePath(ctx.gp2Folder).string() << "\n";
-            if (r.checksumStarted) inv.out << "started " << (ctx.batFolder() / "Export.bat").string() << "\n";
+            if (r.checksumStarted) inv.out << "started " << r.batchFile.string() << "\n";
+            else if (!r.batchFile.empty() && !startBatch) inv.out << "not started: " << r.batchFile.string() << "\n";
             return kOk;
         }
         warnLoadProblem(inv, QuickImportSettings(ctx, doc));
@@ -269,7 +278,7 @@ int runQuick(Invocation& inv, bool exporting) {
     } catch (const Unanswered& e) {
         return failure(inv, e.what());
     } catch (const Error& e) {
-        return failure(inv, cp1252ToUtf8(e.description()));
+        return failure(inv, terminalText(e.description()));
     }
 }
 
