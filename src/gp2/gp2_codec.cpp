@@ -9,15 +9,6 @@ namespace {
 
 constexpr double kFeetPerMetre = 3.28212677519917;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trimBlanks(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
 bool allDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -84,32 +75,9 @@ unsigned daysInMonth(std::int64_t y, unsigned m) {
 
 const std::int64_t kRecordEpoch = daysFromCivil(1978, 1, 1);
 
-std::string twoDigits(unsigned v) {
-    std::string s = std::to_string(v);
-    return v < 10 ? "0" + s : s;
-}
 
 }  // namespace
 
-std::optional<std::int64_t> parseWholeNumber(const std::string& text) {
-    std::string t = trimBlanks(text);
-    bool negative = false;
-    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
-        negative = t[0] == '-';
-        t.erase(0, 1);
-    }
-    if (!allDigits(t)) return std::nullopt;
-    constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / 10 - 10;
-    std::int64_t value = 0;
-    for (char c : t) {
-        value = value * 10 + (c - '0');
-        if (value > kLimit) {
-            value = kLimit;
-            break;
-        }
-    }
-    return negative ? -value : value;
-}
 
 std::string littleEndian(std::uint32_t value, int width) {
     std::string bytes;
@@ -205,7 +173,7 @@ std::string decodeSaveLap(const std::string& first, const std::string& second) {
 }
 
 std::optional<std::string> encodeAids(const std::string& key) {
-    const std::string aids = key.empty() ? std::string(kDefaultAids) : key;
+    const std::string aids = key.empty() ? std::string(kDefaultAidsText) : key;
     std::string bytes(5, '\0');
     for (std::size_t group = 0; group < 5; ++group) {
         unsigned value = 0;
@@ -311,7 +279,7 @@ std::string formatLapTime(std::int64_t ms) {
     std::int64_t rest = ms % 60000;
     std::string thousandths = std::to_string(rest % 1000);
     thousandths.insert(0, 3 - thousandths.size(), '0');
-    return std::to_string(minutes) + ":" + twoDigits(static_cast<unsigned>(rest / 1000)) + "." + thousandths;
+    return std::to_string(minutes) + ":" + twoDigits(static_cast<int>(rest / 1000)) + "." + thousandths;
 }
 
 std::optional<std::string> encodeLapTime(const std::string& key) {
@@ -347,7 +315,7 @@ std::string decodeRecordDate(const std::string& bytes) {
     civilFromDays(kRecordEpoch + signedValue(bytes), y, m, d);
     std::string year = std::to_string(y);
     year.insert(0, year.size() < 4 ? 4 - year.size() : 0, '0');
-    return year + "-" + twoDigits(m) + "-" + twoDigits(d);
+    return year + "-" + twoDigits(static_cast<int>(m)) + "-" + twoDigits(static_cast<int>(d));
 }
 
 }  // namespace lapforge

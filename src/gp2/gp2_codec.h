@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/text.h"
+#include "season/panels.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,13 +22,7 @@ namespace lapforge {
 // Decoders take exactly the area's bytes.  A decoder that returns nullopt
 // leaves the key as it is.
 
-// The GP2 default aids: Rookie, Amateur, Semi-Pro, Pro, Ace.
-inline constexpr const char* kDefaultAids = "11111110111111011111101001110100001";
-
-// Number parsing shared by the encoders: blanks around the text are
-// ignored, an optional sign, then decimal digits only.  Very large values
-// saturate.  nullopt for empty or non-numeric text.
-std::optional<std::int64_t> parseWholeNumber(const std::string& text);
+// Number parsing shared by the encoders: parseWholeNumber (platform/text.h).
 
 // Laps: one byte, 3..126.
 std::optional<std::string> encodeLaps(const std::string& key);

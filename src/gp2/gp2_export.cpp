@@ -12,6 +12,7 @@
 #include "gp2/text_room.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "season/error_report.h"
 #include "season/restore_point.h"
 
@@ -28,11 +29,6 @@ constexpr const char* kMisc = "Misc";
 constexpr const char* kPlayer = "Player";
 constexpr const char* kGameState = "f1gstate.sav";
 
-std::string trimBlanks(const std::string& text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // A path as text for comparing without regard to case or separator.
 std::string comparable(const std::string& path) {
@@ -44,8 +40,6 @@ std::string comparable(const std::string& path) {
     }
     return out;
 }
-
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 // An existing file named by a season path, found as DOS finds it: the exact
 // spelling first, otherwise without regard to case.

@@ -5,11 +5,6 @@
 #include <system_error>
 
 namespace lapforge {
-namespace {
-
-constexpr int kErrPastEnd = 62;
-
-}  // namespace
 
 Gp2File::Gp2File(const std::filesystem::path& file, Mode mode) : path_(file), mode_(mode) {
     std::error_code ec;
@@ -27,7 +22,7 @@ Gp2File::Gp2File(const std::filesystem::path& file, Mode mode) : path_(file), mo
 
 std::string Gp2File::read(std::uint64_t offset, std::size_t count) {
     if (offset > size_ || count > size_ - offset)
-        throw Error(kErrPastEnd, "Input past end of file", path_.string());
+        throw Error(kErrInputPastEnd, "Input past end of file", path_.string());
     return readUpTo(offset, count);
 }
 
@@ -47,7 +42,7 @@ void Gp2File::write(std::uint64_t offset, const std::string& bytes) {
     if (!stream_.is_open()) throw Error(kErrFileIO, "File is closed", path_.string());
     if (mode_ != Mode::ReadWrite) throw Error(kErrPermissionDenied, "Permission denied", path_.string());
     if (offset > size_ || bytes.size() > size_ - offset)
-        throw Error(kErrPastEnd, "Input past end of file", path_.string());
+        throw Error(kErrInputPastEnd, "Input past end of file", path_.string());
     stream_.clear();
     stream_.seekp(static_cast<std::streamoff>(offset));
     stream_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

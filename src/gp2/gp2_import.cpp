@@ -4,6 +4,7 @@
 #include "gp2/gp2_release.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "season/error_report.h"
 
 namespace lapforge {
@@ -14,7 +15,6 @@ void write(AppContext& ctx, SeasonDocument& doc, const std::string& section, con
     ctx.misc.WriteINI(section, key, value, doc.WorkingCopy);
 }
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 }  // namespace
 

@@ -1,24 +1,11 @@
 #include "gp2/menu_pictures.h"
 
 #include "gp2/batch_runner.h"
+#include "platform/text.h"
 
 #include <cctype>
 
 namespace lapforge {
-
-namespace {
-
-// DOS short paths are ASCII upper case; the tool's lines are written in
-// lower case.
-std::string lowerCase(std::string text) {
-    for (char& c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x80) c = static_cast<char>(std::tolower(u));
-    }
-    return text;
-}
-
-}  // namespace
 
 void AddPictureLines(AppContext& ctx, const SeasonDocument& doc, int n, std::vector<std::string>& lines,
                      std::vector<std::string>& missingPictures) {

@@ -65,13 +65,14 @@ QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool
 
     // Write: the batch first, then GP2 behind a restore point.
     std::filesystem::path batch;
-    if (!result.batchLines.empty()) batch = WriteBatch(ctx, kBatchName, result.batchLines);
+    if (!result.batchLines.empty()) batch = result.batchFile = WriteBatch(ctx, kBatchName, result.batchLines);
     try {
         result.restorePoint = ApplyChangePlan(ctx, "Quick export", plan, "GP2 was left as it was.").id;
     } catch (const Error&) {
         std::error_code ec;
         if (!batch.empty()) std::filesystem::remove(batch, ec);
         result.batchLines.clear();
+        result.batchFile.clear();
         throw;
     }
     result.exported = true;

@@ -21,7 +21,8 @@ struct QuickExportResult {
     bool exported = false;       // the settings were written
     bool quickRaceWritten = false;
     bool checksumStarted = false;  // Export.bat with the lfcheck block for f1gstate.sav was started
-    std::vector<std::string> batchLines;  // Export.bat's lines when it was written
+    std::filesystem::path batchFile;      // Export.bat when it was written
+    std::vector<std::string> batchLines;  // its lines
     std::string restorePoint;             // the id of the restore point made before the write
     std::vector<std::string> warnings;  // what was left out: the checksum repair without lfcheck.exe
     std::optional<BadSetting> loadProblem;

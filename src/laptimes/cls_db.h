@@ -9,9 +9,6 @@
 
 namespace lapforge {
 
-// Error number of a read past the last line of a record file.
-inline constexpr int kErrInputPastEnd = 62;
-
 // The record file: a text file of lines, one record per line, each written
 // with CR LF.  A line ends at CR LF, at a lone CR or at a lone LF (a file
 // edited by hand on another system still lists one record per line); the last

@@ -17,9 +17,6 @@ namespace {
 constexpr const char* kApplicationTitle = "Lapforge";
 constexpr const char* kCannotDropHere = "You can't drop this here";
 
-constexpr int kErrTypeMismatch = 13;
-constexpr int kErrOverflow = 6;
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The slot of a slot node or entry key ("t11" .. "t26", "t13-Track"); 0 for

@@ -1,7 +1,11 @@
 #include "platform/cp1252.h"
 
+#include "platform/error.h"
+
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <utility>
 
 namespace lapforge {
 namespace {
@@ -56,6 +60,62 @@ std::string cp1252ToUtf8(const std::string& text) {
     out.reserve(text.size());
     for (unsigned char c : text) appendUtf8(out, codePointOf(c));
     return out;
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at text[i] and its length; length 0
+// when the bytes there are no valid sequence.
+std::pair<std::uint32_t, std::size_t> decodeAt(const std::string& text, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) return {c, 1};
+    const int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+    if (extra == 0 || i + static_cast<std::size_t>(extra) >= text.size()) return {0, 0};
+    std::uint32_t cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char cc = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+        if ((cc & 0xC0) != 0x80) return {0, 0};
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    return {cp, static_cast<std::size_t>(extra) + 1};
+}
+
+std::string hex4(std::uint32_t cp) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+    return buffer;
+}
+
+}  // namespace
+
+std::string utf8ToCp1252Strict(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [cp, length] = decodeAt(text, i);
+        if (length == 0) {
+            // Bytes that are no UTF-8 are taken as Windows-1252 as they stand.
+            out += text[i++];
+            continue;
+        }
+        const char byte = byteOf(cp);
+        if (byte == '?' && cp != '?') {
+            throw Error(kErrInvalidArgument, "The character \"" + text.substr(i, length) + "\" (" + hex4(cp) +
+                                                 ") cannot be stored: Windows-1252 has no such character.");
+        }
+        out += byte;
+        i += length;
+    }
+    return out;
+}
+
+std::string terminalText(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = decodeAt(text, i).second;
+        if (length == 0) return cp1252ToUtf8(text);
+        i += length;
+    }
+    return text;
 }
 
 std::string utf8ToCp1252(const std::string& text) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace lapforge {
 namespace fs = std::filesystem;
@@ -145,29 +147,105 @@ std::string dosShortName(const std::string& name, const std::vector<std::string>
     return folder.add(name);
 }
 
-std::string dosShortPath(const fs::path& path) {
+namespace {
+
+// One name of an absolute path: its long (host) form, its DOS form, and the
+// folder that holds it.
+struct DosComponent {
+    std::string longName;
+    std::string shortName;
+    fs::path folder;
+};
+
+// The DOS forms of the names of an existing absolute path; nullopt when the
+// path does not exist.
+std::optional<std::vector<DosComponent>> dosComponents(const fs::path& path) {
     std::error_code ec;
-    if (path.empty() || !fs::exists(path, ec)) return "";
-    fs::path absolute = fs::absolute(path, ec).lexically_normal();
-    if (ec) return "";
-    std::string result = "C:";
+    if (path.empty() || !fs::exists(path, ec)) return std::nullopt;
+    const fs::path absolute = fs::absolute(path, ec).lexically_normal();
+    if (ec) return std::nullopt;
+    std::vector<DosComponent> components;
     fs::path folder = absolute.root_path();
     for (const fs::path& component : absolute.relative_path()) {
         std::string name = component.string();
         if (name.empty()) continue;
+        // DOSBox numbers its aliases in the order the host lists the
+        // folder (readdir order), so the siblings are taken unsorted.
         std::vector<std::string> siblings;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             siblings.push_back(it->path().filename().string());
         }
-        std::sort(siblings.begin(), siblings.end(), [](const std::string& a, const std::string& b) {
-            return upper(a) < upper(b) || (upper(a) == upper(b) && a < b);
-        });
-        result += "\\" + dosShortName(name, siblings);
+        components.push_back(DosComponent{name, dosShortName(name, siblings), folder});
         folder /= name;
     }
+    return components;
+}
+
+std::string joinDos(const std::vector<DosComponent>& components) {
+    std::string result = "C:";
+    for (const DosComponent& c : components) result += "\\" + c.shortName;
     if (result == "C:") result = "C:\\";
+    return result;
+}
+
+}  // namespace
+
+std::string dosShortPath(const fs::path& path) {
+    const auto components = dosComponents(path);
+    if (!components) return "";
+    std::string result = joinDos(*components);
     if (result.size() > 254) return "";
     return result;
+}
+
+namespace {
+
+// Characters that DOSBox does not take in a name of a path that a batch line
+// changes to: its own path separators and the characters it reads as command
+// separators, redirections, batch variables or quotes.  Tried with DOSBox
+// 0.74: "cd" fails on each of them, on every control character, on DEL and on
+// every byte above 127 (a name "GP2 für DOS" keeps its UTF-8 bytes in its
+// DOS name).  Blanks never reach a DOS name; "*" and "?" are taken literally.
+constexpr std::string_view kRefusedCharacters = "\"%,:;<=>[\\]|";
+
+// The longest DOS form of a file that DOSBox still opens ("C:\" and 79
+// more), and the longest 8.3 name (8, the dot, 3).
+constexpr std::size_t kLongestDosFile = 82;
+constexpr std::size_t kLongestShortName = 12;
+
+}  // namespace
+
+std::string dosPathRefusal(const fs::path& folder) {
+    std::error_code ec;
+    const auto components = folder.empty() || !fs::is_directory(folder, ec) ? std::nullopt : dosComponents(folder);
+    if (!components) return "The folder " + folder.string() + " does not exist, so DOS cannot enter it.";
+    for (const DosComponent& c : *components) {
+        for (unsigned char ch : c.shortName) {
+            std::string why;
+            if (ch >= 0x80) {
+                why = "letters outside ASCII";
+            } else if (ch < 0x20 || ch == 0x7F) {
+                why = "a control character";
+            } else if (kRefusedCharacters.find(static_cast<char>(ch)) != std::string_view::npos) {
+                why = std::string("the character ") + static_cast<char>(ch);
+            } else {
+                continue;
+            }
+            return "The folder " + folder.string() + " cannot be entered under DOS: its DOS name " + c.shortName +
+                   " (of \"" + c.longName + "\" in " + c.folder.string() + ") holds " + why +
+                   ", which DOSBox does not take in a path. Please rename \"" + c.longName +
+                   "\" using only letters A-Z, digits, blanks and ! # $ & ' ( ) - @ ^ _ { } ~.";
+        }
+    }
+    const std::string dos = joinDos(*components);
+    if (dos.size() + 1 + kLongestShortName > kLongestDosFile) {
+        return "The folder " + folder.string() + " cannot be used under DOS: its DOS form " + dos + " has " +
+               std::to_string(dos.size()) + " characters, and DOS reaches a file only when folder and file name "
+               "together have at most " + std::to_string(kLongestDosFile) +
+               ". Please move the folder, or rename folders on its path, so that its DOS form has at most " +
+               std::to_string(kLongestDosFile - 1 - kLongestShortName) + " characters.";
+    }
+    return "";
 }
 
 }  // namespace lapforge

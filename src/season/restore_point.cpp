@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/sha256.h"
+#include "platform/text.h"
 #include "season/registry.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@ namespace {
 
 constexpr const char* kManifest = "restore.ini";
 constexpr int kDefaultKept = 20;
-
-std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 // Manifest values stay on one line whatever a path holds.
 std::string escape(const std::string& value) {
@@ -187,7 +186,7 @@ RestorePoint BeginRestorePoint(AppContext& ctx, const std::string& operation, co
     RestorePoint p;
     p.operation = operation;
     p.created = formatIsoDate(t) + " " + formatTime(t);
-    const std::string base = formatIsoDate(t) + "_" + two(t.hour) + "-" + two(t.minute) + "-" + two(t.second);
+    const std::string base = formatIsoDate(t) + "_" + twoDigits(t.hour) + "-" + twoDigits(t.minute) + "-" + twoDigits(t.second);
     std::error_code ec;
     fs::create_directories(restoreFolder(ctx), ec);
     for (int n = 1;; ++n) {

@@ -2,9 +2,11 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "season/aids.h"
 #include "season/error_report.h"
 
+#include <cctype>
 #include <cmath>
 #include <system_error>
 #include <vector>
@@ -67,20 +69,6 @@ bool* switchField(SettingsPanel& p, const std::string& key) {
     if (key == "SaveLap") return &p.chkSave;
     if (key == "NoSpeed") return &p.chkNoLimit;
     return &p.chkUPower;  // "UseTeam"
-}
-
-// A whole number in decimal digits, optionally signed; nullopt otherwise.
-std::optional<long long> parseWhole(const std::string& text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    if (i >= text.size() || text.size() - i > 12) return std::nullopt;
-    long long value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
 }
 
 void removeQuietly(const fs::path& file) {
@@ -178,7 +166,7 @@ std::optional<BadSetting> LoadGlobalSettings(AppContext& ctx, SeasonDocument& do
     SettingsPanel& p = doc.settingsPanel;
     for (const SettingKey& k : kLoadOrder) {
         std::string text = ctx.misc.ReadINI(k.section, k.key, doc.WorkingCopy);
-        auto value = parseWhole(text);
+        auto value = parseWholeNumber(text);
         if (!value || *value < k.low || *value > k.high) {
             if (!first) first = BadSetting{k.section, k.key, text, k.low, k.high};
             continue;
@@ -271,6 +259,26 @@ bool isPlainFileName(const std::string& name) {
     return true;
 }
 
+namespace {
+
+bool sameFolder(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    return fs::absolute(a, ec).lexically_normal() == fs::absolute(b, ec).lexically_normal();
+}
+
+}  // namespace
+
+bool namesGP2Circuit(const std::string& trackPath, const fs::path& gp2Folder, int n) {
+    if (trackPath.empty() || gp2Folder.empty() || n < 1 || n > 16) return false;
+    const fs::path path = fs::path(trackPath).lexically_normal();
+    const std::string circuit = std::string(n < 10 ? "f1ct0" : "f1ct") + std::to_string(n) + ".dat";
+    if (lowerCase(path.filename().string()) != circuit) return false;
+    const fs::path circuits = path.parent_path();
+    if (lowerCase(circuits.filename().string()) != "circuits") return false;
+    return sameFolder(circuits.parent_path(), gp2Folder);
+}
+
 bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc) {
     if (ctx.prompter.message(kImportedTracksMessage, Buttons::OKCancel, Icon::None, kMessageTitle) != Answer::OK)
         return false;
@@ -278,32 +286,44 @@ bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc) {
     if (!chosen || chosen->empty()) return false;
     // The slots keep full paths, whatever form the folder was given in.
     std::error_code ec;
-    const std::optional<fs::path> folder = fs::absolute(*chosen, ec).lexically_normal();
+    const fs::path folder = fs::absolute(*chosen, ec).lexically_normal();
 
     std::optional<Error> firstFailure;
-    std::string failures;
+    std::string failures;   // copies that failed
+    std::string declined;   // files the user chose to keep
     auto fail = [&](int n, const Error& e) {
         if (!firstFailure) firstFailure = e;
         failures += (failures.empty() ? "" : " ") + std::string("Slot ") + std::to_string(n) + ": " +
                     e.description();
     };
+    bool pathsChanged = false;
     for (int n = 1; n <= 16; ++n) {
         const std::string section = trackSection(n);
+        // A slot that holds another track than GP2's own (changed after the
+        // import, or copied by an earlier save) keeps it.
+        if (!namesGP2Circuit(ctx.misc.ReadINI(section, "TPath", doc.WorkingCopy), ctx.gp2Folder, n)) continue;
         const std::string circuit = std::string(n < 10 ? "f1ct0" : "f1ct") + std::to_string(n) + ".dat";
         std::string name = ctx.misc.ReadINI(section, "Name", doc.WorkingCopy);
         if (!isPlainFileName(name)) {
-            fail(n, Error(52, "the track name \"" + name + "\" is not a plain file name."));
+            fail(n, Error(kErrBadFileName, "the track name \"" + name + "\" is not a plain file name."));
             continue;
         }
-        std::optional<fs::path> source;
-        if (!ctx.gp2Folder.empty()) source = findNoCase(ctx.gp2Folder, "Circuits/" + circuit);
+        std::optional<fs::path> source = findNoCase(ctx.gp2Folder, "Circuits/" + circuit);
         if (!source || !fs::is_regular_file(*source)) {
             fail(n, Error(kErrFileNotFound, "File not found: " + joinPath(ctx.gp2Folder, "Circuits").string() + "/" +
                                                 circuit + "."));
             continue;
         }
-        fs::path target = joinPath(*folder, name + ".dat");
-        if (ctx.misc.File_Exists(target)) target = joinPath(*folder, "LF" + name + ".dat");
+        fs::path target = joinPath(folder, name + ".dat");
+        if (ctx.misc.File_Exists(target)) target = joinPath(folder, "LF" + name + ".dat");
+        if (fs::exists(target, ec)) {
+            const std::string question = "The file " + target.string() + " already exists. Do you want to replace it?";
+            if (ctx.prompter.message(question, Buttons::YesNo, Icon::Question, kMessageTitle) != Answer::Yes) {
+                declined += (declined.empty() ? "" : " ") + std::string("Slot ") + std::to_string(n) + ": " +
+                            target.string() + " was kept.";
+                continue;
+            }
+        }
         try {
             copyFileAtomic(*source, target);
         } catch (const Error& e) {
@@ -311,11 +331,21 @@ bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc) {
             continue;
         }
         ctx.misc.WriteINI(section, "TPath", target.string(), doc.WorkingCopy);
+        pathsChanged = true;
     }
+    // The panel shows the slot's new path, so that the next store of the
+    // slot does not write the old one back.
+    if (pathsChanged && doc.CurrentSlot > 0) LoadTrackSlot(ctx, doc, doc.CurrentSlot);
     if (firstFailure) {
-        ReportError(ctx, "SaveImportedTracks",
-                    Error(firstFailure->number(), "Not every imported track was copied. " + failures,
-                          firstFailure->source()));
+        std::string text = "Not every imported track was copied. " + failures;
+        if (!declined.empty()) text += " " + declined;
+        ReportError(ctx, "SaveImportedTracks", Error(firstFailure->number(), text, firstFailure->source()));
+        return false;
+    }
+    if (!declined.empty()) {
+        ctx.prompter.message("Not every imported track was copied, so the season was not saved. " + declined +
+                                 " Save again to copy the remaining tracks under other names or into another folder.",
+                             Buttons::OK, Icon::Information, kMessageTitle);
         return false;
     }
     doc.ImportedTracks = false;

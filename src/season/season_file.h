@@ -72,8 +72,19 @@ bool SaveSeason(AppContext& ctx, SeasonDocument& doc);
 // File > Save As (and Save of an untitled season).  True when written.
 bool SaveFileAs(AppContext& ctx, SeasonDocument& doc);
 
+// True when `trackPath` names GP2's own circuit file of slot n:
+// <gp2Folder>/Circuits/f1ctNN.dat, the last two names in any letter case.
+bool namesGP2Circuit(const std::string& trackPath, const std::filesystem::path& gp2Folder, int n);
+
 // Moves the tracks of an import from GP2 out of the GP2 folder into a folder
-// the user picks, then saves.  True when the season file was written.
+// the user picks, then saves.  Only the slots whose "TPath" still names GP2's
+// circuit file of that slot are copied; the others keep their track.  The
+// copy is <folder>/<Name>.dat, or LF<Name>.dat when that exists; an existing
+// LF<Name>.dat is replaced only when the user answers Yes.  Each copied slot
+// points at its copy at once, and the current slot's panel is reloaded.  When
+// a slot is left (a failed copy or a No), the season file is not written,
+// ImportedTracks stays set and the next save copies only what is left.  True
+// when the season file was written.
 bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc);
 
 // Start-up with a season file named on the command line.  True when it was

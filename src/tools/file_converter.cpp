@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
+#include "platform/text.h"
 #include "season/season_document.h"
 
 #include <algorithm>
@@ -24,11 +25,6 @@ constexpr std::size_t kWinTrackManRecord = 896;
 constexpr std::size_t kSeason10Record = 893;
 constexpr std::size_t kSeason12Record = 578;
 
-std::string lowerCase(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool isLapDatabaseName(const fs::path& input) { return lowerCase(input.filename().string()) == "database.tdb"; }
 
 // A profile value is one line of text handed over as a C string: it ends at
@@ -39,13 +35,6 @@ std::string profileValue(std::string_view raw) {
     std::replace(value.begin(), value.end(), '\r', ' ');
     std::replace(value.begin(), value.end(), '\n', ' ');
     return value;
-}
-
-// Old fixed-width text fields are padded with blanks.
-std::string trimBlanks(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 void checkSize(const std::string& bytes, std::uintmax_t size, const char* what) {
@@ -98,7 +87,7 @@ SlotValues readFixedRecord(std::string_view record, const FixedField* fields, st
     return slot;
 }
 
-void writeSeason(const AppContext& ctx, const fs::path& output, const SeasonValues& season) {
+void writeSeason(AppContext& ctx, const fs::path& output, const SeasonValues& season) {
     std::error_code ec;
     if (!fs::is_regular_file(output, ec)) {
         throw Error(kErrFileNotFound, "File not found: " + output.string());
@@ -234,15 +223,15 @@ SeasonValues ReadSeason12(const std::string& bytes) {
     return season;
 }
 
-void ConvertWinTrackMan(const AppContext& ctx, const fs::path& input, const fs::path& output) {
+void ConvertWinTrackMan(AppContext& ctx, const fs::path& input, const fs::path& output) {
     writeSeason(ctx, output, ReadWinTrackManSeason(readFileBytes(input)));
 }
 
-void ConvertSeason10(const AppContext& ctx, const fs::path& input, const fs::path& output) {
+void ConvertSeason10(AppContext& ctx, const fs::path& input, const fs::path& output) {
     writeSeason(ctx, output, ReadSeason10(readFileBytes(input)));
 }
 
-void ConvertSeason12(const AppContext& ctx, const fs::path& input, const fs::path& output) {
+void ConvertSeason12(AppContext& ctx, const fs::path& input, const fs::path& output) {
     writeSeason(ctx, output, ReadSeason12(readFileBytes(input)));
 }
 
@@ -272,7 +261,7 @@ std::vector<std::string> ReadLapDatabase13(const std::string& bytes) {
     return lines;
 }
 
-int ConvertLapDatabase(const AppContext& ctx, const fs::path& input) {
+int ConvertLapDatabase(AppContext& ctx, const fs::path& input) {
     const std::vector<std::string> lines = ReadLapDatabase13(readFileBytes(input));
     const fs::path database = timeDatabasePath(ctx.appFolder);
     clsDB db;

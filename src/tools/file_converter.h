@@ -74,11 +74,11 @@ SeasonValues ReadSeason12(const std::string& bytes);
 // sections "Track 1" .. "Track 16" of `output`, which must exist (Error 53
 // otherwise).  The input is read and checked completely before the first
 // write, so a bad input leaves `output` untouched.
-void ConvertWinTrackMan(const AppContext& ctx, const std::filesystem::path& input,
+void ConvertWinTrackMan(AppContext& ctx, const std::filesystem::path& input,
                         const std::filesystem::path& output);
-void ConvertSeason10(const AppContext& ctx, const std::filesystem::path& input,
+void ConvertSeason10(AppContext& ctx, const std::filesystem::path& input,
                      const std::filesystem::path& output);
-void ConvertSeason12(const AppContext& ctx, const std::filesystem::path& input,
+void ConvertSeason12(AppContext& ctx, const std::filesystem::path& input,
                      const std::filesystem::path& output);
 
 // The lines that a database.tdb of version 1.3 gives for Time.lda: two per
@@ -89,7 +89,7 @@ std::vector<std::string> ReadLapDatabase13(const std::string& bytes);
 
 // Appends the lines of ReadLapDatabase13 to AppFolder/Time.lda through
 // clsDB::SaveNew and returns the number of records converted.
-int ConvertLapDatabase(const AppContext& ctx, const std::filesystem::path& input);
+int ConvertLapDatabase(AppContext& ctx, const std::filesystem::path& input);
 
 struct ConvertResult {
     OldFileKind kind = OldFileKind::Unknown;

@@ -31,7 +31,7 @@ PointFields LoadPoints(const AppContext& ctx, const SeasonDocument& doc) {
     return fields;
 }
 
-void StorePoints(const AppContext& ctx, const SeasonDocument& doc, const PointFields& fields) {
+void StorePoints(AppContext& ctx, const SeasonDocument& doc, const PointFields& fields) {
     std::string value;
     value.reserve(52);
     for (std::size_t p = 0; p < fields.txtPoint.size(); ++p) {

@@ -27,7 +27,7 @@ PointFields LoadPoints(const AppContext& ctx, const SeasonDocument& doc);
 // Writes the 52-character "Misc" "Point" value from the boxes: a box of two
 // characters as it is, one character with a "0" before it, an empty box as
 // "00".  A box of more than two characters throws Error 5 and writes nothing.
-void StorePoints(const AppContext& ctx, const SeasonDocument& doc, const PointFields& fields);
+void StorePoints(AppContext& ctx, const SeasonDocument& doc, const PointFields& fields);
 
 enum class PointPreset { Formula1, Cart };
 

@@ -3,9 +3,11 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
+#include "platform/text.h"
 #include "season/season_file.h"
 #include "trackfile/original_tracks.h"
 #include "trackfile/track_info.h"
+#include "trackfile/track_messages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,11 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string lowerCase(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The whole part of (random value x u), kept inside 0..u whatever the source
 // gives, so that a faulty source can never reach outside the draw array.
 std::size_t drawIndex(RandomSource& random, std::size_t u) {
@@ -31,7 +28,7 @@ std::size_t drawIndex(RandomSource& random, std::size_t u) {
     return std::min(static_cast<std::size_t>(std::floor(x)), u);
 }
 
-void writeSlot(const AppContext& ctx, const SeasonDocument& doc, int slot, const fs::path& path,
+void writeSlot(AppContext& ctx, const SeasonDocument& doc, int slot, const fs::path& path,
                const TrackFileInfo& info) {
     const std::string section = trackSection(slot);
     auto write = [&](const char* key, const std::string& value) {
@@ -95,7 +92,15 @@ std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc,
             draw.pop_back();
         }
         TrackFileInfo info;  // ClearInfo
-        if (ReadTrackInfo(ctx, d.path, info)) {
+        bool accepted = false;
+        try {
+            accepted = static_cast<bool>(ReadTrackInfo(ctx, d.path, info));
+        } catch (const Error&) {
+            // A file the reader cannot read (empty, too short, cut off inside
+            // its #GP2INFO block) is no track file: the slot keeps its track.
+            ctx.prompter.message(kMsgNotATrackFile, Buttons::OK, Icon::Information, kMessageTitle);
+        }
+        if (accepted) {
             writeSlot(ctx, doc, s, d.path, info);
             d.written = true;
         }

@@ -28,9 +28,10 @@ struct RandomDraw {
 // that ReadTrackInfo accepts into its slot of the working copy: Adjective,
 // Country, Laps, Length, Name, TPath, Ware, QTime, RTime and empty record
 // drivers, teams and dates; "BPic" and "SPic" are not touched.  A rejected
-// file leaves its slot as it was; no other file is drawn in its place.
-// Throws Error 5 with fewer than 16 candidates; an error of ReadTrackInfo
-// ends the draw and reaches the caller (the slots written before stay).
+// file leaves its slot as it was; no other file is drawn in its place.  A
+// file that ReadTrackInfo cannot read counts as no track file: it gets the
+// same message and leaves its slot as it was.
+// Throws Error 5 with fewer than 16 candidates.
 std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc,
                                          const std::vector<std::filesystem::path>& candidates);
 

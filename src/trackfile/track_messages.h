@@ -12,7 +12,4 @@ inline constexpr const char* kMsgMissingGP2Info =
     "This is proberly a Track File but it is missing GP2Info.";                                       // 129
 inline constexpr const char* kMsgAddGP2Info = "Do you want to add GP2Info to this Track File?";     // 130
 
-// Error number of a read before the start of a file.
-inline constexpr int kErrBadRecordNumber = 63;
-
 }  // namespace lapforge

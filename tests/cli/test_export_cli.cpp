@@ -1,5 +1,5 @@
 #include "gp2/short_temp_dir.h"
-#include "gp2/synthetic_install.h"
+#include "demo/synthetic_install.h"
 #include "platform/dos_path.h"
 #include "season/profile.h"
 #include "support/run_process.h"

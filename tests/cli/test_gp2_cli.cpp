@@ -1,4 +1,4 @@
-#include "gp2/synthetic_install.h"
+#include "demo/synthetic_install.h"
 #include "season/profile.h"
 #include "support/gp2_fixture.h"
 #include "support/run_process.h"
@@ -149,6 +149,21 @@ TEST_F(Gp2Cli, ImportUsageErrors) {
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.err, std::string(c.message) + "Try 'lapforge-cli --help'.\n");
     }
+}
+
+TEST_F(Gp2Cli, AGP2FolderThatDoesNotExistIsNamed) {
+    writeFile(season, seasonWorkingCopyText());
+    const fs::path missing = dir / "no-gp2";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"detect"}, std::vector<std::string>{"import", season.string()},
+          std::vector<std::string>{"quick-export", season.string(), "--no-run"},
+          std::vector<std::string>{"quick-import", season.string()},
+          std::vector<std::string>{"export", season.string(), "--no-run"}}) {
+        ProcessResult r = cli(args, missing);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "lapforge-cli: GP2 folder not found: " + missing.string() + "\n") << args[0];
+    }
+    EXPECT_EQ(readFile(season), seasonWorkingCopyText());
 }
 
 TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {

@@ -88,6 +88,9 @@ TEST_F(LaptimesCli, MistakesAreReportedAndChangeNothing) {
         {{"add", "--team", "Scuderia Ferrari"}, 2, "lapforge-cli: laptimes add: --team is at most 12 characters\n"},
         {{"add", "--time", "1:24.1456"}, 2, "lapforge-cli: laptimes add: --time is at most 8 characters\n"},
         {{"add", "--driver", "A\nB"}, 2, "lapforge-cli: laptimes add: --driver must not hold a line break\n"},
+        {{"add", "--driver", "\xCE\xA9\xCE\xA9"}, 2,
+         "lapforge-cli: laptimes add: --driver: The character \"\xCE\xA9\" (U+03A9) cannot be stored: Windows-1252 "
+         "has no such character.\n"},
         {{"add", "--lap", "1"}, 2, "lapforge-cli: laptimes add: unknown option --lap\n"},
         {{"add", "--track"}, 2, "lapforge-cli: laptimes add: --track needs a value\n"},
         {{"list", "all"}, 2, "lapforge-cli: laptimes list takes no arguments\n"},

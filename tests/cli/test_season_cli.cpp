@@ -75,13 +75,47 @@ TEST_F(SeasonCli, DoubleDashLetsAValueStartWithADash) {
 TEST_F(SeasonCli, MissingFilesFailWithStatusOne) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"season", "get", season("none.lfs"), "Misc", "Year"},
-          std::vector<std::string>{"season", "set", season("none.lfs"), "Misc", "Year", "1999"},
           std::vector<std::string>{"season", "show", season("none.lfs")}}) {
         ProcessResult r = run(args);
         EXPECT_EQ(r.status, 1) << args[1];
         EXPECT_EQ(r.err, "lapforge-cli: File not found: " + season("none.lfs") + "\n");
         EXPECT_FALSE(fs::exists(season("none.lfs")));
     }
+}
+
+TEST_F(SeasonCli, SetCreatesAMissingFileInAFolderThatExists) {
+    ProcessResult r = run({"season", "set", season("none.lfs"), "Misc", "Year", "1999"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(season("none.lfs")), "[Misc]\r\nYear=1999\r\n");
+    r = run({"season", "set", (dir / "nowhere" / "s.lfs").string(), "Misc", "Year", "1999"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "lapforge-cli: Folder not found: " + (dir / "nowhere").string() + "\n");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+TEST_F(SeasonCli, PathsArePrintedAsTheyAreAndTextsFromWindows1252) {
+    ASSERT_EQ(run({"season", "new", season()}).status, 0);
+    const std::string track = (dir / "nc dir \xC3\xBC" / "Monza.dat").string();
+    ASSERT_EQ(run({"season", "set", season(), "Track 2", "TPath", track}).status, 0);
+    ASSERT_EQ(run({"season", "set", season(), "Track 2", "Name", "N\xC3\xBCrburg"}).status, 0);
+    EXPECT_NE(readFile(season()).find("TPath=" + track + "\r\n"), std::string::npos);
+    EXPECT_NE(readFile(season()).find("Name=N\xFCrburg\r\n"), std::string::npos);
+    EXPECT_EQ(run({"season", "get", season(), "Track 2", "TPath"}).out, track + "\n");
+    EXPECT_EQ(run({"season", "get", season(), "Track 2", "Name"}).out, "N\xC3\xBCrburg\n");
+    const std::string out = run({"season", "show", season()}).out;
+    EXPECT_NE(out.find("  " + track + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\xC3\x83"), std::string::npos) << out;  // no doubly encoded bytes
+}
+
+TEST_F(SeasonCli, TextWindows1252CannotHoldIsRefused) {
+    ASSERT_EQ(run({"season", "new", season()}).status, 0);
+    const std::string before = readFile(season());
+    ProcessResult r = run({"season", "set", season(), "Track 1", "Name", "\xCE\xA9"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "lapforge-cli: season set: The character \"\xCE\xA9\" (U+03A9) cannot be stored: Windows-1252 has no "
+              "such character.\nTry 'lapforge-cli --help'.\n");
+    EXPECT_EQ(readFile(season()), before);
 }
 
 TEST_F(SeasonCli, UsageErrorsExitWithTwo) {

@@ -1,7 +1,7 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "trackfile/gp2info_writer.h"
-#include "trackfile/sample_tracks.h"
+#include "demo/sample_tracks.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ TEST_F(TrackfileCli, TrackinfoPrintsTheFieldsOfEachFile) {
     const auto b = track("ring.dat", MakeKnownCircuitFile(25));
     const ProcessResult r = cli({"trackinfo", a.string(), b.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kMonzaLines + "Accepted: yes\n" +
+    EXPECT_EQ(r.out, "File: " + a.string() + "\n" + kMonzaLines + "Accepted: yes\n" + "File: " + b.string() + "\n" +
                          "Name: N\xC3\xBCrburgring\nCountry: Germany\nYear: \nAuthor: \nLaps: 68\nTyre: \n"
                          "LengthMeters: 4214\nLapRecord: \nLapRecordQualify: \nSlot: \nEvent: \nDesc: \n"
                          "Accepted: yes\n");
@@ -81,8 +81,9 @@ TEST_F(TrackfileCli, TrackinfoRejectsOtherFilesAndChangesNothingWithoutTheOption
     const std::string empty =
         "Name: \nCountry: \nYear: \nAuthor: \nLaps: \nTyre: \nLengthMeters: \nLapRecord: \nLapRecordQualify: \n"
         "Slot: \nEvent: \nDesc: \n";
-    EXPECT_EQ(r.out, empty + "Accepted: yes\n" + empty + "Accepted: no\n");
-    EXPECT_EQ(r.err, "This is not a GP2 Track File.\n");
+    EXPECT_EQ(r.out, "File: " + plain.string() + "\n" + empty + "Accepted: yes\n" + "File: " + other.string() + "\n" +
+                         empty + "Accepted: no\n");
+    EXPECT_EQ(r.err, other.string() + ": This is not a GP2 Track File.\n");
     EXPECT_EQ(readFile(plain), plainBytes);
     EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));
 }
@@ -117,7 +118,8 @@ TEST_F(TrackfileCli, TrackinfoPrintsTheFieldsOfAFileThatCannotBeReadToo) {
     const std::string rest =
         "Country: \nYear: \nAuthor: \nLaps: \nTyre: \nLengthMeters: \nLapRecord: \nLapRecordQualify: \n"
         "Slot: \nEvent: \nDesc: \nAccepted: no\n";
-    EXPECT_EQ(r.out, "Name: Kept\n" + rest + "Name: \n" + rest);
+    EXPECT_EQ(r.out, "File: " + cut.string() + "\nName: Kept\n" + rest + "File: " + (tracks / "gone.dat").string() +
+                         "\nName: \n" + rest);
     EXPECT_EQ(r.err, "lapforge-cli: The GP2Info entry Country of " + cut.string() +
                          " has no closing bar within the first 4000 bytes.\n" +
                          "lapforge-cli: File not found: " + (tracks / "gone.dat").string() + "\n");

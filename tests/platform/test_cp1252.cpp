@@ -1,4 +1,5 @@
 #include "platform/cp1252.h"
+#include "platform/error.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,35 @@ TEST(Cp1252, Utf8WithoutACp1252FormOrNotValid) {
         {"\xC3(", "\xC3("},                 // continuation byte missing
     };
     for (const Case& c : cases) EXPECT_EQ(utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
+}
+
+TEST(Cp1252, TextToStoreThatWindows1252CannotHoldIsRefusedNamingTheCharacter) {
+    struct Case {
+        std::string utf8;
+        std::string message;  // "" when it converts
+        std::string cp1252;
+    } cases[] = {
+        {"Mika H\xC3\xA4kkinen", "", "Mika H\xE4kkinen"},
+        {"\xE2\x82\xAC 5?", "", "\x80 5?"},  // the euro sign has a byte, a question mark stays
+        {"caf\xE9", "", "caf\xE9"},          // bytes that are no UTF-8 are taken as they stand
+        {"\xCE\xA9\xCE\xA9", "The character \"\xCE\xA9\" (U+03A9) cannot be stored: Windows-1252 has no such character.", ""},
+        {"F1 \xF0\x9F\x8F\x81", "The character \"\xF0\x9F\x8F\x81\" (U+1F3C1) cannot be stored: Windows-1252 has no such character.", ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            EXPECT_EQ(utf8ToCp1252Strict(c.utf8), c.cp1252) << c.utf8;
+            EXPECT_EQ(c.message, "") << c.utf8;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.description(), c.message) << c.utf8;
+            EXPECT_EQ(e.number(), 5);
+        }
+    }
+}
+
+TEST(Cp1252, TerminalTextKeepsUtf8AndConvertsWindows1252) {
+    EXPECT_EQ(terminalText("/tmp/nc dir \xC3\xBC/s.lfs"), "/tmp/nc dir \xC3\xBC/s.lfs");
+    EXPECT_EQ(terminalText("N\xFCrburgring"), "N\xC3\xBCrburgring");
+    EXPECT_EQ(terminalText("plain"), "plain");
 }
 
 }  // namespace

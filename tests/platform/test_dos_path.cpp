@@ -1,5 +1,6 @@
 #include "platform/dos_path.h"
 
+#include "support/look_alike.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,88 @@ TEST(DosPath, MissingPathHasNoShortForm) {
     TempDir dir;
     EXPECT_EQ(dosShortPath(dir / "missing.exe"), "");
     EXPECT_EQ(dosShortPath(""), "");
+}
+
+TEST(DosPath, AliasesAreNumberedInTheOrderTheFolderListsItsEntries) {
+    TempDir dir;
+    const fs::path folder = lookAlikeFolders(dir.path());
+    const std::string base = dosShortPath(folder);
+    ASSERT_FALSE(base.empty());
+    EXPECT_EQ(dosShortPath(folder / "Grand Prix 2 backup"), base + "\\GRANDP~1");
+    EXPECT_EQ(dosShortPath(folder / "Grand Prix 2"), base + "\\GRANDP~2");
+}
+
+TEST(DosPath, FoldersDOSBoxEntersByTheirDosForm) {
+    TempDir dir;
+    for (const char* name : {"Grand Prix 2", "GP2 (1996)", "A+B", "x~y", "it's", "A&B", "wild*?", "a.b"}) {
+        fs::create_directories(dir / "ok" / name);
+        EXPECT_EQ(dosPathRefusal(dir / "ok" / name), "") << name;
+    }
+}
+
+TEST(DosPath, FoldersDOSBoxCannotEnterAreRefusedNamingWhatToRename) {
+    TempDir dir;
+    struct Case {
+        std::string name;
+        std::string shortName;
+        std::string why;
+    } cases[] = {
+        {"GP2[19 test", "GP2[19~1", "the character ["},
+        {"GP2 f\xC3\xBCr DOS", "GP2F\xC3\xBC~1", "letters outside ASCII"},
+        {"Latin\xFC", "LATIN\xFC", "letters outside ASCII"},
+        {"a]b", "A]B", "the character ]"},
+        {"a=b", "A=B", "the character ="},
+        {"a;b", "A;B", "the character ;"},
+        {"a,b", "A,B", "the character ,"},
+        {"100%", "100%", "the character %"},
+        {"a\"b", "A\"B", "the character \""},
+        {"a|b", "A|B", "the character |"},
+        {"a\\b", "A\\B", "the character \\"},
+        {"tab\tname", "TAB\tNAME", "a control character"},
+    };
+    for (const Case& c : cases) {
+        const fs::path parent = dir / ("C" + std::to_string(&c - cases));
+        const fs::path folder = parent / c.name / "GP2";
+        fs::create_directories(folder);
+        EXPECT_EQ(dosPathRefusal(folder),
+                  "The folder " + folder.string() + " cannot be entered under DOS: its DOS name " + c.shortName +
+                      " (of \"" + c.name + "\" in " + parent.string() + ") holds " + c.why +
+                      ", which DOSBox does not take in a path. Please rename \"" + c.name +
+                      "\" using only letters A-Z, digits, blanks and ! # $ & ' ( ) - @ ^ _ { } ~.")
+            << c.name;
+    }
+}
+
+TEST(DosPath, AFolderTooDeepForAFileInItIsRefused) {
+    TempDir dir;
+    const std::string base = dosShortPath(dir.path());
+    ASSERT_LT(base.size(), 60u);
+    // Folders of single letters up to a DOS form of exactly 69 characters,
+    // then one more letter.
+    fs::path folder = dir.path();
+    std::string dos = base;
+    while (dos.size() < 69) {
+        const std::size_t room = 69 - dos.size() - 1;
+        std::size_t length = std::min<std::size_t>(8, room);
+        if (room - length == 1) --length;  // leaves room for "\\" and one letter
+        const std::string name(length, 'D');
+        folder /= name;
+        dos += "\\" + name;
+    }
+    fs::create_directories(folder);
+    ASSERT_EQ(dosShortPath(folder).size(), 69u);
+    EXPECT_EQ(dosPathRefusal(folder), "");
+    fs::create_directories(folder / "E");
+    EXPECT_EQ(dosPathRefusal(folder / "E"),
+              "The folder " + (folder / "E").string() + " cannot be used under DOS: its DOS form " + dos +
+                  "\\E has 71 characters, and DOS reaches a file only when folder and file name together have at "
+                  "most 82. Please move the folder, or rename folders on its path, so that its DOS form has at most "
+                  "69 characters.");
+}
+
+TEST(DosPath, AMissingFolderIsRefused) {
+    TempDir dir;
+    EXPECT_EQ(dosPathRefusal(dir / "gone"), "The folder " + (dir / "gone").string() + " does not exist, so DOS cannot enter it.");
 }
 
 }  // namespace

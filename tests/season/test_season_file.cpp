@@ -463,10 +463,13 @@ TEST_F(ImportedTracksTest, TracksMoveOutOfTheGP2FolderAndAnExistingNameGetsLF) {
     writeFile(target / "LFMonza.dat", "replaced");
     doc.SeasonPath = (dir / "S.lfs").string();
     doc.SeasonTitle = "S.lfs";
-    prompter.answers = {Answer::OK};
+    prompter.answers = {Answer::OK, Answer::Yes};
     prompter.folders = {target};
     ASSERT_TRUE(SaveSeason(ctx, doc));
-    ASSERT_EQ(prompter.messages.size(), 1u);
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[1].text,
+              "The file " + (target / "LFMonza.dat").string() + " already exists. Do you want to replace it?");
+    EXPECT_EQ(prompter.messages[1].buttons, Buttons::YesNo);
     EXPECT_EQ(prompter.messages[0].text,
               "You have imported data in this file, please select a destination directory of the imported "
               "track's. The track files will have the same name as the track.");
@@ -540,6 +543,102 @@ TEST_F(ImportedTracksTest, AnUntitledSeasonGoesOnToSaveAs) {
     ASSERT_TRUE(SaveFileAs(ctx, doc));
     EXPECT_EQ(doc.SeasonTitle, "Imported.lfs");
     EXPECT_EQ(readFile(dir / "Imported.lfs"), readFile(doc.WorkingCopy));
+}
+
+TEST_F(ImportedTracksTest, SlotsThatHoldAnotherTrackKeepIt) {
+    const std::string own = (dir / "Own.dat").string();
+    writeFile(own, "own track");
+    writeProfileString("Track 3", "TPath", own, doc.WorkingCopy);
+    // GP2's circuit of another slot is another track for this slot.
+    writeProfileString("Track 4", "TPath", (ctx.gp2Folder / "CIRCUITS" / "F1CT05.DAT").string(), doc.WorkingCopy);
+    doc.SeasonPath = (dir / "S.lfs").string();
+    doc.SeasonTitle = "S.lfs";
+    prompter.answers = {Answer::OK};
+    prompter.folders = {target};
+    ASSERT_TRUE(SaveSeason(ctx, doc));
+    EXPECT_EQ(readProfileString("Track 3", "TPath", doc.WorkingCopy), own);
+    EXPECT_EQ(readProfileString("Track 4", "TPath", doc.WorkingCopy),
+              (ctx.gp2Folder / "CIRCUITS" / "F1CT05.DAT").string());
+    EXPECT_FALSE(fs::exists(target / "Track3.dat"));
+    EXPECT_FALSE(fs::exists(target / "Track4.dat"));
+    EXPECT_EQ(readFile(target / "Track2.dat"), "circuit 2");
+    EXPECT_FALSE(doc.ImportedTracks);
+}
+
+TEST_F(ImportedTracksTest, AnExistingLFFileIsReplacedOnlyWhenTheUserSaysYes) {
+    struct Case {
+        Answer answer;
+        std::string lfMonza;
+        bool saved;
+    } cases[] = {{Answer::Yes, "circuit 1", true}, {Answer::No, "keep me", false}};
+    for (const Case& c : cases) {
+        fs::remove_all(target);
+        SetUp();
+        writeProfileString("Track 1", "Name", "Monza", doc.WorkingCopy);
+        writeFile(target / "Monza.dat", "Monza");
+        writeFile(target / "LFMonza.dat", "keep me");
+        doc.SeasonPath = (dir / "S.lfs").string();
+        doc.SeasonTitle = "S.lfs";
+        fs::remove(dir / "S.lfs");
+        prompter.messages.clear();
+        prompter.answers = {Answer::OK, c.answer};
+        prompter.folders = {target};
+        EXPECT_EQ(SaveSeason(ctx, doc), c.saved);
+        EXPECT_EQ(readFile(target / "LFMonza.dat"), c.lfMonza);
+        EXPECT_EQ(fs::exists(dir / "S.lfs"), c.saved);
+        EXPECT_EQ(doc.ImportedTracks, !c.saved);
+        EXPECT_EQ(readFile(target / "Track2.dat"), "circuit 2");
+        EXPECT_EQ(readProfileString("Track 2", "TPath", doc.WorkingCopy), (target / "Track2.dat").string());
+        if (!c.saved) {
+            EXPECT_EQ(readProfileString("Track 1", "TPath", doc.WorkingCopy),
+                      (ctx.gp2Folder / "CIRCUITS" / "f1ct01.dat").string());
+            ASSERT_EQ(prompter.messages.size(), 3u);
+            EXPECT_EQ(prompter.messages[2].text,
+                      "Not every imported track was copied, so the season was not saved. Slot 1: " +
+                          (target / "LFMonza.dat").string() +
+                          " was kept. Save again to copy the remaining tracks under other names or into another "
+                          "folder.");
+            EXPECT_EQ(prompter.messages[2].icon, Icon::Information);
+        }
+    }
+}
+
+TEST_F(ImportedTracksTest, ThePanelOfTheCurrentSlotShowsItsCopy) {
+    doc.CurrentSlot = 2;
+    LoadTrackSlot(ctx, doc, 2);
+    doc.SeasonPath = (dir / "S.lfs").string();
+    doc.SeasonTitle = "S.lfs";
+    prompter.answers = {Answer::OK};
+    prompter.folders = {target};
+    ASSERT_TRUE(SaveSeason(ctx, doc));
+    EXPECT_EQ(doc.trackPanel.txtPath, (target / "Track2.dat").string());
+    StoreTrackSlot(ctx, doc, 2);
+    EXPECT_EQ(readProfileString("Track 2", "TPath", doc.WorkingCopy), (target / "Track2.dat").string());
+}
+
+TEST_F(ImportedTracksTest, ASaveThatFailedPartWayCopiesOnlyWhatIsLeftNextTime) {
+    fs::rename(ctx.gp2Folder / "CIRCUITS" / "F1CT09.DAT", dir / "F1CT09.DAT");
+    doc.SeasonPath = (dir / "S.lfs").string();
+    doc.SeasonTitle = "S.lfs";
+    prompter.answers = {Answer::OK};
+    prompter.folders = {target};
+    EXPECT_FALSE(SaveSeason(ctx, doc));
+    EXPECT_TRUE(doc.ImportedTracks);
+    EXPECT_EQ(readProfileString("Track 1", "TPath", doc.WorkingCopy), (target / "Track1.dat").string());
+    EXPECT_EQ(readProfileString("Track 9", "TPath", doc.WorkingCopy),
+              (ctx.gp2Folder / "CIRCUITS" / "f1ct09.dat").string());
+
+    fs::rename(dir / "F1CT09.DAT", ctx.gp2Folder / "CIRCUITS" / "F1CT09.DAT");
+    prompter.messages.clear();
+    prompter.answers = {Answer::OK};
+    prompter.folders = {target};
+    ASSERT_TRUE(SaveSeason(ctx, doc));
+    EXPECT_EQ(prompter.messages.size(), 1u);  // no question about a file to replace
+    EXPECT_EQ(readProfileString("Track 1", "TPath", doc.WorkingCopy), (target / "Track1.dat").string());
+    EXPECT_EQ(readProfileString("Track 9", "TPath", doc.WorkingCopy), (target / "Track9.dat").string());
+    EXPECT_FALSE(fs::exists(target / "LFTrack1.dat"));
+    EXPECT_FALSE(doc.ImportedTracks);
+    EXPECT_EQ(readFile(dir / "S.lfs"), readFile(doc.WorkingCopy));
 }
 
 TEST(PlainFileName, Rules) {

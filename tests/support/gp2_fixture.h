@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gp2/synthetic_install.h"
+#include "demo/synthetic_install.h"
 
 #include <filesystem>
 #include <string>

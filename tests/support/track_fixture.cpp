@@ -1,6 +1,6 @@
 #include "support/track_fixture.h"
 
-#include "trackfile/sample_tracks.h"
+#include "demo/sample_tracks.h"
 
 #include <cstdint>
 

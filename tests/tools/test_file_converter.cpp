@@ -235,7 +235,7 @@ TEST_F(FileConverter, ReadersRefuseBadInputsWithoutWriting) {
     struct Reader {
         const char* name;
         std::size_t size;
-        void (*convert)(const AppContext&, const fs::path&, const fs::path&);
+        void (*convert)(AppContext&, const fs::path&, const fs::path&);
     } readers[] = {
         {"WinTrackMan", 14336, ConvertWinTrackMan},
         {"1.0/1.1", 14288, ConvertSeason10},
@@ -270,7 +270,7 @@ TEST_F(FileConverter, ReadersRefuseBadInputsWithoutWriting) {
 TEST_F(FileConverter, RandomBytesOfTheRightSizeGiveAWellFormedSeasonFile) {
     struct Reader {
         std::size_t size;
-        void (*convert)(const AppContext&, const fs::path&, const fs::path&);
+        void (*convert)(AppContext&, const fs::path&, const fs::path&);
     } readers[] = {{14336, ConvertWinTrackMan}, {14288, ConvertSeason10}, {9826, ConvertSeason12}};
     for (const Reader& r : readers) {
         for (std::uint32_t seed : {1u}) {

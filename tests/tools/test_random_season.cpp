@@ -172,14 +172,30 @@ TEST_F(RandomSeasonTest, TheCommandStoresTheSlotOnDisplayAndMarksTheSeasonChange
     EXPECT_TRUE(doc.SeasonChanged);
 }
 
-TEST_F(RandomSeasonTest, AnUnreadableTrackEndsTheDrawWithItsError) {
-    makeTracks(15);
-    writeFile(tracks / "t16.dat", "abc");  // too short for the tail test
-    random.values = {0.0};                  // slot 2 draws t16
-    EXPECT_THROW(RandomSeason(ctx, doc, tracks), Error);
-    EXPECT_TRUE(doc.SeasonChanged);
-    EXPECT_EQ(slotKey(1, "Name"), "Track 01");
-    EXPECT_EQ(slotKey(2, "Name"), "Template 2");
+TEST_F(RandomSeasonTest, AFileTheReaderCannotReadCountsAsNoTrackFile) {
+    const std::string cases[] = {
+        "",                          // an empty zz.dat
+        "abc",                       // too short for the tail test
+        "#GP2INFO|Name|cut off",     // a block entry without its closing bar
+    };
+    for (const std::string& bytes : cases) {
+        writeFile(doc.WorkingCopy, templateText());
+        fs::remove_all(tracks);
+        makeTracks(15);
+        writeFile(tracks / "zz.dat", bytes);
+        prompter.messages.clear();
+        random.values = {0.0};  // slot 2 draws zz.dat, the last listed file
+        const RandomSeasonResult r = RandomSeason(ctx, doc, tracks);
+        EXPECT_TRUE(r.drawn) << bytes;
+        ASSERT_EQ(r.draws.size(), 16u);
+        EXPECT_EQ(r.draws[1].path, tracks / "zz.dat");
+        EXPECT_FALSE(r.draws[1].written);
+        EXPECT_EQ(slotKey(1, "Name"), "Track 01");
+        EXPECT_EQ(slotKey(2, "Name"), "Template 2");
+        EXPECT_EQ(slotKey(3, "Name"), "Track 15");  // the draw goes on
+        ASSERT_EQ(prompter.messages.size(), 1u) << bytes;
+        EXPECT_EQ(prompter.messages[0].text, "This is not a GP2 Track File.");
+    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "platform/dos_path.h"
 #include "platform/error.h"
 #include "support/track_fixture.h"
-#include "trackfile/sample_tracks.h"
+#include "demo/sample_tracks.h"
 
 #include <gtest/gtest.h>
 

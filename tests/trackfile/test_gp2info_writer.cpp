@@ -5,7 +5,7 @@
 #include "season/restore_point.h"
 #include "support/failing_file_layer.h"
 #include "support/track_fixture.h"
-#include "trackfile/sample_tracks.h"
+#include "demo/sample_tracks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "trackfile/jam_check.h"
 
 #include "support/track_fixture.h"
-#include "trackfile/sample_tracks.h"
+#include "demo/sample_tracks.h"
 
 #include <gtest/gtest.h>
 

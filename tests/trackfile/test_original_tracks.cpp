@@ -2,7 +2,7 @@
 
 #include "platform/error.h"
 #include "support/track_fixture.h"
-#include "trackfile/sample_tracks.h"
+#include "demo/sample_tracks.h"
 
 #include <gtest/gtest.h>
 

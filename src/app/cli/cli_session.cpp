@@ -43,7 +43,7 @@ void TerminalPrompter::answerInput(std::string promptFragment, std::string text)
 }
 
 void TerminalPrompter::unanswered(const std::string& what, const std::string& text) const {
-    std::string message = "cannot answer " + what + " \"" + cp1252ToUtf8(text) + "\" here";
+    std::string message = "cannot answer " + what + " \"" + terminalText(text) + "\" here";
     if (const auto* rule = findRule(options_, text)) message += ": use " + rule->value;
     throw Unanswered(message);
 }
@@ -51,7 +51,7 @@ void TerminalPrompter::unanswered(const std::string& what, const std::string& te
 Answer TerminalPrompter::message(const std::string& text, Buttons buttons, Icon, const std::string&) {
     if (const auto* rule = findRule(answers_, text)) return rule->value;
     if (buttons == Buttons::OK) {
-        err_ << cp1252ToUtf8(text) << "\n";
+        err_ << terminalText(text) << "\n";
         return Answer::OK;
     }
     unanswered("the question", text);
@@ -95,6 +95,13 @@ CliSession::CliSession(Invocation& inv)
 CliSession::~CliSession() {
     std::error_code ec;
     if (!doc_.WorkingCopy.empty()) fs::remove(doc_.WorkingCopy, ec);
+}
+
+std::string CliSession::gp2FolderProblem() const {
+    if (ctx_.gp2Folder.empty()) return "no GP2 folder is known; name it with --gp2 DIR";
+    std::error_code ec;
+    if (!fs::is_directory(ctx_.gp2Folder, ec)) return "GP2 folder not found: " + ctx_.gp2Folder.string();
+    return "";
 }
 
 SeasonDocument& CliSession::openSeason(const fs::path& file) {

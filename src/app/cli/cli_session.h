@@ -95,6 +95,10 @@ public:
     SeasonDocument& openSeason(const std::filesystem::path& file);
     // Begins an untitled season from the template.  Throws Error without it.
     SeasonDocument& newSeason();
+    // "" when the GP2 folder is known and is a folder; otherwise what is wrong:
+    // "no GP2 folder is known; name it with --gp2 DIR" or "GP2 folder not
+    // found: DIR".
+    std::string gp2FolderProblem() const;
     // The value loadGlobalSettings could not take when the season was opened.
     const std::optional<BadSetting>& loadProblem() const { return loadProblem_; }
 

@@ -1,5 +1,5 @@
 #include "app/cli/cli.h"
-#include "tools/demo_installation.h"
+#include "demo/demo_installation.h"
 
 namespace lapforge::cli {
 namespace {

@@ -109,9 +109,7 @@ int runExport(Invocation& inv) {
 
     try {
         CliSession session(inv);
-        if (session.ctx().gp2Folder.empty()) {
-            return failure(inv, "no GP2 folder is known; name it with --gp2 DIR");
-        }
+        if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) return failure(inv, problem);
         SeasonDocument& doc = session.openSeason(season);
         if (yes) {
             session.prompter().answer(kGoOnWithout, Answer::Yes);
@@ -122,11 +120,11 @@ int runExport(Invocation& inv) {
         }
         options.isTrackFile = IsGP2TrackFile;
         ExportResult r = ExportGP2(session.ctx(), doc, options);
-        for (const std::string& w : r.warnings) inv.err << "warning: " << cp1252ToUtf8(w) << "\n";
+        for (const std::string& w : r.warnings) inv.err << "warning: " << terminalText(w) << "\n";
         // The messages of a failed check, an unknown release and an error
         // were shown through the prompter already.
         if (r.status != ExportStatus::Exported) {
-            if (r.status == ExportStatus::Stopped) inv.err << "lapforge-cli: " << cp1252ToUtf8(r.message) << "\n";
+            if (r.status == ExportStatus::Stopped) inv.err << "lapforge-cli: " << terminalText(r.message) << "\n";
             return kFailed;
         }
         for (const fs::path& p : r.written) inv.out << "wrote " << p.string() << "\n";
@@ -139,7 +137,7 @@ int runExport(Invocation& inv) {
     } catch (const Unanswered& e) {
         return failure(inv, e.what());
     } catch (const Error& e) {
-        return failure(inv, cp1252ToUtf8(e.description()));
+        return failure(inv, terminalText(e.description()));
     }
 }
 

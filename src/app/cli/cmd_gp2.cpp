@@ -95,8 +95,8 @@ std::optional<Args> split(Invocation& inv, const std::vector<std::string>& withV
 // otherwise message 107 and false.
 bool detect(Invocation& inv, CliSession& session, int& status) {
     AppContext& ctx = session.ctx();
-    if (ctx.gp2Folder.empty()) {
-        status = failure(inv, "no GP2 folder is known; name it with --gp2 DIR");
+    if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) {
+        status = failure(inv, problem);
         return false;
     }
     if (!DetectGP2Release(ctx)) {
@@ -125,7 +125,7 @@ std::string trimmedLabel(int release) {
 }
 
 void warnLoadProblem(Invocation& inv, const std::optional<BadSetting>& problem) {
-    if (problem) inv.err << "warning: " << cp1252ToUtf8(problem->message()) << "\n";
+    if (problem) inv.err << "warning: " << terminalText(problem->message()) << "\n";
 }
 
 int runDetect(Invocation& inv) {
@@ -156,7 +156,7 @@ int runDetect(Invocation& inv) {
     } catch (const Unanswered& e) {
         return failure(inv, e.what());
     } catch (const Error& e) {
-        return failure(inv, cp1252ToUtf8(e.description()));
+        return failure(inv, terminalText(e.description()));
     }
 }
 
@@ -198,7 +198,7 @@ int runImport(Invocation& inv) {
     try {
         CliSession session(inv);
         AppContext& ctx = session.ctx();
-        if (ctx.gp2Folder.empty()) return failure(inv, "no GP2 folder is known; name it with --gp2 DIR");
+        if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) return failure(inv, problem);
         makeGp2FolderFull(ctx);
         std::error_code ec;
         const bool exists = fs::is_regular_file(season, ec);
@@ -219,6 +219,8 @@ int runImport(Invocation& inv) {
         if (doc.ImportedTracks && tracksTo) {
             session.prompter().answer("You have imported data in this file", Answer::OK);
             session.prompter().answerFolder("Select Track Directory", *tracksTo);
+            // Files already in DIR are kept; the slots concerned are named.
+            session.prompter().answer("already exists. Do you want to replace it?", Answer::No);
         } else if (doc.ImportedTracks) {
             doc.ImportedTracks = false;
         }
@@ -235,7 +237,7 @@ int runImport(Invocation& inv) {
     } catch (const Unanswered& e) {
         return failure(inv, e.what());
     } catch (const Error& e) {
-        return failure(inv, cp1252ToUtf8(e.description()));
+        return failure(inv, terminalText(e.description()));
     }
 }
 
@@ -244,13 +246,10 @@ int runQuick(Invocation& inv, bool exporting) {
     auto args = split(inv, {}, status);
     if (!args) return status;
     const std::string name = exporting ? "quick-export" : "quick-import";
-    bool noRun = false;
-    for (const std::string& o : args->options) {
-        if (exporting && o == "--no-run") {
-            noRun = true;
-        } else {
-            return usageError(inv, name + ": unknown option " + o);
-        }
+    bool startBatch = true;
+    for (const std::string& option : args->options) {
+        if (exporting && option == "--no-run") startBatch = false;
+        else return usageError(inv, name + ": unknown option " + option);
     }
     if (args->operands.size() != 1) return usageError(inv, name + " needs SEASON");
     const fs::path season = args->operands[0];
@@ -264,16 +263,13 @@ int runQuick(Invocation& inv, bool exporting) {
         if (!detect(inv, session, status)) return status;
         AppContext& ctx = session.ctx();
         if (exporting) {
-            QuickExportResult r = QuickExportSettings(ctx, doc, !noRun);
-            for (const std::string& w : r.warnings) inv.err << "warning: " << cp1252ToUtf8(w) << "\n";
+            QuickExportResult r = QuickExportSettings(ctx, doc, startBatch);
+            for (const std::string& w : r.warnings) inv.err << "warning: " << terminalText(w) << "\n";
             inv.out << "wrote the settings into " << gp2ExePath(ctx.gp2Folder).string() << "\n";
             if (r.quickRaceWritten) inv.out << "wrote the quick race length into " << gameStatePath(ctx.gp2Folder).string() << "\n";
             if (!r.restorePoint.empty()) inv.out << "restore point " << r.restorePoint << "\n";
-            if (r.checksumStarted) {
-                inv.out << "started " << (ctx.batFolder() / "Export.bat").string() << "\n";
-            } else if (!r.batchLines.empty() && noRun) {
-                inv.out << "not started: " << (ctx.batFolder() / "Export.bat").string() << "\n";
-            }
+            if (r.checksumStarted) inv.out << "started " << r.batchFile.string() << "\n";
+            else if (!r.batchFile.empty() && !startBatch) inv.out << "not started: " << r.batchFile.string() << "\n";
             return kOk;
         }
         warnLoadProblem(inv, QuickImportSettings(ctx, doc));
@@ -284,7 +280,7 @@ int runQuick(Invocation& inv, bool exporting) {
     } catch (const Unanswered& e) {
         return failure(inv, e.what());
     } catch (const Error& e) {
-        return failure(inv, cp1252ToUtf8(e.description()));
+        return failure(inv, terminalText(e.description()));
     }
 }
 

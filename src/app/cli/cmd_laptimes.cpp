@@ -51,7 +51,7 @@ std::string cell(const std::string& text, std::size_t width) {
 
 // A failure of the database names its file.
 int databaseFailure(Invocation& inv, CliSession& session, const Error& e) {
-    return failure(inv, timeDatabasePath(session.ctx().appFolder).string() + ": " + cp1252ToUtf8(e.description()));
+    return failure(inv, timeDatabasePath(session.ctx().appFolder).string() + ": " + terminalText(e.description()));
 }
 
 int runList(Invocation& inv, const std::vector<std::string>& args) {
@@ -95,7 +95,12 @@ int runAdd(Invocation& inv, const std::vector<std::string>& args) {
             }
             value = args[++i];
         }
-        const std::string text = utf8ToCp1252(value);
+        std::string text;
+        try {
+            text = utf8ToCp1252Strict(value);
+        } catch (const Error& e) {
+            return usageError(inv, "laptimes add: " + option + ": " + e.description());
+        }
         if (text.find_first_of("\r\n") != std::string::npos) {
             return usageError(inv, "laptimes add: " + option + " must not hold a line break");
         }

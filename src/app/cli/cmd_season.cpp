@@ -4,10 +4,12 @@
 #include "app/cli/cli_session.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "platform/text.h"
 #include "season/aids.h"
 #include "season/misc.h"
 #include "season/season_file.h"
 
+#include <cctype>
 #include <sstream>
 #include <system_error>
 
@@ -30,6 +32,17 @@ constexpr const char* kUsage =
     "'--' ends the options, so that a VALUE may begin with a dash.\n";
 
 using Parsed = SplitArguments;
+
+// Keys whose values are paths: native bytes, shown and stored as they are.
+bool isPathKey(const std::string& key) {
+    const std::string lower = lowerCase(key);
+    return lower == "tpath" || lower == "bpic" || lower == "spic" || lower == "exepath";
+}
+
+// A value for the terminal: paths as they are, texts from Windows-1252.
+std::string shown(const std::string& key, const std::string& value) {
+    return isPathKey(key) ? value : cp1252ToUtf8(value);
+}
 
 // Pads a Windows-1252 text to `width` characters before it becomes UTF-8, so
 // that columns stay aligned for accented names.
@@ -67,7 +80,8 @@ int runGet(Invocation& inv, const Parsed& p) {
     if (!isExistingFile(file)) return failure(inv, "File not found: " + file.string());
     oReg reg;
     Misc misc(reg);
-    inv.out << cp1252ToUtf8(misc.ReadINI(utf8ToCp1252(p.operands[1]), utf8ToCp1252(p.operands[2]), file)) << "\n";
+    const std::string key = utf8ToCp1252(p.operands[2]);
+    inv.out << shown(key, misc.ReadINI(utf8ToCp1252(p.operands[1]), key, file)) << "\n";
     return kOk;
 }
 
@@ -75,16 +89,32 @@ int runSet(Invocation& inv, const Parsed& p) {
     if (!p.options.empty()) return usageError(inv, "season set: unknown option " + p.options[0]);
     if (p.operands.size() != 4) return usageError(inv, "season set needs FILE SECTION KEY VALUE");
     const fs::path file = p.operands[0];
-    const std::string section = utf8ToCp1252(p.operands[1]);
-    const std::string key = utf8ToCp1252(p.operands[2]);
+    std::string section, key, value;
+    try {
+        section = utf8ToCp1252Strict(p.operands[1]);
+        key = utf8ToCp1252Strict(p.operands[2]);
+        value = isPathKey(key) ? p.operands[3] : utf8ToCp1252Strict(p.operands[3]);
+    } catch (const Error& e) {
+        return usageError(inv, "season set: " + e.description());
+    }
     if (section.empty() || key.empty()) return usageError(inv, "season set: SECTION and KEY must not be empty");
     for (const std::string* name : {&section, &key}) {
         if (name->find_first_of("[]=\r\n") != std::string::npos)
             return usageError(inv, "season set: SECTION and KEY must not hold [, ], = or a line break");
     }
-    const std::string value = utf8ToCp1252(p.operands[3]);
     if (value.find_first_of("\r\n") != std::string::npos)
         return usageError(inv, "season set: VALUE must not hold a line break");
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        // As the profile writer does: a missing file is created, in a folder
+        // that exists.
+        const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+        if (!fs::is_directory(folder, ec)) return failure(inv, "Folder not found: " + folder.string());
+        oReg reg;
+        Misc(reg).WriteINI(section, key, value, file);
+        if (!isExistingFile(file)) return failure(inv, "Could not write " + file.string());
+        return kOk;
+    }
     if (!isExistingFile(file)) return failure(inv, "File not found: " + file.string());
     CliSession session(inv);
     SeasonDocument& doc = session.openSeason(file);
@@ -109,7 +139,7 @@ int runShow(Invocation& inv, const Parsed& p) {
         const std::string s = trackSection(n);
         out << right(std::to_string(n), 4) << "  " << cell(get(s, "Name"), 24) << "  " << cell(get(s, "Country"), 16)
             << "  " << cell(get(s, "Adjective"), 12) << "  " << right(get(s, "Laps"), 4) << "  "
-            << right(get(s, "Length"), 6) << "  " << right(get(s, "Ware"), 5) << "  " << cp1252ToUtf8(get(s, "TPath"))
+            << right(get(s, "Length"), 6) << "  " << right(get(s, "Ware"), 5) << "  " << get(s, "TPath")
             << "\n";
     }
     out << "\nLap records\n";
@@ -131,7 +161,7 @@ int runShow(Invocation& inv, const Parsed& p) {
     out << "  Points";
     for (std::size_t i = 0; i + 1 < point.size() && i < 52; i += 2) out << " " << cp1252ToUtf8(point.substr(i, 2));
     out << "\n";
-    out << "  GP2Edit patch " << cp1252ToUtf8(get("Misc", "ExePath")) << " " << cp1252ToUtf8(get("Misc", "Exe"))
+    out << "  GP2Edit patch " << get("Misc", "ExePath") << " " << cp1252ToUtf8(get("Misc", "Exe"))
         << "\n";
     out << "\nPlayer car\n"
         << "  Power race " << get("Player", "RPower") << ", power qualifying " << get("Player", "QPower") << ", grip "
@@ -157,7 +187,7 @@ int runSeason(Invocation& inv) {
         if (sub == "set") return runSet(inv, p);
         if (sub == "show") return runShow(inv, p);
     } catch (const Error& e) {
-        return failure(inv, cp1252ToUtf8(e.description()));
+        return failure(inv, terminalText(e.description()));
     }
     return usageError(inv, "unknown season subcommand '" + sub + "'");
 }

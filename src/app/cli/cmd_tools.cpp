@@ -61,7 +61,7 @@ int guarded(Invocation& inv, F&& f) {
     try {
         return f();
     } catch (const Error& e) {
-        return failure(inv, cp1252ToUtf8(e.description()));
+        return failure(inv, terminalText(e.description()));
     }
 }
 

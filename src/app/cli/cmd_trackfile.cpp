@@ -10,6 +10,7 @@
 #include "trackfile/gp2info_writer.h"
 #include "trackfile/jam_check.h"
 #include "trackfile/track_info.h"
+#include "trackfile/track_messages.h"
 
 #include <algorithm>
 #include <array>
@@ -30,6 +31,7 @@ constexpr const char* kTrackInfoUsage =
     "(Name, Country, Year, Author, Laps, Tyre, LengthMeters, LapRecord,\n"
     "LapRecordQualify, Slot, Event, Desc; line breaks in Desc shown as \\n) and\n"
     "then \"Accepted: yes\" or \"Accepted: no\", which ends the file's lines.\n"
+    "With several files each file's lines begin with \"File: PATH\".\n"
     "Status 1 when a file is not a GP2 track file or cannot be read.\n"
     "\n"
     "  --add-gp2info  give a track file without a block an empty #GP2INFO block\n"
@@ -167,7 +169,7 @@ int guarded(Invocation& inv, const std::function<int()>& f) {
     try {
         return f();
     } catch (const Error& e) {
-        return failure(inv, cp1252ToUtf8(e.description()));
+        return failure(inv, terminalText(e.description()));
     } catch (const Unanswered& e) {
         return failure(inv, e.what());
     }
@@ -206,20 +208,25 @@ int runTrackInfo(Invocation& inv) {
         session.prompter().answer("Do you want to add GP2Info to this Track File?",
                                   hasFlag(*args, "--add-gp2info") ? Answer::Yes : Answer::No);
         answerMissingLfcheck(session, hasFlag(*args, "--yes"));
+        // The message is given here, with the file it is about.
+        session.prompter().answer(kMsgNotATrackFile, Answer::OK);
+        const bool several = args->operands.size() > 1;
         int result = kOk;
         for (const std::string& operand : args->operands) {
             TrackFileInfo info;
+            if (several) inv.out << "File: " << operand << "\n";
             try {
                 const TrackReadResult read = ReadTrackInfo(session.ctx(), operand, info);
                 printInfo(inv.out, info);
                 inv.out << "Accepted: " << (read.accepted ? "yes" : "no") << "\n";
+                if (read.source == TrackInfoSource::NotATrack) inv.err << operand << ": " << kMsgNotATrackFile << "\n";
                 if (!read.accepted) result = kFailed;
             } catch (const Error& e) {
                 // Every file gets its twelve lines; the fields read before
                 // the error keep their values.
                 printInfo(inv.out, info);
                 inv.out << "Accepted: no\n";
-                failure(inv, cp1252ToUtf8(e.description()));
+                failure(inv, terminalText(e.description()));
                 result = kFailed;
             }
         }
@@ -255,13 +262,22 @@ int runGP2Info(Invocation& inv) {
     for (const TextOption& o : kInfoOptions) valueOptions.emplace_back(o.option);
     int status = kOk;
     const std::vector<std::string> rest(inv.args.begin() + 1, inv.args.end());
-    const auto args = parseArguments(inv, rest, valueOptions, {"--no-run", "--yes"}, "gp2info write", status);
+    auto args = parseArguments(inv, rest, valueOptions, {"--no-run", "--yes"}, "gp2info write", status);
     if (!args) return status;
     if (args->operands.size() != 1) return usageError(inv, "gp2info write needs one FILE");
     for (const TextOption& o : kInfoOptions) {
         const auto it = args->values.find(o.option);
         if (o.digitsOnly && it != args->values.end() && !isDigits(it->second))
             return usageError(inv, std::string("gp2info write: ") + o.option + " takes digits only");
+    }
+    for (const TextOption& o : kInfoOptions) {
+        const auto it = args->values.find(o.option);
+        if (it == args->values.end()) continue;
+        try {
+            it->second = utf8ToCp1252Strict(it->second);
+        } catch (const Error& e) {
+            return usageError(inv, std::string("gp2info write: ") + o.option + ": " + e.description());
+        }
     }
     const fs::path file = args->operands[0];
     return guarded(inv, [&] {
@@ -272,7 +288,7 @@ int runGP2Info(Invocation& inv) {
         for (const TextOption& o : kInfoOptions) {
             const auto it = args->values.find(o.option);
             if (it == args->values.end()) continue;
-            std::string value = utf8ToCp1252(it->second);
+            std::string value = it->second;
             if (o.member == &TrackFileInfo::Desc) value = unescapeLineBreaks(value);
             info.*o.member = value;
         }
@@ -402,7 +418,7 @@ int runJamCheck(Invocation& inv) {
     const fs::path file = args->operands[0];
     return guarded(inv, [&] {
         CliSession session(inv);
-        if (session.ctx().gp2Folder.empty()) return failure(inv, "no GP2 folder is known: use --gp2 DIR");
+        if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) return failure(inv, problem);
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) return failure(inv, "File not found: " + file.string());
         const JamCheckResult result = JamCheck(session.ctx(), file);

@@ -1,9 +1,9 @@
-#include "tools/demo_installation.h"
+#include "demo/demo_installation.h"
 
-#include "gp2/synthetic_install.h"
+#include "demo/synthetic_install.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "trackfile/sample_tracks.h"
+#include "demo/sample_tracks.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "gp2/synthetic_install.h"
+#include "demo/synthetic_install.h"
 
 #include "gp2/gp2_info.h"
 #include "gp2/gp2_release.h"

@@ -1,4 +1,4 @@
-#include "trackfile/sample_tracks.h"
+#include "demo/sample_tracks.h"
 
 #include "platform/error.h"
 #include "trackfile/gp2info_writer.h"

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lapforge {
+
+// Small helpers for the program's byte strings (Windows-1252 text and paths).
+
+// The text without the blanks and tabs around it.
+std::string trimBlanks(const std::string& text);
+
+// The text with the ASCII letters in lower case; other bytes stay as they are.
+std::string lowerCase(std::string text);
+
+// A number 0..99 as two digits: 7 gives "07".
+std::string twoDigits(int n);
+
+// A whole number written in decimal: blanks around it are ignored, an
+// optional sign, then digits only; very large values saturate.  nullopt for
+// empty or other text.
+std::optional<std::int64_t> parseWholeNumber(const std::string& text);
+
+}  // namespace lapforge
