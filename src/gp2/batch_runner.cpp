@@ -1,5 +1,6 @@
 #include "gp2/batch_runner.h"
 
+#include "platform/dos_path.h"
 #include "platform/error.h"
 #include "platform/files.h"
 
@@ -37,6 +38,8 @@ std::string BatchPath(AppContext& ctx, const fs::path& path) {
 std::vector<std::string> ChecksumBlock(AppContext& ctx, const fs::path& target, bool deleteLfcheck,
                                        const std::string& closingEcho, const std::string& fileArgument) {
     std::string dos = BatchPath(ctx, target);
+    // The batch changes into the file's folder: DOSBox must be able to enter it.
+    if (std::string why = dosPathRefusal(target.parent_path()); !why.empty()) throw Error(kErrInvalidArgument, why);
     // The DOS form of a file always has a backslash after its drive.
     std::size_t cut = dos.rfind('\\');
     std::string folder = dos.substr(0, cut);

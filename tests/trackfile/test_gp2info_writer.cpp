@@ -229,6 +229,7 @@ TEST(SaveGP2Info, EverythingIsCheckedBeforeTheTrackFileIsTouched) {
     };
     const Case cases[] = {
         {"a folder DOS cannot take", "a&b", 0, "&"},
+        {"a folder DOSBox cannot enter", "GP2 [1996]", 0, "GP2 [1996]"},
         {"a write failing part-way", "plain", 2, "No space left on device. The track file was left as it was."},
     };
     for (const Case& c : cases) {
