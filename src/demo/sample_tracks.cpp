@@ -1,5 +1,7 @@
 #include "demo/sample_tracks.h"
 
+#include "gp2/checksum.h"
+
 #include "platform/error.h"
 #include "trackfile/gp2info_writer.h"
 
@@ -71,7 +73,8 @@ std::string MakeSampleTrack(const SampleTrack& track) {
     const std::size_t fixed = head.size() + setup.size() + jams.size() + checksum.size();
     std::size_t body = kBodyMinimum;
     if (track.size > fixed + body) body = static_cast<std::size_t>(track.size) - fixed;
-    return head + filler(body, 2) + setup + jams + checksum;
+    // The file ends with the checksum GP2 checks, so it is valid as made.
+    return checksum::repaired(head + filler(body, 2) + setup + jams + checksum);
 }
 
 std::string MakeKnownCircuitFile(int row) {

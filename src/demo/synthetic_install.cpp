@@ -1,5 +1,7 @@
 #include "demo/synthetic_install.h"
 
+#include "gp2/checksum.h"
+
 #include "gp2/gp2_info.h"
 #include "gp2/gp2_release.h"
 #include "gp2/text_block.h"
@@ -163,7 +165,8 @@ std::string syntheticGameStateBytes() {
             put(sav, base + static_cast<std::uint64_t>(l.date), le(static_cast<std::uint16_t>(r.days), 2));
         }
     }
-    return sav;
+    // f1gstate.sav ends with the checksum GP2 checks.
+    return checksum::repaired(std::move(sav));
 }
 
 SyntheticInstall buildSyntheticInstall(const std::filesystem::path& folder, const SyntheticInstallOptions& options) {

@@ -36,6 +36,11 @@ std::vector<std::string> ChecksumBlock(AppContext& ctx, const std::filesystem::p
 inline constexpr const char* kCloseWindowNow = "echo You can close this window now.";     // Export.bat, Setup.bat
 inline constexpr const char* kNowCloseWindow = "echo You can now close this window.";     // gp2info.bat
 
+// Said of a file whose last four bytes are not the checksum GP2's files
+// carry (another scheme, or broken already): only lfcheck.exe may repair it.
+inline constexpr const char* kForeignChecksum =
+    "does not carry the checksum Lapforge can repair (another scheme, or broken already)";
+
 // The message of a missing DOS utility (lfcheck.exe, gp2hipic.exe) ends with
 // the question whether to go on without it.
 inline constexpr const char* kGoOnWithout = "Do you want to go on without it?";

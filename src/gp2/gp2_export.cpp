@@ -1,6 +1,7 @@
 #include "gp2/gp2_export.h"
 
 #include "gp2/batch_runner.h"
+#include "gp2/checksum.h"
 #include "gp2/gp2_areas.h"
 #include "gp2/gp2_codec.h"
 #include "gp2/gp2_file.h"
@@ -252,12 +253,25 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
             problems.push_back("The GP2Edit file cannot be run: " + e.description());
         }
     }
-    const bool savChanges = savPath && plan.changes.find(*savPath) != nullptr;
-    if (timesOn || settingsOn) {
+    // f1gstate.sav: its checksum is repaired in the same write when it
+    // verifies now; otherwise lfcheck.exe repairs it through Export.bat.
+    FileChange* savChange = savPath ? plan.changes.find(*savPath) : nullptr;
+    const bool savChanges = savChange != nullptr;
+    bool nativeChecksum = false;
+    if (savChange) {
         try {
-            checksumLines = ChecksumBlock(ctx, *savPath, false, kCloseWindowNow, kGameState);
+            nativeChecksum = checksum::addRepair(*savChange);
         } catch (const Error& e) {
             problems.push_back(e.description());
+        }
+        if (!nativeChecksum) {
+            try {
+                checksumLines = ChecksumBlock(ctx, *savPath, false, kCloseWindowNow, kGameState);
+                plan.warningsAfterWrite.push_back(std::string(kGameState) + " " + kForeignChecksum +
+                                                  ": lfcheck.exe repairs it through Export.bat.");
+            } catch (const Error& e) {
+                problems.push_back(e.description());
+            }
         }
     }
 
@@ -302,6 +316,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
             return r;
         }
         checksumLines.clear();
+        plan.warningsAfterWrite.clear();
         if (savChanges) {
             plan.warningsAfterWrite.push_back(
                 "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.");
@@ -325,7 +340,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         if (options.chkPicture && !hipicInGp2 && !hipicSource.empty()) {
             ordered.replace(joinPath(ctx.gp2Folder, "gp2hipic.exe"), readFileBytes(hipicSource));
         }
-        if (!lfcheckInGp2 && !lfcheckSource.empty()) {
+        if (!checksumLines.empty() && !lfcheckInGp2 && !lfcheckSource.empty()) {
             ordered.replace(joinPath(ctx.gp2Folder, "lfcheck.exe"), readFileBytes(lfcheckSource));
         }
     } catch (const Error& e) {

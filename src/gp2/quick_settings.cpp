@@ -1,6 +1,7 @@
 #include "gp2/quick_settings.h"
 
 #include "gp2/batch_runner.h"
+#include "gp2/checksum.h"
 #include "gp2/gp2_areas.h"
 #include "gp2/gp2_import.h"
 #include "gp2/gp2_release.h"
@@ -52,10 +53,15 @@ QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool
     const bool lfcheckThere = lfcheckInGp2 && isPlainFile(*lfcheckInGp2);
     const std::filesystem::path lfcheckSource = FindUtility(ctx, "lfcheck.exe");
     const bool lfcheckFound = lfcheckThere || !lfcheckSource.empty();
-    if (quickRace && lfcheckFound) {
+    // Its checksum is repaired in the same write when it verifies now;
+    // otherwise lfcheck.exe repairs it through Export.bat.
+    const bool nativeChecksum = quickRace && checksum::addRepair(*state);
+    if (quickRace && !nativeChecksum && lfcheckFound) {
         result.batchLines = ChecksumBlock(ctx, sav, false, kCloseWindowNow, kGameStateName);
         state->checksumRepairedLater = true;
         if (!lfcheckThere) plan.replace(joinPath(ctx.gp2Folder, "lfcheck.exe"), readFileBytes(lfcheckSource));
+        result.warnings.push_back(std::string(kGameStateName) + " " + kForeignChecksum +
+                                  ": lfcheck.exe repairs it through Export.bat.");
     }
     if (const std::vector<std::string> problems = checkChangePlan(plan); !problems.empty()) {
         std::string text = "Nothing was written to GP2:";
@@ -79,7 +85,7 @@ QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool
     result.quickRaceWritten = quickRace;
     if (!batch.empty()) {
         if (startBatch) result.checksumStarted = ctx.shell.runBatch(batch);
-    } else if (quickRace) {
+    } else if (quickRace && !nativeChecksum) {
         result.warnings.emplace_back(
             "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.");
     }

@@ -1,6 +1,7 @@
 #include "trackfile/track_save.h"
 
 #include "gp2/batch_runner.h"
+#include "gp2/checksum.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "season/restore_point.h"
@@ -9,6 +10,41 @@
 
 namespace lapforge {
 namespace fs = std::filesystem;
+
+namespace {
+
+// The write stage: the batch (when there is one) first, then the file
+// behind a restore point, then the batch starts.
+TrackSaveResult write(AppContext& ctx, const ChangePlan& plan, const std::vector<std::string>& lines,
+                      const TrackSaveRequest& request, TrackSaveResult result) {
+    auto tell = [&](const std::string& text) {
+        ctx.prompter.message(text, Buttons::OK, Icon::Exclamation, kMessageTitle);
+    };
+    if (const std::vector<std::string> problems = checkChangePlan(plan); !problems.empty()) {
+        std::string text;
+        for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
+        tell(text + "\nThe track file was not changed.");
+        return {};
+    }
+    fs::path batch;
+    std::error_code ec;
+    try {
+        if (!lines.empty()) {
+            batch = WriteBatch(ctx, request.batchName, lines);
+            result.batchWritten = true;
+        }
+        result.restorePoint = ApplyChangePlan(ctx, request.operation, plan, "The track file was left as it was.").id;
+    } catch (const Error& e) {
+        if (!batch.empty()) fs::remove(batch, ec);
+        tell(e.description());
+        return {};
+    }
+    result.written = true;
+    if (!batch.empty() && request.startBatch) result.batchStarted = ctx.shell.runBatch(batch);
+    return result;
+}
+
+}  // namespace
 
 TrackSaveResult SaveTrackPatches(AppContext& ctx, const fs::path& path, const std::vector<BytePatch>& patches,
                                  const TrackSaveRequest& request) {
@@ -24,6 +60,16 @@ TrackSaveResult SaveTrackPatches(AppContext& ctx, const fs::path& path, const st
 
     ChangePlan plan;
     for (const BytePatch& p : patches) plan.patch(target, p.offset, p.bytes);
+
+    // Verify first: a file whose checksum is valid now gets the new one in
+    // the same write, and nothing has to run under DOS.
+    try {
+        if (checksum::addRepair(plan.changes.front())) return write(ctx, plan, {}, request, result);
+    } catch (const Error& e) {
+        return notChanged(e.description());
+    }
+    result.note = target.filename().string() + " " + kForeignChecksum + ": lfcheck.exe repairs it through " +
+                  request.batchName + ".";
 
     // The checksum fixer: its batch lines resolve the DOS paths now.
     std::vector<std::string> lines;
@@ -42,31 +88,10 @@ TrackSaveResult SaveTrackPatches(AppContext& ctx, const fs::path& path, const st
         return notChanged(e.description());
     }
     if (lines.empty()) {
-        if (!GoOnWithoutUtility(ctx, "lfcheck.exe", "so that GP2 accepts the changed track file")) return result;
+        if (!GoOnWithoutUtility(ctx, "lfcheck.exe", "so that GP2 accepts the changed track file")) return {};
         result.warning = request.savedText + ", but its checksum was not repaired: lfcheck.exe is missing.";
     }
-    if (const std::vector<std::string> problems = checkChangePlan(plan); !problems.empty()) {
-        std::string text;
-        for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
-        return notChanged(text);
-    }
-
-    fs::path batch;
-    try {
-        if (!lines.empty()) {
-            batch = WriteBatch(ctx, request.batchName, lines);
-            result.batchWritten = true;
-        }
-        result.restorePoint = ApplyChangePlan(ctx, request.operation, plan, "The track file was left as it was.").id;
-    } catch (const Error& e) {
-        if (!batch.empty()) fs::remove(batch, ec);
-        result.batchWritten = false;
-        ctx.prompter.message(e.description(), Buttons::OK, Icon::Exclamation, kMessageTitle);
-        return result;
-    }
-    result.written = true;
-    if (!batch.empty() && request.startBatch) result.batchStarted = ctx.shell.runBatch(batch);
-    return result;
+    return write(ctx, plan, lines, request, result);
 }
 
 }  // namespace lapforge

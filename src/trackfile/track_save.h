@@ -15,6 +15,7 @@ struct TrackSaveResult {
     bool batchWritten = false;  // the checksum batch is in AppFolder/Bat
     bool batchStarted = false;  // and the shell started it
     std::string warning;        // what was left out: the checksum repair without lfcheck.exe
+    std::string note;           // why lfcheck.exe repairs the checksum instead of the program
     std::string restorePoint;   // the id of the restore point made before the write
 };
 
@@ -27,11 +28,14 @@ struct TrackSaveRequest {
     bool startBatch = true;   // false: the batch is written but not started
 };
 
-// Check, plan, write for a change of a track file in place.  Checked before
-// the file is touched: the file and the offsets, the DOS path of the file
-// and its folder, lfcheck.exe (beside the track or in AppFolder/GP2Utils;
-// without it the user is asked whether to go on, and a warning says the
-// checksum was left alone).  Then the batch is written, a restore point made
+// Check, plan, write for a change of a track file in place.  Verify first:
+// when the file's checksum is valid now, the new checksum goes into the same
+// write and nothing runs under DOS.  Otherwise (another scheme, or broken
+// already; `note` says so) lfcheck.exe repairs it, and these are checked
+// before the file is touched too: the DOS path of the file and its folder,
+// lfcheck.exe (beside the track or in AppFolder/GP2Utils; without it the
+// user is asked whether to go on, and a warning says the checksum was left
+// alone).  Then the batch is written, a restore point made
 // and the patches written in one go (lfcheck.exe is copied beside the track
 // for the run only after the batch exists); the batch starts last.  Every
 // failure is shown through ctx.prompter and leaves the file as it was.  A

@@ -2,6 +2,7 @@
 #include "demo/synthetic_install.h"
 #include "platform/dos_path.h"
 #include "season/profile.h"
+#include "support/gp2_fixture.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
@@ -34,6 +35,7 @@ protected:
 
     void SetUp() override {
         gp2 = buildSyntheticInstall(dir / "GP2");
+        breakChecksum(gp2.gameState);  // f1gstate.sav goes to lfcheck.exe
         ProcessResult r = cli({"season", "new", season.string()});
         ASSERT_EQ(r.status, 0) << r.err;
         fs::create_directories(app / "GP2Utils");
@@ -76,8 +78,9 @@ TEST_F(ExportCli, DefaultKindsOnTheChosenSlots) {
     EXPECT_EQ(circuit(1), trackBytes(1));
     EXPECT_EQ(circuit(3), trackBytes(3));
     EXPECT_EQ(circuit(2), installedCircuit2);
-    const std::string wrote = "wrote " + (gp2.folder / "lfcheck.exe").string() + "\nwrote " + gp2.exe.string() +
-                              "\nwrote " + gp2.circuits[0].string() + "\nwrote " + gp2.circuits[2].string() + "\n";
+    // Nothing needs lfcheck.exe: it is not copied.
+    const std::string wrote = "wrote " + gp2.exe.string() + "\nwrote " + gp2.circuits[0].string() + "\nwrote " +
+                              gp2.circuits[2].string() + "\n";
     EXPECT_EQ(r.out.substr(0, wrote.size()), wrote);
     EXPECT_TRUE(std::regex_match(r.out.substr(wrote.size()),
                                  std::regex("restore point \\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\n")))
@@ -86,6 +89,7 @@ TEST_F(ExportCli, DefaultKindsOnTheChosenSlots) {
 }
 
 TEST_F(ExportCli, LapTimesWriteTheChecksumBatchWithoutStartingIt) {
+    set(1, "RTime", "1:23.456");
     ProcessResult r = cli({"export", season.string(), "--times", "--no-run"});
 
     ASSERT_EQ(r.status, 0) << r.err;

@@ -170,6 +170,7 @@ TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
     SyntheticInstallOptions options;
     options.release = 3;
     buildSyntheticInstall(dir / "gp2", options);
+    breakChecksum(dir / "gp2" / "f1gstate.sav");  // only lfcheck.exe may repair it
     fs::create_directories(app / "GP2Utils");
     writeFile(app / "GP2Utils" / "lfcheck.exe", "MZ lfcheck");
     writeFile(season, seasonWorkingCopyText());
@@ -191,7 +192,8 @@ TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
     ASSERT_EQ(noRun.status, 0) << noRun.err;
     EXPECT_NE(noRun.out.find("not started: " + (app / "Bat" / "Export.bat").string() + "\n"), std::string::npos)
         << noRun.out;
-    EXPECT_EQ(noRun.err, "");
+    EXPECT_EQ(noRun.err, "warning: f1gstate.sav does not carry the checksum Lapforge can repair (another scheme, or "
+                         "broken already): lfcheck.exe repairs it through Export.bat.\n");
 
     // Reading back into a season with other values gives the exported ones.
     const fs::path other = dir / "other.lfs";
@@ -208,6 +210,7 @@ TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
 
 TEST_F(Gp2Cli, QuickExportWithoutLfcheckWritesAndWarns) {
     buildSyntheticInstall(dir / "gp2");
+    breakChecksum(dir / "gp2" / "f1gstate.sav");
     writeFile(season, seasonWorkingCopyText());
     ProcessResult r = cli({"quick-export", season.string()}, dir / "gp2");
     EXPECT_EQ(r.status, 0) << r.err;

@@ -2,6 +2,8 @@
 #include "support/temp_dir.h"
 #include "trackfile/gp2info_writer.h"
 #include "demo/sample_tracks.h"
+#include "gp2/checksum.h"
+#include "support/track_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -93,10 +95,18 @@ TEST_F(TrackfileCli, TrackinfoAddsAnEmptyBlockWhenAsked) {
     const auto plain = track("plain.dat", before);
     const ProcessResult r = cli({"trackinfo", "--add-gp2info", plain.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(readFile(plain).substr(0, 3900), GP2InfoBlock(TrackFileInfo{}));
-    EXPECT_EQ(readFile(plain).substr(3900), before.substr(3900));
+    // The checksum verified before: the program repaired it in the same write.
+    EXPECT_EQ(readFile(plain), checksum::repaired(GP2InfoBlock(TrackFileInfo{}) + before.substr(3900)));
+    EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));
+    EXPECT_EQ(r.err, "");
+
+    // A file whose checksum does not verify goes to lfcheck.exe, as the note says.
+    const auto foreign = track("foreign.dat", withForeignChecksum(before));
+    const ProcessResult f = cli({"trackinfo", "--add-gp2info", foreign.string()});
+    EXPECT_EQ(f.status, 0) << f.err;
+    EXPECT_EQ(readFile(foreign).substr(0, 3900), GP2InfoBlock(TrackFileInfo{}));
     EXPECT_TRUE(fs::exists(app / "Bat" / "gp2info.bat"));
-    EXPECT_NE(r.err.find("DOSBox is switched off (LAPFORGE_DOSBOX=off). Run "), std::string::npos) << r.err;
+    EXPECT_NE(f.err.find("DOSBox is switched off (LAPFORGE_DOSBOX=off). Run "), std::string::npos) << f.err;
 }
 
 TEST_F(TrackfileCli, TrackinfoReportsUnreadableFiles) {
@@ -138,15 +148,15 @@ TEST_F(TrackfileCli, Gp2infoWriteChangesTheGivenFieldsOnly) {
     expected.Desc = "one\r\ntwo";
     expected.LapRecordQualify = "1:23.844";
     EXPECT_EQ(readFile(file).substr(0, 3900), GP2InfoBlock(expected));
-    EXPECT_EQ(readFile(file).substr(3900), before.substr(3900));
-    // --no-run writes the batch and does not start it.
-    EXPECT_TRUE(fs::exists(app / "Bat" / "gp2info.bat"));
+    EXPECT_EQ(readFile(file), checksum::repaired(GP2InfoBlock(expected) + before.substr(3900)));
+    // The checksum verified: no batch is needed.
+    EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.substr(0, 14), "restore point ");
 }
 
 TEST_F(TrackfileCli, Gp2infoWriteWritesTheChecksumBatch) {
-    const auto file = track("monza.dat", withBlock(monza()));
+    const auto file = track("monza.dat", withForeignChecksum(withBlock(monza())));
     const ProcessResult r = cli({"gp2info", "write", file.string(), "--event", "F1 1994"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string batch = readFile(app / "Bat" / "gp2info.bat");
@@ -203,7 +213,7 @@ std::string withoutRestorePoint(const std::string& out) {
 }
 
 TEST_F(TrackfileCli, CcsetupShowAndSetWithValuesBroughtIntoRange) {
-    const auto file = track("t.dat", MakeSampleTrack(SampleTrack{}));
+    const auto file = track("t.dat", withForeignChecksum(MakeSampleTrack(SampleTrack{})));
     ProcessResult r = cli({"ccsetup", "show", file.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kDefaultSetup);

@@ -1,4 +1,5 @@
 #include "gp2/gp2_export.h"
+#include "gp2/checksum.h"
 #include "gp2/gp2_import.h"
 #include "gp2/text_block.h"
 
@@ -70,12 +71,16 @@ struct ExportEnv : ExportHarness {
     SeasonDocument doc;
     fs::path tracks = dir / "Tracks";
 
-    explicit ExportEnv(int release = 1, InstallNameCase nameCase = InstallNameCase::Mixed, bool gameState = true) {
+    // By default f1gstate.sav carries a checksum the program cannot repair,
+    // so lfcheck.exe does it through Export.bat.
+    explicit ExportEnv(int release = 1, InstallNameCase nameCase = InstallNameCase::Mixed, bool gameState = true,
+                       bool validChecksum = false) {
         SyntheticInstallOptions o;
         o.release = release;
         o.nameCase = nameCase;
         o.withGameState = gameState;
         fx = makeGp2Fixture(dir / "GP2", o);
+        if (!validChecksum) giveForeignChecksum(fx);
         ctx.gp2Folder = fx.folder();
         fs::create_directories(ctx.appFolder / "GP2Utils");
         writeFile(ctx.appFolder / "GP2Utils" / "lfcheck.exe", kLfcheckBytes);
@@ -225,7 +230,7 @@ class ExportPerRelease : public ::testing::TestWithParam<int> {};
 
 TEST_P(ExportPerRelease, WritesEveryAreaAtItsOffsetAndNothingElse) {
     const int release = GetParam();
-    ExportEnv e(release);
+    ExportEnv e(release, InstallNameCase::Mixed, true, true);  // f1gstate.sav carries a valid checksum
     e.addPicturesAndPatch();
 
     ExportResult r = ExportGP2(e.ctx, e.doc, everything());
@@ -236,17 +241,18 @@ TEST_P(ExportPerRelease, WritesEveryAreaAtItsOffsetAndNothingElse) {
     const std::string wanted = expectedExe(e, release);
     EXPECT_TRUE(exe == wanted) << describeDifferences(wanted, exe);
     const std::string sav = readFile(e.fx.install.gameState);
-    const std::string wantedSav = expectedGameState(e);
+    // Its checksum is repaired in the same write: no lfcheck.exe, no checksum block.
+    const std::string wantedSav = checksum::repaired(expectedGameState(e));
+    EXPECT_TRUE(checksum::verify(sav));
     EXPECT_TRUE(sav == wantedSav) << describeDifferences(wantedSav, sav);
     for (int n = 1; n <= 16; ++n) {
         EXPECT_EQ(readFile(e.fx.install.circuits[static_cast<std::size_t>(n - 1)]), e.trackBytes(n)) << n;
     }
-    EXPECT_EQ(readFile(e.ctx.gp2Folder / "lfcheck.exe"), kLfcheckBytes);
+    EXPECT_FALSE(fs::exists(e.ctx.gp2Folder / "lfcheck.exe"));
     EXPECT_EQ(readFile(e.ctx.gp2Folder / "gp2hipic.exe"), kHipicBytes);
 
     std::vector<std::string> lines = e.pictureLines(true);
     lines.push_back(e.gp2EditLine());
-    for (const auto& l : e.checksumLines()) lines.push_back(l);
     EXPECT_EQ(r.batchLines, lines);
     const fs::path bat = e.ctx.batFolder() / "Export.bat";
     EXPECT_EQ(r.batchFile, bat);
@@ -256,8 +262,7 @@ TEST_P(ExportPerRelease, WritesEveryAreaAtItsOffsetAndNothingElse) {
     EXPECT_EQ(e.shell.started[0].contents, crlfLines(lines));
     EXPECT_TRUE(r.batchStarted);
 
-    std::vector<fs::path> written = {e.ctx.gp2Folder / "gp2hipic.exe", e.ctx.gp2Folder / "lfcheck.exe",
-                                     e.fx.install.exe, e.fx.install.gameState};
+    std::vector<fs::path> written = {e.ctx.gp2Folder / "gp2hipic.exe", e.fx.install.exe, e.fx.install.gameState};
     for (const auto& c : e.fx.install.circuits) written.push_back(c);
     written.push_back(bat);
     EXPECT_EQ(r.written, written);

@@ -1,5 +1,6 @@
 // The settings tab's quick export and import of the game settings.
 #include "gp2/quick_settings.h"
+#include "gp2/checksum.h"
 #include "platform/error.h"
 #include "season/profile.h"
 #include "support/test_app.h"
@@ -19,7 +20,9 @@ struct QuickEnv : test::TestApp {
     SeasonDocument doc;
     test::Gp2Fixture fx;
 
-    explicit QuickEnv(int release = 6, bool withGameState = true, bool withLfcheck = true) {
+    // By default f1gstate.sav carries a checksum the program cannot repair, so
+    // lfcheck.exe does it through Export.bat.
+    explicit QuickEnv(int release = 6, bool withGameState = true, bool withLfcheck = true, bool validChecksum = false) {
         std::filesystem::create_directories(dir / "app" / "File");
         std::filesystem::create_directories(dir / "app" / "GP2Utils");
         if (withLfcheck) test::writeFile(dir / "app" / "GP2Utils" / "lfcheck.exe", "MZ lfcheck");
@@ -27,6 +30,7 @@ struct QuickEnv : test::TestApp {
         options.release = release;
         options.withGameState = withGameState;
         fx = test::makeGp2Fixture(dir / "gp2", options);
+        if (!validChecksum) test::giveForeignChecksum(fx);
         ctx.gp2Folder = dir / "gp2";
         ctx.gp2Release = release;
         doc.WorkingCopy = dir / "app" / "File" / "lf1412.lda";
@@ -96,6 +100,21 @@ TEST(QuickExport, StoresThePanelFirstAndWritesOnlyTheSettings) {
     EXPECT_TRUE(env.prompter.messages.empty());
 }
 
+TEST(QuickExport, AValidChecksumIsRepairedInTheSameWriteWithoutDos) {
+    QuickEnv env(6, true, true, true);
+    env.setPanel();
+    QuickExportResult result = QuickExportSettings(env.ctx, env.doc);
+    EXPECT_TRUE(result.quickRaceWritten);
+    std::string sav = env.fx.gameStateBytes;
+    sav[647] = 40;
+    EXPECT_EQ(test::readFile(env.fx.install.gameState), checksum::repaired(sav));
+    EXPECT_TRUE(result.batchLines.empty());
+    EXPECT_TRUE(env.shell.started.empty());
+    EXPECT_FALSE(std::filesystem::exists(env.dir / "gp2" / "lfcheck.exe"));
+    EXPECT_FALSE(std::filesystem::exists(env.dir / "app" / "Bat" / "Export.bat"));
+    EXPECT_TRUE(result.warnings.empty());
+}
+
 TEST(QuickExport, RunsTheChecksumBlockForTheGameStateFile) {
     QuickEnv env;
     QuickExportResult result = QuickExportSettings(env.ctx, env.doc);
@@ -156,7 +175,10 @@ TEST(QuickExport, LfcheckAlreadyInTheGp2FolderIsUsedAsItIs) {
     test::writeFile(env.dir / "gp2" / "LFCHECK.EXE", "MZ own lfcheck");
     QuickExportResult result = QuickExportSettings(env.ctx, env.doc);
     EXPECT_TRUE(result.checksumStarted);
-    EXPECT_TRUE(result.warnings.empty());
+    // Why lfcheck.exe and not the program repairs it:
+    EXPECT_EQ(result.warnings, std::vector<std::string>{
+                                   "f1gstate.sav does not carry the checksum Lapforge can repair (another scheme, or "
+                                   "broken already): lfcheck.exe repairs it through Export.bat."});
     EXPECT_TRUE(env.prompter.messages.empty());
     EXPECT_EQ(test::readFile(env.dir / "gp2" / "LFCHECK.EXE"), "MZ own lfcheck");
     EXPECT_FALSE(std::filesystem::exists(env.dir / "gp2" / "lfcheck.exe"));

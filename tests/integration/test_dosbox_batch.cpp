@@ -68,8 +68,10 @@ TEST(DosBoxBatch, TheChecksumFixerRunsInTheGP2FolderOnF1gstateSav) {
     const fs::path folder = lookAlikeFolders(app.dir.path());
     const fs::path gp2 = folder / "Grand Prix 2";
     const fs::path backup = folder / "Grand Prix 2 backup";
-    makeGp2Fixture(gp2, 1);
+    Gp2Fixture installed = makeGp2Fixture(gp2, 1);
     makeGp2Fixture(backup, 1);
+    // A checksum the program cannot repair itself: the batch runs lfcheck.exe on it.
+    giveForeignChecksum(installed);
     ASSERT_EQ(dosPathRefusal(gp2), "");
 
     AppContext& ctx = app.ctx;

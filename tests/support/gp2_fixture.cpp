@@ -1,5 +1,7 @@
 #include "support/gp2_fixture.h"
 
+#include "platform/files.h"
+
 #include "support/temp_dir.h"
 
 #include <fstream>
@@ -20,6 +22,18 @@ Gp2Fixture makeGp2Fixture(const std::filesystem::path& folder, int release) {
     SyntheticInstallOptions options;
     options.release = release;
     return makeGp2Fixture(folder, options);
+}
+
+void breakChecksum(const std::filesystem::path& file) {
+    std::string bytes = readAllBytes(file);
+    bytes.back() = static_cast<char>(bytes.back() ^ 0x5A);
+    writeFileAtomic(file, bytes);
+}
+
+void giveForeignChecksum(Gp2Fixture& fixture) {
+    if (fixture.install.gameState.empty()) return;
+    breakChecksum(fixture.install.gameState);
+    fixture.gameStateBytes = readAllBytes(fixture.install.gameState);
 }
 
 std::string seasonWorkingCopyText() {

@@ -20,6 +20,14 @@ struct Gp2Fixture {
 Gp2Fixture makeGp2Fixture(const std::filesystem::path& folder, const SyntheticInstallOptions& options = {});
 Gp2Fixture makeGp2Fixture(const std::filesystem::path& folder, int release);
 
+// Gives f1gstate.sav a checksum that does not verify (its last byte
+// changed), as a file of another scheme or a broken one has: only lfcheck.exe
+// may then repair it.  gameStateBytes follows.
+void giveForeignChecksum(Gp2Fixture& fixture);
+
+// Changes the last byte of a file, so that its checksum no longer verifies.
+void breakChecksum(const std::filesystem::path& file);
+
 // The text of a season working copy: the sixteen slot sections (Name "Old",
 // Laps "10", QDriver "Keep") and valid "Misc" and "Player" values that differ
 // from the synthetic installation's.

@@ -25,6 +25,14 @@ struct TrackHarness : TestApp {
     void installGp2File(const std::string& relative) const;
 };
 
+// The bytes with their last byte changed: the checksum no longer verifies,
+// as in a file of another scheme or a broken one, which only lfcheck.exe may
+// repair.
+inline std::string withForeignChecksum(std::string bytes) {
+    bytes.back() = static_cast<char>(bytes.back() ^ 0x5A);
+    return bytes;
+}
+
 // The bytes lfcheck.exe is given in the harness's GP2Utils folder.
 inline constexpr const char* kFakeLfcheck = "MZ fake lfcheck";
 

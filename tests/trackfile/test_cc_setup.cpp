@@ -1,5 +1,6 @@
 #include "trackfile/cc_setup.h"
 
+#include "gp2/checksum.h"
 #include "platform/dos_path.h"
 #include "platform/error.h"
 #include "support/track_fixture.h"
@@ -290,7 +291,7 @@ TEST(ReportCCSetupLoadError, LogsUnderFrmCCSetupLoadAndShowsItsOwnBox) {
 
 TEST(SaveCCSetup, WritesTheRecordAndFuelInPlaceAndRunsSetupBat) {
     TrackHarness h;
-    const std::string before = MakeSampleTrack(SampleTrack{});
+    const std::string before = withForeignChecksum(MakeSampleTrack(SampleTrack{}));
     const auto file = h.track("Monza 94.dat", before);
     auto dialog = OpenCCSetup(h.ctx, file);
     ASSERT_TRUE(dialog.has_value());
@@ -358,8 +359,10 @@ TEST(SaveCCSetup, RecordAndFuelGoIntoTheFileInOneWrite) {
 
     ASSERT_TRUE(SaveCCSetup(h.ctx, *dialog).written);
 
-    ASSERT_EQ(layer.patched.size(), 1u);
-    ASSERT_EQ(layer.patched[0].second.size(), 1u);
+    ASSERT_EQ(layer.patched.size(), 1u);  // one write: the record span, then the new checksum
+    ASSERT_EQ(layer.patched[0].second.size(), 2u);
+    EXPECT_EQ(layer.patched[0].second[1].offset, before.size() - 4);
+    EXPECT_TRUE(checksum::verify(readFile(file)));
     const BytePatch& p = layer.patched[0].second[0];
     EXPECT_EQ(p.offset, S);
     ASSERT_EQ(p.bytes.size(), 29u);

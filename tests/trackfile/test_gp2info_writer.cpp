@@ -2,6 +2,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/error.h"
+#include "gp2/checksum.h"
 #include "season/restore_point.h"
 #include "support/failing_file_layer.h"
 #include "support/track_fixture.h"
@@ -132,7 +133,7 @@ TEST(SaveGP2Info, WritesTheBlockAndStartsGp2infoBatOnTheTrack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TrackHarness h;
-        const std::string before = MakeSampleTrack(SampleTrack{});
+        const std::string before = withForeignChecksum(MakeSampleTrack(SampleTrack{}));
         const auto file = h.track("My Track.dat", before);
         if (c.lfcheckInFolder) writeFile(h.tracks / "LFCHECK.EXE", "own copy");
 
@@ -192,7 +193,7 @@ TEST(SaveGP2Info, WithoutLfcheckTheUserIsAskedFirst) {
     for (Answer answer : {Answer::Yes, Answer::No}) {
         TrackHarness h;
         fs::remove(h.ctx.appFolder / "GP2Utils" / "lfcheck.exe");
-        const std::string before = MakeSampleTrack(SampleTrack{});
+        const std::string before = withForeignChecksum(MakeSampleTrack(SampleTrack{}));
         const auto file = h.track("t.dat", before);
         h.prompter.answers.push_back(answer);
 
@@ -236,7 +237,7 @@ TEST(SaveGP2Info, EverythingIsCheckedBeforeTheTrackFileIsTouched) {
         TrackHarness h;
         FailingFileLayer layer(c.failingWrite);
         if (c.failingWrite) h.ctx.fileLayer = &layer;
-        const std::string before = MakeSampleTrack(SampleTrack{});
+        const std::string before = withForeignChecksum(MakeSampleTrack(SampleTrack{}));
         const fs::path file = h.tracks / c.folder / "t.dat";
         writeFile(file, before);
 
@@ -253,9 +254,30 @@ TEST(SaveGP2Info, EverythingIsCheckedBeforeTheTrackFileIsTouched) {
     }
 }
 
+// A track whose checksum verifies gets the new one in the same write:
+// nothing runs under DOS, lfcheck.exe is neither needed nor copied.
+TEST(SaveGP2Info, AValidChecksumIsRepairedInTheSameWrite) {
+    TrackHarness h;
+    fs::remove(h.ctx.appFolder / "GP2Utils" / "lfcheck.exe");
+    const std::string before = MakeSampleTrack(SampleTrack{});
+    ASSERT_TRUE(checksum::verify(before));
+    const auto file = h.track("t.dat", before);
+
+    const GP2InfoSaveResult result = SaveGP2Info(h.ctx, file, fullInfo());
+
+    EXPECT_TRUE(result.written);
+    EXPECT_FALSE(result.batchWritten);
+    EXPECT_TRUE(result.note.empty());
+    EXPECT_EQ(readFile(file), checksum::repaired(GP2InfoBlock(fullInfo()) + before.substr(3900)));
+    EXPECT_TRUE(h.shell.started.empty());
+    EXPECT_TRUE(h.prompter.messages.empty());
+    EXPECT_FALSE(fs::exists(h.ctx.batFolder() / "gp2info.bat"));
+    EXPECT_FALSE(fs::exists(h.tracks / "lfcheck.exe"));
+}
+
 TEST(SaveGP2Info, KeepsARestorePointOfTheTrackFile) {
     TrackHarness h;
-    const std::string before = MakeSampleTrack(SampleTrack{});
+    const std::string before = withForeignChecksum(MakeSampleTrack(SampleTrack{}));
     const auto file = h.track("t.dat", before);
 
     const GP2InfoSaveResult result = SaveGP2Info(h.ctx, file, fullInfo());

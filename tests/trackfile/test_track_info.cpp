@@ -1,5 +1,7 @@
 #include "trackfile/track_info.h"
 
+#include "gp2/checksum.h"
+
 #include "platform/error.h"
 #include "support/track_fixture.h"
 #include "trackfile/gp2info_writer.h"
@@ -170,9 +172,8 @@ TEST(ReadTrackInfo, YesWritesABlockFromTheCurrentFieldsAndRepairsTheChecksum) {
     EXPECT_TRUE(result.blockAdded);
     const std::string written = readFile(file);
     ASSERT_EQ(written.size(), bytes.size());
-    EXPECT_EQ(written.substr(0, 3900), GP2InfoBlock(TrackFileInfo{}));
-    EXPECT_EQ(written.substr(3900), bytes.substr(3900));
-    EXPECT_EQ(h.shell.batchCount("gp2info.bat"), 1);
+    EXPECT_EQ(written, checksum::repaired(GP2InfoBlock(TrackFileInfo{}) + bytes.substr(3900)));
+    EXPECT_EQ(h.shell.batchCount("gp2info.bat"), 0);  // the checksum verified: repaired in the same write
 }
 
 TEST(ReadTrackInfo, AFileThatIsNoTrackIsRejectedWithMessage108) {
