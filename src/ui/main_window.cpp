@@ -529,7 +529,6 @@ void MainWindow::openSeason() {
     // A season with unsaved changes is offered for saving before another replaces it.
     if (!askToSave()) return;
     if (!OpenFile(ctx_, doc_)) return;
-    doc_.SeasonChanged = false;
     rebuildTree();
     showRecent();
     updateCaption();

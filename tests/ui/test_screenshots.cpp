@@ -3,6 +3,9 @@
 // checks that every tab renders.
 #include "support/window_harness.h"
 
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QtTest>
@@ -10,6 +13,30 @@
 using namespace lapforge;
 using namespace lapforge::test;
 namespace fs = std::filesystem;
+
+namespace {
+
+// A menu picture of the given size: a sky, a grandstand and the race's name.
+void writePicture(const fs::path& file, int width, int height, const QString& name) {
+    QImage image(width, height, QImage::Format_RGB888);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, QColor("#4a7fc1"));
+    sky.setColorAt(1, QColor("#c9e0f5"));
+    p.fillRect(image.rect(), sky);
+    p.fillRect(QRect(0, height * 2 / 3, width, height / 3), QColor("#3f7a3a"));
+    p.fillRect(QRect(width / 8, height / 2, width * 3 / 4, height / 6), QColor("#8c8c8c"));
+    QFont font = p.font();
+    font.setPixelSize(height / 8);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(image.rect().adjusted(0, height / 10, 0, 0), Qt::AlignHCenter | Qt::AlignTop, name);
+    p.end();
+    image.save(QString::fromStdString(file.string()), "BMP");
+}
+
+}  // namespace
 
 class ScreenshotTest : public QObject {
     Q_OBJECT
@@ -40,9 +67,10 @@ private slots:
             h.ctx.misc.WriteINI(section, "QDriver", "M. Schumacher", wc);
             h.ctx.misc.WriteINI(section, "QTeam", "Benetton", wc);
         }
-        h.window->document().SeasonTitle = "Season 1994.lfs";
-        h.prompter.openFiles.clear();
-        // Rebuild through a New-less path: open the working copy as a file.
+        writePicture(h.dir / "imola_big.bmp", 640, 480, "Imola");
+        writePicture(h.dir / "imola_small.bmp", 440, 330, "Imola");
+        h.ctx.misc.WriteINI("Track 3", "BPic", (h.dir / "imola_big.bmp").string(), wc);
+        h.ctx.misc.WriteINI("Track 3", "SPic", (h.dir / "imola_small.bmp").string(), wc);
         const fs::path file = h.dir / "Season 1994.lfs";
         fs::copy_file(wc, file);
         h.prompter.openFiles.push_back(file);

@@ -2,6 +2,7 @@
 #include "platform/random_source.h"
 #include "season/app_context.h"
 #include "season/app_folder.h"
+#include "season/app_lifecycle.h"
 #include "season/registry.h"
 #include "ui/first_paint_probe.h"
 #include "ui/main_window.h"
@@ -39,5 +40,9 @@ int main(int argc, char** argv) {
     if (!window.startUp(options)) return 0;
     ui::FirstPaintProbe::installOn(&window);
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Ended otherwise than by Exit or the close box (the session ended, the
+    // benchmark quit): the working copy does not outlive the program.
+    if (!window.programEnded()) CleanUpAtExit(ctx, window.document(), false);
+    return status;
 }
