@@ -445,6 +445,38 @@ private slots:
         QCOMPARE(h.find<QLabel*>("lblInfoText(4)")->text(), QString("Tyre &Wear:"));
     }
 
+    void quickImportAndExportOfTheSettings() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        auto* year = h.find<QAbstractSlider*>("Slider1");
+        year->setValue(2050);
+        h.find<QPushButton*>("cmdImportSettings")->click();
+        QVERIFY(h.prompter.messages.empty());
+        QVERIFY(year->value() != 2050);
+        QCOMPARE(h.ctx.misc.ReadINI("Misc", "Year", h.window->document().WorkingCopy), std::to_string(year->value()));
+
+        const std::string before = readAllBytes(h.gp2Folder() / "gp2.exe");
+        h.find<QAbstractSlider*>("hscPitSpeed")->setValue(120);
+        h.find<QPushButton*>("cmdExportSettings")->click();
+        QVERIFY(readAllBytes(h.gp2Folder() / "gp2.exe") != before);
+        QCOMPARE(h.ctx.misc.ReadINI("Player", "Speed", h.window->document().WorkingCopy), std::string("120"));
+        // Without lfcheck.exe the checksum is left alone, and the user is told.
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        QVERIFY(h.prompter.messages[0].icon == Icon::Exclamation);
+    }
+
+    void anUnknownGp2ExeAsksForAnotherFolder() {
+        WindowHarness h;
+        fs::create_directories(h.dir / "bad");
+        writeFile(h.dir / "bad/gp2.exe", std::string(64, 'x'));
+        h.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "GP2Path", (h.dir / "bad").string(), 0);
+        h.prompter.folders.push_back(h.gp2Folder());
+        QVERIFY(h.start());
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        QVERIFY(h.prompter.messages[0].text.rfind("Sorry but Lapforge was not able to find your GP2 Version", 0) == 0);
+        QCOMPARE(h.find<QLabel*>("stbMain(3)")->text(), "GP2 Directory: " + q(h.gp2Folder().string()));
+    }
+
     void fileFiltersForQtDialogs() {
         QCOMPARE(ui::qtFileFilter("GP2 Lapforge Files (*.lfs)|*.lfs|All Files (*.*)|*.*"),
                  QString("GP2 Lapforge Files (*.lfs);;All Files (*)"));
