@@ -364,6 +364,7 @@ bool MainWindow::startUp(const StartupOptions& options) {
         settingsPanel_->write(doc_.settingsPanel);
     }
     showRecent();
+    showLapTimes();
     updateCaption();
     return true;
 }
@@ -668,6 +669,10 @@ void MainWindow::storeRecord(bool qualifying) {
     } catch (const Error& e) {
         ReportError(ctx_, qualifying ? "cmdSaveQual_Click" : "cmdSaveRace_Click", e);
     }
+    showLapTimes();
+}
+
+void MainWindow::showLapTimes() {
     auto* list = tabMain_->widget(4)->findChild<QTreeWidget*>(QStringLiteral("lstTime"));
     if (!list) return;
     list->clear();

@@ -87,6 +87,7 @@ private:
     void runGp2();
     void resetRecords();
     void storeRecord(bool qualifying);
+    void showLapTimes();
     void quickExport();
     void quickImport();
     void reportLoadProblem(const std::optional<BadSetting>& problem);

@@ -477,6 +477,21 @@ private slots:
         QCOMPARE(h.find<QLabel*>("stbMain(3)")->text(), "GP2 Directory: " + q(h.gp2Folder().string()));
     }
 
+    void storingARecordAddsItToTheLapTimes() {
+        WindowHarness h;
+        QVERIFY(h.start({cliSeason(h, "rec.lfs").string()}));
+        h.click("t11");
+        h.type("txtQTime", "124145");
+        h.type("txtQDate", "19990619");
+        h.type("txtQDriver", "Hill");
+        h.type("txtQTeam", "Williams");
+        h.find<QPushButton*>("cmdSaveQual")->click();
+        QCOMPARE(q(readFile(h.ctx.appFolder / "Time.lda")), QString("1:24.145;1999-06-19;Qual;Hill;Williams;Monza\r\n"));
+        auto* list = h.find<QTreeWidget*>("lstTime");
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(2), QString("Hill"));
+    }
+
     void fileFiltersForQtDialogs() {
         QCOMPARE(ui::qtFileFilter("GP2 Lapforge Files (*.lfs)|*.lfs|All Files (*.*)|*.*"),
                  QString("GP2 Lapforge Files (*.lfs);;All Files (*)"));
