@@ -4,7 +4,7 @@ PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev \
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test run test-asan clean
+.PHONY: deps build test run demo screenshots test-asan clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -22,8 +22,37 @@ build: deps
 test: build
 	ctest --preset default -j $(JOBS)
 
+# make run: the window against a demo installation made on first use in the
+# build folder, with its own settings store and application folder, so a
+# newcomer sees a season at once.  make run GP2=/path/to/gp2 uses your own
+# GP2 folder and your own settings instead.
+DEMO := $(CURDIR)/build/demo
+DEMO_ENV := LAPFORGE_REGISTRY=$(DEMO)/registry LAPFORGE_APP_FOLDER=$(DEMO)/app
+CLI := $(CURDIR)/build/bin/lapforge-cli
+
 run: build
+ifeq ($(strip $(GP2)),)
+	@$(MAKE) --no-print-directory demo
+	$(DEMO_ENV) ./build/bin/lapforge $(DEMO)/Demo.lfs
+else
+	./build/bin/lapforge-cli --gp2 "$(GP2)" detect --store
 	./build/bin/lapforge
+endif
+
+demo: build
+	@if [ ! -f $(DEMO)/Demo.lfs ]; then \
+	  set -e; rm -rf $(DEMO); mkdir -p $(DEMO)/app; \
+	  $(DEMO_ENV) $(CLI) demo $(DEMO) >/dev/null; \
+	  $(DEMO_ENV) $(CLI) --gp2 $(DEMO)/GP2 detect --store >/dev/null; \
+	  $(DEMO_ENV) $(CLI) season new $(DEMO)/Demo.tmp.lfs; \
+	  $(DEMO_ENV) $(CLI) --gp2 $(DEMO)/GP2 random $(DEMO)/Demo.tmp.lfs $(DEMO)/Tracks >/dev/null; \
+	  mv $(DEMO)/Demo.tmp.lfs $(DEMO)/Demo.lfs; \
+	  echo "Demo season: $(DEMO)/Demo.lfs"; \
+	fi
+
+# The window's tabs as pictures in docs/screenshots, for the README.
+screenshots: build
+	cmake --build --preset default --target screenshots
 
 test-asan: deps
 	cmake --preset asan

@@ -37,7 +37,7 @@ std::filesystem::path gp2ExePath(const std::filesystem::path& gp2Folder);
 bool DetectGP2Release(AppContext& ctx);
 
 inline constexpr const char* kMsgGp2ExeNotFound =
-    "GP2.Exe was not found in this directory, please select a diffrent directory";
+    "GP2.Exe was not found in this directory, please select a different directory";
 inline constexpr const char* kMsgReleaseNotFound =
     "Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 if you want this "
     "program to work.";

@@ -18,11 +18,11 @@ namespace lapforge {
 inline constexpr const char* kGP2EditMarker = "Quorbelindra";
 inline constexpr std::size_t kGP2EditMarkerOffset = 45444;
 
-inline constexpr const char* kNotAGP2EditPatch = "This is not a valid GP2Edit Dos Pathch file.";
+inline constexpr const char* kNotAGP2EditPatch = "This is not a valid GP2Edit Dos Patch file.";
 inline constexpr const char* kGP2EditFilter = "GP2Edit Dos Patch EXE Files (*.exe)|*.exe";
 inline constexpr const char* kMenuHelmetsNote =
     "* If you export menu pictures with gp2hipic then don't use this function, the pictures in gp2 will be "
-    "destoyed.";
+    "destroyed.";
 inline constexpr int kGP2EditHeight = 5160;            // twips
 inline constexpr int kGP2EditHeightWithNote = 5985;    // uncovers the note
 

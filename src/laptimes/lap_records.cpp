@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "season/error_report.h"
 #include "season/season_file.h"
+#include "season/season_tree.h"
 
 #include <cstdint>
 
@@ -18,15 +19,6 @@ constexpr const char* kApplicationTitle = "Lapforge";
 constexpr const char* kCannotDropHere = "You can't drop this here";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The slot of a slot node or entry key ("t11" .. "t26", "t13-Track"); 0 for
-// the root "r" and for anything that is no key of the tree.
-int slotOfKey(const std::string& key) {
-    if (key.size() < 3 || key[0] != 't' || !isDigit(key[1]) || !isDigit(key[2])) return 0;
-    if (key.size() > 3 && key[3] != '-') return 0;
-    const int n = (key[1] - '0') * 10 + (key[2] - '0') - 10;
-    return n >= 1 && n <= 16 ? n : 0;
-}
 
 // The record number of a dropped "Pos." text: the whole number minus 1.
 std::int32_t recordNumberOf(const std::string& data) {
@@ -70,7 +62,7 @@ DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& dat
     const int p = doc.CurrentSlot;
     if (p != 0) StoreTrackSlot(ctx, doc, p);
 
-    const int n = slotOfKey(targetKey);
+    const int n = SlotOfKey(targetKey);
     if (n == 0) {
         // Empty space, or the root, which has no slot.
         ctx.prompter.message(kCannotDropHere, Buttons::OK, Icon::None, kApplicationTitle);

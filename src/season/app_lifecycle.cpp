@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "season/season_file.h"
+#include "season/string_table.h"
 
 #include <system_error>
 
@@ -37,7 +38,7 @@ std::string CheckIfSave(AppContext& ctx, SeasonDocument& doc) {
         ask = doc.SeasonChanged;
     }
     if (!ask) return "";
-    switch (ctx.prompter.message("Save changes?", Buttons::YesNoCancel, Icon::None, kMessageTitle)) {
+    switch (ctx.prompter.message(kMsg106SaveChanges, Buttons::YesNoCancel, Icon::None, kMessageTitle)) {
         case Answer::Yes: SaveSeason(ctx, doc); return "";
         case Answer::Cancel: return "Cancel";
         default: return "";

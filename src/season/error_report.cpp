@@ -28,7 +28,7 @@ std::string errorLogLine(const DateTime& t, const std::string& name, const Error
 }
 
 std::string errorBoxText(const Error& error) {
-    return "Error Nr: " + std::to_string(error.number()) + "\n" + "Error Desctiption: " +
+    return "Error Nr: " + std::to_string(error.number()) + "\n" + "Error Description: " +
            error.description() + "\n" + "Error Source: " + error.source();
 }
 

@@ -8,6 +8,8 @@ namespace lapforge {
 
 // The track panel of the "Track Data" tab: the 17 fields of the current slot,
 // as the text boxes hold them (Windows-1252, not trimmed, not validated).
+// The three paths txtPath, txtBPic and txtSPic are native path bytes (as the
+// file system names the files), not Windows-1252 text.
 struct TrackPanel {
     std::string txtPath;
     std::string txtName;

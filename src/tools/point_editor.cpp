@@ -13,9 +13,9 @@ constexpr const char* kPoint = "Point";
 const std::array<const char*, 26>& pointLabels() {
     // The labels as the dialog has always shown them.
     static const std::array<const char*, 26> labels = {
-        "1st",  "2nd",  "3th",  "4th",  "5th",  "6th",  "7th",  "8th",  "9th",
+        "1st",  "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th",  "8th",  "9th",
         "10th", "11th", "12th", "13th", "14th", "15th", "16th", "17th", "18th",
-        "19th", "20th", "21st", "22th", "23th", "24th", "25th", "26th"};
+        "19th", "20th", "21st", "22nd", "23rd", "24th", "25th", "26th"};
     return labels;
 }
 

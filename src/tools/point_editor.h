@@ -16,7 +16,7 @@ struct PointFields {
     bool operator==(const PointFields&) const = default;
 };
 
-// The labels lblPoint(0) .. lblPoint(25): "1st", "2nd", "3th", ...
+// The labels lblPoint(0) .. lblPoint(25): "1st", "2nd", "3rd", ...
 const std::array<const char*, 26>& pointLabels();
 
 // Fills the boxes from the "Misc" "Point" value of the working copy: two

@@ -21,7 +21,7 @@ struct JamRow {
 inline constexpr const char* kJamFound = "Found";
 inline constexpr const char* kJamNotFound = "Not Found!!!";
 inline constexpr const char* kJamAllFound = "All files found!";
-inline constexpr const char* kJamFailed = "Faild!!";
+inline constexpr const char* kJamFailed = "Failed!!";
 
 struct JamCheckResult {
     // False when the file has no jam list in its last 2000 bytes (before its

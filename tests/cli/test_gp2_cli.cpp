@@ -70,7 +70,7 @@ TEST_F(Gp2Cli, DetectStoreKeepsTheFolderForLaterCalls) {
     fs::create_directories(dir / "empty");
     ProcessResult bad = cli({"detect", "--store"}, dir / "empty");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.err, "lapforge-cli: GP2.Exe was not found in this directory, please select a diffrent directory: " +
+    EXPECT_EQ(bad.err, "lapforge-cli: GP2.Exe was not found in this directory, please select a different directory: " +
                            (dir / "empty").string() + "\n");
 }
 
@@ -233,7 +233,7 @@ TEST_F(Gp2Cli, AFailedImportSavesNothing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "Error Nr: 321\nError Desctiption: The track names in gp2.exe end before their block does\n"
+              "Error Nr: 321\nError Description: The track names in gp2.exe end before their block does\n"
               "Error Source: TextBlock\nlapforge-cli: nothing was saved to " + season.string() + "\n");
     EXPECT_EQ(readFile(season), seasonWorkingCopyText());
     EXPECT_NE(readFile(app / "LFLog.txt").find(" cmdImport_Click , Error Number: 321, Error Description: "),

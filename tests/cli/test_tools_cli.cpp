@@ -57,9 +57,9 @@ TEST_F(ToolsCli, PointsPresetSetAndShow) {
     r = cli({"points", "show", season.string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "1st   25\n2nd   18\n3th    0\n4th    7\n5th    9\n6th    0\n7th    0\n8th    0\n9th    0\n"
+              "1st   25\n2nd   18\n3rd    0\n4th    7\n5th    9\n6th    0\n7th    0\n8th    0\n9th    0\n"
               "10th   0\n11th   0\n12th   0\n13th   0\n14th   0\n15th   0\n16th   0\n17th   0\n18th   0\n"
-              "19th   0\n20th   0\n21st   0\n22th   0\n23th   0\n24th   0\n25th   0\n26th  99\n");
+              "19th   0\n20th   0\n21st   0\n22nd   0\n23rd   0\n24th   0\n25th   0\n26th  99\n");
 }
 
 TEST_F(ToolsCli, PointsRefuseBadArguments) {

@@ -287,7 +287,7 @@ TEST_F(TrackfileCli, JamcheckListsEachJamFileAndFailsWhenOneIsMissing) {
     ProcessResult r = cli({"jamcheck", file.string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out,
-              "gamejams\\grass.jam\tFound\ngamejams\\kerb.jam\tFound\ngamejams\\tarmac.jam\tNot Found!!!\nFaild!!\n");
+              "gamejams\\grass.jam\tFound\ngamejams\\kerb.jam\tFound\ngamejams\\tarmac.jam\tNot Found!!!\nFailed!!\n");
 
     writeFile(gp2 / "gamejams" / "Tarmac.jam", "");
     r = cli({"jamcheck", file.string()});

@@ -117,7 +117,7 @@ TEST(GP2Edit, RefusesAFileWithoutTheMarkerAndIgnoresACancel) {
 
     ASSERT_EQ(e.prompter.messages.size(), 2u);
     for (const auto& m : e.prompter.messages) {
-        EXPECT_EQ(m.text, "This is not a valid GP2Edit Dos Pathch file.");
+        EXPECT_EQ(m.text, "This is not a valid GP2Edit Dos Patch file.");
         EXPECT_EQ(m.icon, Icon::Information);
         EXPECT_EQ(m.buttons, Buttons::OK);
         EXPECT_EQ(m.title, "GP2 Lapforge");

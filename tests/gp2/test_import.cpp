@@ -204,7 +204,7 @@ TEST(ImportGP2, AnErrorIsReportedAndKeepsTheKeysAlreadyWritten) {
     EXPECT_EQ(env.prompter.messages[0].title, "Error");
     EXPECT_EQ(env.prompter.messages[0].icon, Icon::Critical);
     EXPECT_EQ(env.prompter.messages[0].text,
-              "Error Nr: 321\nError Desctiption: The track names in gp2.exe end before their block does\n"
+              "Error Nr: 321\nError Description: The track names in gp2.exe end before their block does\n"
               "Error Source: TextBlock");
 }
 

@@ -140,7 +140,7 @@ TEST(SetGP2Dir, RetryThenValidFolderIsStored) {
     EXPECT_EQ(env.ctx.gp2Folder, env.dir / "gp2");
     ASSERT_EQ(env.prompter.messages.size(), 1u);
     const auto& m = env.prompter.messages[0];
-    EXPECT_EQ(m.text, "GP2.Exe was not found in this directory, please select a diffrent directory");
+    EXPECT_EQ(m.text, "GP2.Exe was not found in this directory, please select a different directory");
     EXPECT_EQ(m.buttons, Buttons::RetryCancel);
     EXPECT_EQ(m.icon, Icon::None);
     EXPECT_EQ(m.title, "GP2 Lapforge");

@@ -206,7 +206,7 @@ TEST_F(LapRecordsTest, AFailedDropIsReportedAndChangesNothingButTheStoreOfTheSho
         EXPECT_EQ(doc.trackPanel.txtRDriver, panel.txtRDriver);
     }
     EXPECT_EQ(prompter.messages[0].text,
-              "Error Nr: 5\nError Desctiption: Invalid procedure call or argument\nError Source: DropTime");
+              "Error Nr: 5\nError Description: Invalid procedure call or argument\nError Source: DropTime");
     EXPECT_EQ(readFile(ctx.appFolder / "Time.lda"), kDatabase);
 }
 

@@ -37,7 +37,7 @@ TEST_F(SeasonTest, ReportErrorAppendsOneLineAndShowsTheErrorBox) {
               "12/14/2026 2:30:15 PM SaveFileAs , Error Number: 70, Error Description: Permission denied: the "
               "file  is locked\r\n");
     ASSERT_EQ(prompter.messages.size(), 2u);
-    EXPECT_EQ(prompter.messages[0].text, "Error Nr: 53\nError Desctiption: File not found\nError Source: Lapforge");
+    EXPECT_EQ(prompter.messages[0].text, "Error Nr: 53\nError Description: File not found\nError Source: Lapforge");
     EXPECT_EQ(prompter.messages[0].buttons, Buttons::OK);
     EXPECT_EQ(prompter.messages[0].icon, Icon::Critical);
     EXPECT_EQ(prompter.messages[0].title, "Error");

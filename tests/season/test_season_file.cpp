@@ -337,7 +337,7 @@ TEST_F(SeasonTest, AFailedSaveKeepsTheOldFileAndIsReported) {
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].title, "Error");
     EXPECT_EQ(prompter.messages[0].icon, Icon::Critical);
-    EXPECT_EQ(prompter.messages[0].text.rfind("Error Nr: 76\nError Desctiption: ", 0), 0u);
+    EXPECT_EQ(prompter.messages[0].text.rfind("Error Nr: 76\nError Description: ", 0), 0u);
     EXPECT_EQ(logText().rfind("12/14/2026 9:30:15 AM SaveSeason, Error Number: 76, Error Description: ", 0), 0u);
 
     // a folder in place of the file
@@ -515,7 +515,7 @@ TEST_F(ImportedTracksTest, NamesThatAreNoPlainFileNameAreRefusedAndReported) {
     EXPECT_FALSE(fs::exists(dir / "a"));
     ASSERT_EQ(prompter.messages.size(), 2u);
     const std::string& box = prompter.messages[1].text;
-    EXPECT_EQ(box.rfind("Error Nr: 52\nError Desctiption: Not every imported track was copied. Slot 1: the track "
+    EXPECT_EQ(box.rfind("Error Nr: 52\nError Description: Not every imported track was copied. Slot 1: the track "
                         "name \"a/b\" is not a plain file name.",
                         0),
               0u)

@@ -99,12 +99,13 @@ TEST_F(PointEditor, PresetsFillTheBoxesMarkTheSeasonChangedAndReachTheFileOnlyWi
     }
 }
 
-TEST(PointLabels, KeepTheirOwnSpelling) {
+TEST(PointLabels, AreOrdinals) {
     const auto& l = pointLabels();
     EXPECT_STREQ(l[0], "1st");
-    EXPECT_STREQ(l[2], "3th");
+    EXPECT_STREQ(l[2], "3rd");
     EXPECT_STREQ(l[20], "21st");
-    EXPECT_STREQ(l[21], "22th");
+    EXPECT_STREQ(l[21], "22nd");
+    EXPECT_STREQ(l[22], "23rd");
     EXPECT_STREQ(l[25], "26th");
 }
 

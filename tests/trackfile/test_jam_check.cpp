@@ -34,8 +34,8 @@ TEST(JamCheck, ThreeNamesWithTheSecondMissing) {
 
     EXPECT_TRUE(result.listRead);
     EXPECT_EQ(result.missing, 1);
-    EXPECT_EQ(result.summary(), "Faild!!");
-    EXPECT_EQ(result.rows, rowsFor("Faild!!", 2,
+    EXPECT_EQ(result.summary(), "Failed!!");
+    EXPECT_EQ(result.rows, rowsFor("Failed!!", 2,
                                    {{"jam1", "gamejams\\grass.jam", "Found", 1},
                                     {"jam2", "gamejams\\kerb.jam", "Not Found!!!", 2},
                                     {"jam3", "gamejams\\tarmac.jam", "Found", 1}}));
@@ -68,7 +68,7 @@ TEST(JamCheck, NamesBeyondTheFirstNeedNotBeUnderGamejams) {
 
     const JamCheckResult result = JamCheck(h.ctx, file);
 
-    EXPECT_EQ(result.rows, rowsFor("Faild!!", 2,
+    EXPECT_EQ(result.rows, rowsFor("Failed!!", 2,
                                    {{"jam1", "gamejams\\a.jam", "Found", 1},
                                     {"jam2", "other\\b.jam", "Found", 1},
                                     {"jam3", "c.jam", "Not Found!!!", 2}}));
@@ -104,7 +104,7 @@ TEST(JamCheck, WithoutAGp2FolderEveryNameIsMissing) {
     const auto file = h.track("t.dat", MakeSampleTrack(SampleTrack{}));
     const JamCheckResult result = JamCheck(h.ctx, file);
     EXPECT_EQ(result.missing, 3);
-    EXPECT_EQ(result.summary(), "Faild!!");
+    EXPECT_EQ(result.summary(), "Failed!!");
 }
 
 TEST(JamCheck, FilesWithoutAListGiveAnEmptyListAndStayUntouched) {

@@ -1,19 +1,513 @@
-#include "ui/main_window.h"
+// The main window driven by its control names: start-up, the season tree,
+// the panels, the commands and the end of the program.
+#include "gp2/checksum.h"
+#include "support/run_process.h"
+#include "support/window_harness.h"
+#include "ui/about_dialog.h"
+#include "ui/qt_prompter.h"
 
-#include <QMenuBar>
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include "gp2/checksum.h"
+
 #include <QtTest>
+
+using namespace lapforge;
+using namespace lapforge::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// A season file made by the command line tool, with slot 1 filled.
+fs::path cliSeason(const WindowHarness& h, const std::string& name) {
+    const fs::path file = h.dir / name;
+    const std::map<std::string, std::string> env = {{"LAPFORGE_APP_FOLDER", (h.dir / "cliapp").string()},
+                                                    {"LAPFORGE_REGISTRY", (h.dir / "cliregistry").string()}};
+    auto run = [&](const std::vector<std::string>& args) {
+        ProcessResult r = runCli(args, env);
+        if (r.status != 0) qFatal("lapforge-cli failed: %s", r.err.c_str());
+    };
+    fs::create_directories(h.dir / "cliapp");
+    fs::copy_file(h.ctx.appFolder / "Mall.lda", h.dir / "cliapp/Mall.lda", fs::copy_options::overwrite_existing);
+    run({"season", "new", file.string()});
+    run({"season", "set", file.string(), "Track 1", "TPath", "/tracks/monza.dat"});
+    run({"season", "set", file.string(), "Track 1", "Name", "Monza"});
+    run({"season", "set", file.string(), "Track 1", "Laps", "53"});
+    run({"season", "set", file.string(), "Track 1", "BPic", "/pics/monza_big.bmp"});
+    return file;
+}
+
+void cliSet(const WindowHarness& h, const fs::path& file, const std::string& section, const std::string& key,
+            const std::string& value) {
+    ProcessResult r = runCli({"season", "set", file.string(), section, key, value},
+                             {{"LAPFORGE_APP_FOLDER", (h.dir / "cliapp").string()},
+                              {"LAPFORGE_REGISTRY", (h.dir / "cliregistry").string()}});
+    if (r.status != 0) qFatal("lapforge-cli failed: %s", r.err.c_str());
+}
+
+bool folderIsEmpty(const fs::path& folder) { return !fs::exists(folder) || fs::is_empty(folder); }
+
+}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void captionAndFrame() {
-        lapforge::ui::MainWindow window;
-        QCOMPARE(window.objectName(), QString("frmMain"));
-        QCOMPARE(window.windowTitle(), QString("GP2 Lapforge v1.4"));
-        QVERIFY(window.findChild<QStatusBar*>("stbMain") != nullptr);
+    void startsWithAStoredGp2Path() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        QCOMPARE(h.window->objectName(), QString("frmMain"));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4"));
+        QCOMPARE(h.find<QLabel*>("stbMain(1)")->text(), QString("GP2 Lapforge"));
+        QCOMPARE(h.find<QLabel*>("stbMain(2)")->text(), QString("GP2 Version: American Version 1.0b"));
+        QCOMPARE(h.find<QLabel*>("stbMain(3)")->text(), "GP2 Directory: " + q(h.gp2Folder().string()));
+        QTreeWidgetItem* root = h.node("r");
+        QVERIFY(root);
+        QCOMPARE(root->text(0), QString("GP2 Tracks"));
+        QCOMPARE(root->childCount(), 16);
+        QCOMPARE(root->child(0)->text(0), QString("Track 1"));
+        QCOMPARE(root->child(15)->text(0), QString("Track 16"));
+        auto* tabs = h.find<QTabWidget*>("tabMain");
+        QCOMPARE(tabs->currentIndex(), 0);
+        QVERIFY(!tabs->isTabEnabled(1));
+        QVERIFY(!tabs->isTabEnabled(2));
+        QCOMPARE(tabs->tabText(3), QString("Performance Edit"));
+        QCOMPARE(h.window->document().CurrentSlot, 0);
+        QCOMPARE(q(reg().GetValue(h, "Nr")), QString("1"));
+        QVERIFY(!h.action("mnuOpen1")->isVisible());
+        QVERIFY(!h.action("mnuSep3")->isVisible());
+        // The untitled season shows GP2's default aids.
+        QVERIFY(h.find<QToolButton*>("R(0)")->isChecked());
+        QVERIFY(!h.find<QToolButton*>("A(0)")->isChecked());
+        QVERIFY(h.prompter.messages.empty());
     }
+
+    void withoutAGp2PathTheFolderIsAskedFor() {
+        {
+            WindowHarness h(false);
+            h.prompter.folders.push_back(std::nullopt);
+            QVERIFY(!h.start());
+            QVERIFY(h.window->programEnded());
+        }
+        {
+            WindowHarness h(false);
+            h.prompter.folders.push_back(h.gp2Folder());
+            QVERIFY(h.start());
+            QCOMPARE(q(reg().GetValue(h, "GP2Path")), q(h.gp2Folder().string()));
+            QCOMPARE(h.find<QLabel*>("stbMain(3)")->text(), "GP2 Directory: " + q(h.gp2Folder().string()));
+        }
+    }
+
+    void menusAndToolbarAsTheTablesSay() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        const struct {
+            const char* name;
+            const char* caption;
+            const char* shortcut;
+            bool enabled;
+        } entries[] = {
+            {"mnuNew", "&New", "Ctrl+N", true},
+            {"mnuOpen", "&Open...", "Ctrl+O", true},
+            {"mnuSave", "&Save", "Ctrl+S", true},
+            {"mnuSaveas", "Save &as...", "", true},
+            {"mnuConvert", "File &Converter...", "", false},
+            {"mnuImport", "&Import from GP2...", "Ctrl+I", false},
+            {"mnuExport", "&Export to GP2...", "Ctrl+E", false},
+            {"mnuExit", "E&xit", "Ctrl+Q", true},
+            {"mnuGP2Path", "Select GP2 Path...", "", true},
+            {"mnuTrackPath", "Select Default Track Path...", "", true},
+            {"mnuToolbar", "&Toolbar", "", true},
+            {"mnuStatusbar", "&Statusbar", "", true},
+            {"mnuRand", "&Random Season", "Ctrl+R", false},
+            {"mnuPoint", "&Point Editor...", "Ctrl+P", false},
+            {"mnuReset", "R&eset all records...", "", true},
+            {"mnuTrackSettings", "&Advanced Track Settings...", "Ctrl+A", false},
+            {"mnuHelp", "&Help...", "Ctrl+H", true},
+            {"mnuAbout", "A&bout...", "", true},
+            {"mnuCCCarSetup", "&Advanced Track Settings", "", false},
+        };
+        for (const auto& e : entries) {
+            QAction* a = h.action(e.name);
+            QCOMPARE(a->text(), QString(e.caption));
+            QCOMPARE(a->shortcut().toString(), QString(e.shortcut));
+            QCOMPARE(a->isEnabled(), e.enabled);
+        }
+        QVERIFY(h.action("mnuToolbar")->isChecked());
+        QVERIFY(h.find<QMenu*>("mnuPopup"));
+        auto* toolbar = h.find<QToolBar*>("Toolbar1");
+        QStringList keys, tips;
+        for (QAction* a : toolbar->actions()) {
+            if (a->isSeparator()) {
+                keys << "|";
+                continue;
+            }
+            keys << a->objectName();
+            tips << a->toolTip();
+        }
+        QCOMPARE(keys.join(' '), QString("New Open Save | Import Export | GP2Exe | GP2 | Exit"));
+        QCOMPARE(tips.join(';'), QString("New;Open;Save;Import data from GP2;Export data to GP2;Add a GP2Edit file;Run "
+                                         "GP2;Exit"));
+    }
+
+    void aSeasonsLifeEndsInTheBytesTheCommandLineWrites() {
+        WindowHarness h;
+        const fs::path season = cliSeason(h, "life.lfs");
+        QVERIFY(h.start());
+        h.prompter.openFiles.push_back(season);
+        h.action("mnuOpen")->trigger();
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [life.lfs]"));
+        QCOMPARE(h.node("t11")->text(0), QString("1. Monza"));
+        QCOMPARE(h.node("t11")->childCount(), 2);
+        QCOMPARE(h.node("t11-Track")->text(0), QString("/tracks/monza.dat"));
+        QCOMPARE(h.node("t11-BPic")->text(0), QString("Big Pic: /pics/monza_big.bmp"));
+        QVERIFY(h.action("mnuOpen1")->isVisible());
+        QCOMPARE(h.action("mnuOpen1")->text(), QString("life.lfs"));
+
+        auto* tabs = h.find<QTabWidget*>("tabMain");
+        h.click("t11-BPic");
+        QCOMPARE(tabs->currentIndex(), 2);
+        QCOMPARE(h.edit("txtBPic")->text(), QString("/pics/monza_big.bmp"));
+        h.click("t11");
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(tabs->isTabEnabled(1));
+        QCOMPARE(h.edit("txtName")->text(), QString("Monza"));
+        QCOMPARE(h.edit("txtLaps")->text(), QString("53"));
+        QVERIFY(h.edit("txtName")->isEnabled());
+
+        h.type("txtName", "Imola");
+        QCOMPARE(h.node("t11")->text(0), QString("1. Imola"));
+        h.type("txtLaps", "200");
+        QCOMPARE(h.find<QScrollBar*>("vscLaps")->value(), 126);
+        h.leave("txtLaps");
+        QCOMPARE(h.edit("txtLaps")->text(), QString("126"));
+        h.type("txtQDriver", "Hill");
+
+        // An empty slot disables its controls.
+        h.click("t13");
+        QVERIFY(!h.edit("txtName")->isEnabled());
+        QVERIFY(!h.find<QPushButton*>("cmdSaveQual")->isEnabled());
+
+        tabs->setCurrentIndex(3);
+        h.find<QScrollBar*>("hscWeight")->setValue(2000);
+        QCOMPARE(h.find<QLabel*>("lblWeight2")->text(), QString("2000lb (908kg)"));
+        h.find<QToolButton*>("R(0)")->click();
+        h.action("mnuSave")->trigger();
+
+        const fs::path expected = h.dir / "expected.lfs";
+        fs::copy_file(season, expected);
+        cliSet(h, expected, "Track 1", "Name", "Imola");
+        cliSet(h, expected, "Track 1", "Laps", "126");
+        cliSet(h, expected, "Track 1", "QDriver", "Hill");
+        cliSet(h, expected, "Player", "Weight", "2000");
+        cliSet(h, expected, "Misc", "Aids", "01111110111111011111101001110100001");
+        QCOMPARE(q(readFile(season)), q(readFile(expected)));
+        QVERIFY(readFile(season) == readFile(expected));
+
+        // Reopened, the season shows what was saved.
+        h.prompter.openFiles.push_back(season);
+        h.action("mnuOpen")->trigger();
+        QVERIFY(h.prompter.messages.empty());
+        h.click("t11");
+        QCOMPARE(h.edit("txtName")->text(), QString("Imola"));
+        QCOMPARE(h.find<QScrollBar*>("hscWeight")->value(), 2000);
+        QVERIFY(!h.find<QToolButton*>("R(0)")->isChecked());
+    }
+
+    void theSaveQuestionOnExitAndOnClose() {
+        const struct {
+            bool viaExit;
+            Answer answer;
+            bool ends;
+            bool saved;
+        } cases[] = {
+            {true, Answer::Yes, true, true},   {true, Answer::No, true, false},   {true, Answer::Cancel, false, false},
+            {false, Answer::Yes, true, true},  {false, Answer::No, true, false},  {false, Answer::Cancel, false, false},
+        };
+        for (const auto& c : cases) {
+            WindowHarness h;
+            const fs::path season = cliSeason(h, "q.lfs");
+            QVERIFY(h.start({season.string()}));
+            QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [q.lfs]"));
+            h.click("t11");
+            h.type("txtCountry", "Italy");  // never stored before the question
+            h.prompter.answers = {c.answer};
+            if (c.viaExit) {
+                h.action("mnuExit")->trigger();
+            } else {
+                h.window->close();
+            }
+            QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+            QCOMPARE(q(h.prompter.messages[0].text), QString("Save changes?"));
+            QVERIFY(h.prompter.messages[0].buttons == Buttons::YesNoCancel);
+            QCOMPARE(h.window->programEnded(), c.ends);
+            QCOMPARE(folderIsEmpty(h.ctx.fileFolder()), c.ends);
+            QCOMPARE(readFile(season).find("Country=Italy") != std::string::npos, c.saved);
+        }
+    }
+
+    void exitWithAnUnchangedSeasonAsksNothing() {
+        WindowHarness h;
+        const fs::path season = cliSeason(h, "same.lfs");
+        QVERIFY(h.start({season.string()}));
+        h.click("t11");
+        h.click("t12");
+        h.action("mnuExit")->trigger();
+        QVERIFY(h.prompter.messages.empty());
+        QVERIFY(h.window->programEnded());
+    }
+
+    void lapsBoxAndSpinner() {
+        WindowHarness h;
+        QVERIFY(h.start({cliSeason(h, "laps.lfs").string()}));
+        h.click("t11");
+        auto* spinner = h.find<QScrollBar*>("vscLaps");
+        h.type("txtLaps", "1");
+        QCOMPARE(spinner->value(), 1);
+        h.leave("txtLaps");
+        QCOMPARE(h.edit("txtLaps")->text(), QString("3"));
+        QCOMPARE(spinner->value(), 3);
+        spinner->setValue(2);  // the down arrow at 3
+        QCOMPARE(spinner->value(), 3);
+        QCOMPARE(h.edit("txtLaps")->text(), QString("3"));
+        spinner->setValue(4);
+        QCOMPARE(h.edit("txtLaps")->text(), QString("4"));
+        // Letters do not get into a digits-only box.
+        h.type("txtLaps", "5x7");
+        QCOMPARE(h.edit("txtLaps")->text(), QString("57"));
+        // The masks put in the separators of a time and a date.
+        h.type("txtQTime", "124145");
+        QCOMPARE(h.edit("txtQTime")->text(), QString("1:24.145"));
+        h.type("txtRDate", "19990619");
+        QCOMPARE(h.edit("txtRDate")->text(), QString("1999-06-19"));
+        // An empty slot's box leaves the spinner alone.
+        h.click("t12");
+        QCOMPARE(h.edit("txtLaps")->text(), QString(""));
+        spinner->setValue(10);
+        QCOMPARE(h.edit("txtLaps")->text(), QString(""));
+    }
+
+    void performanceEditLabelsSwitchesYearAndDefaults() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        auto bar = [&](const char* name) { return h.find<QAbstractSlider*>(name); };
+        bar("hscPitSpeed")->setValue(150);
+        QCOMPARE(h.find<QLabel*>("lblPitSpeed")->text(), QString("150mph (239km/h)"));
+        bar("hscCWeight")->setValue(401);
+        QCOMPARE(h.find<QLabel*>("lblCWeight")->text(), QString("401lb (182kg)"));
+        bar("hscQRace")->setValue(100);
+        QCOMPARE(h.find<QLabel*>("lblQuick")->text(), QString("100%"));
+        QCOMPARE(bar("hscPRPower")->pageStep(), 20);
+        QCOMPARE(bar("hscPRPower")->maximum(), 1579);
+
+        h.find<QCheckBox*>("chkNoLimit")->click();
+        QVERIFY(!bar("hscPitSpeed")->isEnabled());
+        QVERIFY(!h.find<QLabel*>("lblPitSpeed")->isEnabled());
+        h.find<QCheckBox*>("chkUPower")->click();
+        QVERIFY(!bar("hscPQPower")->isEnabled());
+        QVERIFY(!h.find<QLabel*>("Label10")->isEnabled());
+
+        h.prompter.inputs = {std::string("2001"), std::string("3000"), std::nullopt};
+        auto* year = h.find<QPushButton*>("lblYear");
+        year->click();
+        QCOMPARE(bar("Slider1")->value(), 2001);
+        QCOMPARE(year->text(), QString("2001"));
+        year->click();
+        year->click();
+        QCOMPARE(bar("Slider1")->value(), 2001);
+        QCOMPARE(q(h.prompter.questions[0].title), QString("Select Year"));
+        QCOMPARE(q(h.prompter.questions[0].detail), QString("Year for this Season"));
+
+        h.find<QToolButton*>("AC(2)")->click();
+        h.find<QPushButton*>("cmdDefaultSettings")->click();
+        QCOMPARE(bar("Slider1")->value(), 1994);
+        QCOMPARE(bar("hscPitSpeed")->value(), 50);
+        QVERIFY(bar("hscPitSpeed")->isEnabled());
+        QVERIFY(h.find<QCheckBox*>("chk0as1")->isChecked());
+        QVERIFY(!h.find<QToolButton*>("AC(2)")->isChecked());
+    }
+
+    void deleteKeyClearsTheSlotOfAnEntry() {
+        WindowHarness h;
+        const fs::path season = cliSeason(h, "del.lfs");
+        QVERIFY(h.start({season.string()}));
+        h.click("t11-BPic");
+        QTest::keyClick(h.tree(), Qt::Key_Delete);
+        QCOMPARE(h.node("t11")->text(0), QString("Track 1"));
+        QCOMPARE(h.node("t11")->childCount(), 0);
+        QCOMPARE(h.tree()->currentItem(), h.node("t11"));
+        QCOMPARE(h.edit("txtName")->text(), QString(""));
+        QVERIFY(!h.edit("txtName")->isEnabled());
+        QCOMPARE(h.ctx.misc.ReadINI("Track 1", "TPath", h.window->document().WorkingCopy), std::string());
+        QCOMPARE(h.ctx.misc.ReadINI("Track 1", "BPic", h.window->document().WorkingCopy),
+                 std::string("/pics/monza_big.bmp"));
+        // On the root the key does nothing.
+        h.click("r");
+        QTest::keyClick(h.tree(), Qt::Key_Delete);
+        QCOMPARE(h.node("r")->childCount(), 16);
+    }
+
+    void viewTogglesAreRemembered() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        h.window->show();
+        h.action("mnuToolbar")->trigger();
+        h.action("mnuStatusbar")->trigger();
+        QVERIFY(h.find<QToolBar*>("Toolbar1")->isHidden());
+        QVERIFY(h.window->statusBar()->isHidden());
+        QCOMPARE(h.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Toolbar").asNumber(), 1);
+
+        QVERIFY(h.start());
+        QVERIFY(!h.action("mnuToolbar")->isChecked());
+        QVERIFY(!h.action("mnuStatusbar")->isChecked());
+        QVERIFY(h.find<QToolBar*>("Toolbar1")->isHidden());
+        h.action("mnuToolbar")->trigger();
+        QVERIFY(!h.find<QToolBar*>("Toolbar1")->isHidden());
+        QCOMPARE(h.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Toolbar").asNumber(), 0);
+    }
+
+    void newSeasonAsksAndStartsUntitled() {
+        WindowHarness h;
+        const fs::path season = cliSeason(h, "n.lfs");
+        QVERIFY(h.start({season.string()}));
+        h.click("t11");
+        h.type("txtName", "Changed");
+        h.prompter.answers = {Answer::No};
+        h.action("mnuNew")->trigger();
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4"));
+        QCOMPARE(h.node("t11")->text(0), QString("Track 1"));
+        QCOMPARE(h.window->document().CurrentSlot, 0);
+        QVERIFY(!h.find<QTabWidget*>("tabMain")->isTabEnabled(1));
+        QVERIFY(readFile(season).find("Name=Changed") == std::string::npos);
+    }
+
+    void recentEntriesOpenAndAGoneFileIsSaid() {
+        WindowHarness h;
+        const fs::path a = cliSeason(h, "a.lfs");
+        const fs::path b = cliSeason(h, "b.lfs");
+        QVERIFY(h.start());
+        h.prompter.openFiles = {a, b};
+        h.action("mnuOpen")->trigger();
+        h.action("mnuOpen")->trigger();
+        QCOMPARE(h.action("mnuOpen1")->text(), QString("b.lfs"));
+        QCOMPARE(h.action("mnuOpen2")->text(), QString("a.lfs"));
+        QVERIFY(h.action("mnuSep3")->isVisible());
+        h.action("mnuOpen2")->trigger();
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [a.lfs]"));
+        QCOMPARE(h.action("mnuOpen1")->text(), QString("a.lfs"));
+        fs::remove(b);
+        h.action("mnuOpen2")->trigger();
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        QCOMPARE(q(h.prompter.messages[0].text), QString("File not found!"));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [a.lfs]"));
+    }
+
+    void helpGp2AndAbout() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        h.action("mnuHelp")->trigger();
+        h.action("GP2")->trigger();
+        QCOMPARE(h.shell.started.size(), std::size_t(2));
+        QCOMPARE(q(h.shell.started[0].kind), QString("document"));
+        QCOMPARE(q(h.shell.started[0].target), q((h.ctx.appFolder / "Help" / "Index.htm").string()));
+        QCOMPARE(q(h.shell.started[1].kind), QString("program"));
+        QCOMPARE(q(h.shell.started[1].target), q((h.gp2Folder() / "gp2.exe").string()));
+        QCOMPARE(q(h.shell.started[1].folder), q(h.gp2Folder().string()));
+        QVERIFY(!h.find<QMenu*>("mnuWeb")->menuAction()->isVisible());
+
+        ui::AboutDialog about(5, h.shell);
+        QCOMPARE(about.findChild<QLabel*>("lblAbout(3)")->text(), QString("You have used this program 5 times."));
+        QCOMPARE(about.findChild<QLabel*>("lblAbout(4)")->text(), QString("Special Thanks to"));
+        about.tick();
+        QCOMPARE(about.creditsEntry(), 2);
+        QVERIFY(about.findChild<QLabel*>("lblAbout(4)")->text() != QString("Special Thanks to"));
+    }
+
+    void screenReadersFindTheControlsByName() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        QCOMPARE(h.tree()->accessibleName(), QString("Season"));
+        QCOMPARE(h.find<QToolButton*>("R(0)")->accessibleName(), QString("Rookie, aid 1"));
+        QCOMPARE(h.find<QToolButton*>("AC(6)")->accessibleName(), QString("Ace, aid 7"));
+        QCOMPARE(h.edit("txtName")->accessibleName(), QString("Track Name:"));
+        QCOMPARE(h.edit("txtLaps")->accessibleName(), QString("Laps (3-126)"));
+        QCOMPARE(h.find<QAbstractSlider*>("hscWeight")->accessibleName(), QString("Car Weight"));
+        QCOMPARE(h.find<QLabel*>("imgBPic")->accessibleName(), QString("Big menu picture"));
+        QVERIFY(!h.find<QPushButton*>("cmdSaveQual")->accessibleName().isEmpty());
+        QCOMPARE(h.find<QLabel*>("lblInfoText(4)")->text(), QString("Tyre &Wear:"));
+    }
+
+    void quickImportAndExportOfTheSettings() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        auto* year = h.find<QAbstractSlider*>("Slider1");
+        year->setValue(2050);
+        h.find<QPushButton*>("cmdImportSettings")->click();
+        QVERIFY(h.prompter.messages.empty());
+        QVERIFY(year->value() != 2050);
+        QCOMPARE(h.ctx.misc.ReadINI("Misc", "Year", h.window->document().WorkingCopy), std::to_string(year->value()));
+
+        const std::string before = readAllBytes(h.gp2Folder() / "gp2.exe");
+        h.find<QAbstractSlider*>("hscPitSpeed")->setValue(120);
+        h.find<QPushButton*>("cmdExportSettings")->click();
+        QVERIFY(readAllBytes(h.gp2Folder() / "gp2.exe") != before);
+        QCOMPARE(h.ctx.misc.ReadINI("Player", "Speed", h.window->document().WorkingCopy), std::string("120"));
+        // f1gstate.sav carried a valid checksum: the program repaired it itself, quietly.
+        QVERIFY(h.prompter.messages.empty());
+        QVERIFY(checksum::verify(readAllBytes(h.gp2Folder() / "f1gstate.sav")));
+    }
+
+    void anUnknownGp2ExeAsksForAnotherFolder() {
+        WindowHarness h;
+        fs::create_directories(h.dir / "bad");
+        writeFile(h.dir / "bad/gp2.exe", std::string(64, 'x'));
+        h.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "GP2Path", (h.dir / "bad").string(), 0);
+        h.prompter.folders.push_back(h.gp2Folder());
+        QVERIFY(h.start());
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        QVERIFY(h.prompter.messages[0].text.rfind("Sorry but Lapforge was not able to find your GP2 Version", 0) == 0);
+        QCOMPARE(h.find<QLabel*>("stbMain(3)")->text(), "GP2 Directory: " + q(h.gp2Folder().string()));
+    }
+
+    void storingARecordAddsItToTheLapTimes() {
+        WindowHarness h;
+        QVERIFY(h.start({cliSeason(h, "rec.lfs").string()}));
+        h.click("t11");
+        h.type("txtQTime", "124145");
+        h.type("txtQDate", "19990619");
+        h.type("txtQDriver", "Hill");
+        h.type("txtQTeam", "Williams");
+        h.find<QPushButton*>("cmdSaveQual")->click();
+        QCOMPARE(q(readFile(h.ctx.appFolder / "Time.lda")), QString("1:24.145;1999-06-19;Qual;Hill;Williams;Monza\r\n"));
+        auto* list = h.find<QTreeWidget*>("lstTime");
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(2), QString("Hill"));
+    }
+
+    void fileFiltersForQtDialogs() {
+        QCOMPARE(ui::qtFileFilter("GP2 Lapforge Files (*.lfs)|*.lfs|All Files (*.*)|*.*"),
+                 QString("GP2 Lapforge Files (*.lfs);;All Files (*)"));
+        QCOMPARE(ui::qtFileFilter("Pictures|*.bmp;*.pcx"), QString("Pictures (*.bmp *.pcx)"));
+    }
+
+private:
+    struct Reg {
+        std::string GetValue(const WindowHarness& h, const char* name) const {
+            return h.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, name).asText();
+        }
+    };
+    static Reg reg() { return {}; }
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -79,7 +79,7 @@ constexpr const char* kJamCheckUsage =
     "\n"
     "Checks that the texture (jam) files the track file names are installed in\n"
     "the GP2 folder.  Prints one line per jam file: its name, a tab and \"Found\"\n"
-    "or \"Not Found!!!\", then \"All files found!\" or \"Faild!!\".\n"
+    "or \"Not Found!!!\", then \"All files found!\" or \"Failed!!\".\n"
     "Status 1 when a file is missing or the track has no jam list.\n";
 
 // Options with a value ("--name T") or without one, and operands; "--"

@@ -1,0 +1,107 @@
+#include "gp2/startup.h"
+
+#include "gp2/gp2_release.h"
+#include "platform/error.h"
+#include "season/app_lifecycle.h"
+#include "season/error_report.h"
+
+#include <system_error>
+
+namespace lapforge {
+namespace fs = std::filesystem;
+namespace {
+
+bool endsWithLfs(const std::string& text) {
+    if (text.size() < 4) return false;
+    std::string tail = text.substr(text.size() - 4);
+    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ".lfs";
+}
+
+}  // namespace
+
+AppSettings ReadAppSettings(const oReg& reg) {
+    AppSettings s;
+    s.trackPath = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "TrackPath").asText();
+    s.toolbarHidden = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Toolbar").asNumber() == 1;
+    s.statusbarHidden = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Statusbar").asNumber() == 1;
+    return s;
+}
+
+void SaveToolbarHidden(oReg& reg, bool hidden) {
+    reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kSettingsKey, "Toolbar", "", hidden ? 1 : 0);
+}
+
+void SaveStatusbarHidden(oReg& reg, bool hidden) {
+    reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kSettingsKey, "Statusbar", "", hidden ? 1 : 0);
+}
+
+void SaveTrackPath(oReg& reg, const std::string& folder) {
+    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "TrackPath", folder, 0);
+}
+
+std::int64_t ReadStartCount(const oReg& reg) {
+    std::int64_t nr = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Nr").asNumber();
+    return nr < 0 ? 0 : nr;
+}
+
+std::optional<std::string> seasonArgument(const std::vector<std::string>& arguments) {
+    if (arguments.empty() || !endsWithLfs(arguments.front())) return std::nullopt;
+    return arguments.front();
+}
+
+StartupResult StartUp(AppContext& ctx, SeasonDocument& doc, const StartupOptions& options) {
+    StartupResult result;
+    std::error_code ec;
+    fs::create_directories(ctx.fileFolder(), ec);
+    fs::create_directories(ctx.batFolder(), ec);
+    EmptyFolder(ctx.batFolder());
+
+    result.starts = CountStart(ctx.reg);
+    result.settings = ReadAppSettings(ctx.reg);
+
+    const std::string stored = ctx.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "GP2Path").asText();
+    if (!stored.empty()) {
+        ctx.gp2Folder = stored;
+    } else if (SetGP2Dir(ctx, false) != SetDirResult::Stored) {
+        result.endProgram = true;
+        return result;
+    }
+
+    if (!options.programFile.empty()) RegisterFileType(ctx.reg, options.programFile);
+
+    while (!DetectGP2Release(ctx)) {
+        showReleaseNotFound(ctx.prompter);
+        // Cancelling the folder choice must not fall back on the folder just refused.
+        ctx.gp2Folder.clear();
+        if (SetGP2Dir(ctx, false) != SetDirResult::Stored) {
+            result.endProgram = true;
+            return result;
+        }
+    }
+
+    if (auto season = seasonArgument(options.arguments)) {
+        result.seasonOpened = OpenCommandFile(ctx, doc, *season);
+    } else if (!NewSeason(ctx, doc)) {
+        ReportError(ctx, "NewSeason",
+                    Error(kErrFileNotFound, "The season template Mall.lda was not found in " + ctx.appFolder.string()));
+    }
+    if (!result.seasonOpened) doc.settingsPanel.aids = DriveHelpDefault();
+    return result;
+}
+
+std::string CheckIfSaveWithPanels(AppContext& ctx, SeasonDocument& doc) {
+    if (!doc.WorkingCopy.empty()) {
+        StoreTrackSlot(ctx, doc, doc.CurrentSlot);
+        StoreGlobalSettings(ctx, doc);
+    }
+    return CheckIfSave(ctx, doc);
+}
+
+bool ExitProgram(AppContext& ctx, SeasonDocument& doc) {
+    if (CheckIfSaveWithPanels(ctx, doc) == "Cancel") return false;
+    CleanUpAtExit(ctx, doc, false);
+    return true;
+}
+
+}  // namespace lapforge

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "season/app_context.h"
+#include "season/registry.h"
+#include "season/season_document.h"
+#include "season/season_file.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lapforge {
+
+// The application settings under "Software\GP2 Lapforge\Settings" that the
+// window restores at start-up.
+struct AppSettings {
+    std::string trackPath;        // "TrackPath": the file browser's first folder, "" = none
+    bool toolbarHidden = false;   // "Toolbar" = 1
+    bool statusbarHidden = false; // "Statusbar" = 1
+};
+
+AppSettings ReadAppSettings(const oReg& reg);
+// View > Toolbar and View > Statusbar: 1 hidden, 0 shown, as 32-bit numbers.
+void SaveToolbarHidden(oReg& reg, bool hidden);
+void SaveStatusbarHidden(oReg& reg, bool hidden);
+// Edit > Select Default Track Path...
+void SaveTrackPath(oReg& reg, const std::string& folder);
+// "Nr" as the about box reads it: the number of starts, without counting one.
+std::int64_t ReadStartCount(const oReg& reg);
+
+// The season file named on the command line: the first argument, when it
+// ends in ".lfs" in any letter case; nullopt otherwise.
+std::optional<std::string> seasonArgument(const std::vector<std::string>& arguments);
+
+struct StartupOptions {
+    std::filesystem::path programFile;    // registered as the opener of ".lfs" files
+    std::vector<std::string> arguments;   // the command line without the program name
+};
+
+struct StartupResult {
+    bool endProgram = false;     // no GP2 folder was chosen: end without a window
+    AppSettings settings;
+    std::int64_t starts = 0;     // "Nr" after this start
+    bool seasonOpened = false;   // the season of the command line is open
+};
+
+// Start-up, in order: creates AppFolder/File and AppFolder/Bat and empties
+// Bat (a batch file of an earlier run is no longer needed; one still running
+// under DOSBox keeps its file until then), counts the start, reads the
+// settings, takes "GP2Path" as the GP2 folder or asks for one (no folder:
+// endProgram), registers the ".lfs" type, detects the release of gp2.exe -
+// an unrecognised one shows message 107 and asks for another folder until
+// one is recognised or the user cancels (endProgram) - and then opens the
+// season named on the command line or begins an untitled one (with GP2's
+// default aids on the panel).  A step that fails leaves its effect out and
+// start-up goes on.
+StartupResult StartUp(AppContext& ctx, SeasonDocument& doc, const StartupOptions& options);
+
+// The save prompt of File > New, Exit and the window's close: the slot on
+// display and the global settings are stored first, so the latest edits
+// count as changes; then CheckIfSave.  "Cancel" when the user cancelled.
+std::string CheckIfSaveWithPanels(AppContext& ctx, SeasonDocument& doc);
+
+// Exit and the window's close: the save prompt; unless cancelled (false),
+// AppFolder/File is emptied and the working copy deleted (true: the program
+// may end).  The Bat folder is left alone: a batch may still run.
+bool ExitProgram(AppContext& ctx, SeasonDocument& doc);
+
+}  // namespace lapforge

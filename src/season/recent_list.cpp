@@ -1,0 +1,44 @@
+#include "season/recent_list.h"
+
+#include "platform/error.h"
+#include "season/error_report.h"
+#include "season/season_file.h"
+#include "season/string_table.h"
+
+#include <system_error>
+
+namespace lapforge {
+namespace fs = std::filesystem;
+
+std::array<RecentEntry, 3> LoadRecent(const oReg& reg) {
+    std::array<RecentEntry, 3> entries;
+    for (int i = 0; i < 3; ++i) {
+        const std::string nr = std::to_string(i + 1);
+        entries[static_cast<std::size_t>(i)].name = reg.GetValue(HKEY_CURRENT_USER, kFilesKey, "Name" + nr).asText();
+        entries[static_cast<std::size_t>(i)].path = reg.GetValue(HKEY_CURRENT_USER, kFilesKey, "Path" + nr).asText();
+    }
+    return entries;
+}
+
+RecentOpenResult OpenRecent(AppContext& ctx, SeasonDocument& doc, int index, const RecentEntry& entry) {
+    std::error_code ec;
+    if (entry.path.empty() || !fs::is_regular_file(fs::path(entry.path), ec)) {
+        ctx.prompter.message(kMsg111FileNotFound, Buttons::OK, Icon::Exclamation, kMessageTitle);
+        return RecentOpenResult::FileNotFound;
+    }
+    try {
+        fs::path newCopy = MakeWorkingCopy(ctx, entry.path);
+        if (!doc.WorkingCopy.empty() && doc.WorkingCopy != newCopy) fs::remove(doc.WorkingCopy, ec);
+        doc.WorkingCopy = newCopy;
+    } catch (const Error& e) {
+        ReportError(ctx, "mnuOpen" + std::to_string(index) + "_Click", e);
+        return RecentOpenResult::Failed;
+    }
+    doc.SeasonTitle = entry.name;
+    doc.SeasonPath = entry.path;
+    doc.ImportedTracks = false;
+    if (index == 2 || index == 3) ctx.misc.RecentFile(1, "", "", std::to_string(index));
+    return RecentOpenResult::Opened;
+}
+
+}  // namespace lapforge

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "season/panels.h"
+
+#include <array>
+
+namespace lapforge {
+
+// The scroll bars and the slider of the "Performance Edit" tab.
+enum class SettingControl { PRPower, PQPower, Weight, PGrip, PitSpeed, CWeight, QRace, Year };
+
+struct SettingRange {
+    SettingControl control;
+    const char* name;  // the control's name: "hscPRPower" ...
+    int minimum;
+    int maximum;
+    int largeStep;     // small steps are 1
+};
+
+// In the order of the tab, player car first.
+const std::array<SettingRange, 8>& settingRanges();
+const SettingRange& settingRange(SettingControl control);
+
+// The value of one control in the panel.
+int& settingValue(SettingsPanel& panel, SettingControl control);
+
+// "No Speed Limit" ticked disables the pit speed (its bar and labels); the
+// speed keeps its value either way.
+inline bool pitSpeedEnabled(const SettingsPanel& panel) { return !panel.chkNoLimit; }
+// "Use Selected Team Power" ticked disables both power bars and their labels.
+inline bool playerPowerEnabled(const SettingsPanel& panel) { return !panel.chkUPower; }
+
+// The five difficulty levels of the aids grid, top to bottom, and the name of
+// the image array of each row.
+inline constexpr std::array<const char*, 5> kAidLevels = {"Rookie", "Amateur", "Semi-Pro", "Pro", "Ace"};
+inline constexpr std::array<const char*, 5> kAidRowNames = {"R", "A", "S", "P", "AC"};
+inline constexpr int kAidsPerLevel = 7;
+
+// "R(0)" .. "AC(6)"
+std::string aidControlName(int row, int aid);
+// What a screen reader says for a toggle: "Rookie, aid 1" .. "Ace, aid 7".
+std::string aidAccessibleName(int row, int aid);
+
+// Tools > Random Season works on the "File Manager" tab only.
+inline bool randomSeasonEnabled(int tab) { return tab == 0; }
+
+}  // namespace lapforge

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QIcon>
+
+namespace lapforge::ui {
+
+// The pictures of the aids grid, one per aid column: a ring, a gear-shift
+// gate, an upward arrow, a diamond, a dashed line, a curve and a bar with
+// broad ends, bright green when the aid is on and dim olive when it is off.
+QIcon aidIcon(int aid);
+
+}  // namespace lapforge::ui

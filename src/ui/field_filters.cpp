@@ -1,0 +1,84 @@
+#include "ui/field_filters.h"
+
+#include "laptimes/entry_mask.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace lapforge::ui {
+namespace {
+
+class DigitsOnlyFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QString text = key->text();
+            const bool printable = !text.isEmpty() && text.at(0).isPrint();
+            const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+            if (printable && !command) {
+                for (QChar c : text)
+                    if (c < u'0' || c > u'9') return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+class SelectAllFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+                // After the click that gave the focus has placed the caret.
+                QTimer::singleShot(0, edit, [edit] {
+                    if (edit->hasFocus()) edit->selectAll();
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// One mask per box: the auto-insert flag follows the last key pressed.
+class MaskFilter : public QObject {
+public:
+    MaskFilter(QLineEdit* edit, EntryMask mask) : QObject(edit), edit_(edit), mask_(mask) {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+            const std::string raw = text.toStdString();
+            const std::string masked = mask_ == EntryMask::Time ? timeMask(raw, autoInsert_) : dateMask(raw, autoInsert_);
+            if (masked != raw) {
+                edit_->setText(QString::fromStdString(masked));
+                edit_->setCursorPosition(static_cast<int>(edit_->text().size()));
+            }
+        });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            const int code = key == Qt::Key_Backspace ? kKeyBackspace : key == Qt::Key_Delete ? kKeyDelete : 0;
+            autoInsert_ = autoInsertAfterKey(code);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* edit_;
+    EntryMask mask_;
+    bool autoInsert_ = false;
+};
+
+}  // namespace
+
+void makeDigitsOnly(QLineEdit* edit) { edit->installEventFilter(new DigitsOnlyFilter(edit)); }
+
+void selectAllOnFocus(QLineEdit* edit) { edit->installEventFilter(new SelectAllFilter(edit)); }
+
+void addEntryMask(QLineEdit* edit, EntryMask mask) { new MaskFilter(edit, mask); }
+
+}  // namespace lapforge::ui

@@ -1,0 +1,103 @@
+// Grabs the finished tabs of the window into the folder named by
+// LAPFORGE_SCREENSHOT_DIR (make screenshots); without it the test only
+// checks that every tab renders.
+#include "support/window_harness.h"
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace lapforge;
+using namespace lapforge::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A menu picture of the given size: a sky, a grandstand and the race's name.
+void writePicture(const fs::path& file, int width, int height, const QString& name) {
+    QImage image(width, height, QImage::Format_RGB888);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, height);
+    sky.setColorAt(0, QColor("#4a7fc1"));
+    sky.setColorAt(1, QColor("#c9e0f5"));
+    p.fillRect(image.rect(), sky);
+    p.fillRect(QRect(0, height * 2 / 3, width, height / 3), QColor("#3f7a3a"));
+    p.fillRect(QRect(width / 8, height / 2, width * 3 / 4, height / 6), QColor("#8c8c8c"));
+    QFont font = p.font();
+    font.setPixelSize(height / 8);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(image.rect().adjusted(0, height / 10, 0, 0), Qt::AlignHCenter | Qt::AlignTop, name);
+    p.end();
+    image.save(QString::fromStdString(file.string()), "BMP");
+}
+
+}  // namespace
+
+class ScreenshotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyTab() {
+        WindowHarness h;
+        // A season with a few slots filled, as a user sees it.
+        QVERIFY(h.start());
+        const fs::path wc = h.window->document().WorkingCopy;
+        const struct {
+            int slot;
+            const char* name;
+            const char* country;
+            const char* laps;
+        } tracks[] = {{1, "Interlagos", "Brazil", "71"}, {2, "Aida", "Pacific", "83"}, {3, "Imola", "San Marino", "61"},
+                      {4, "Monte Carlo", "Monaco", "78"}, {5, "Barcelona", "Spain", "65"}};
+        for (const auto& t : tracks) {
+            const std::string section = trackSection(t.slot);
+            h.ctx.misc.WriteINI(section, "TPath", "/home/gp2/tracks/" + std::string(t.name) + ".dat", wc);
+            h.ctx.misc.WriteINI(section, "Name", t.name, wc);
+            h.ctx.misc.WriteINI(section, "Country", t.country, wc);
+            h.ctx.misc.WriteINI(section, "Laps", t.laps, wc);
+            h.ctx.misc.WriteINI(section, "Length", "4325", wc);
+            h.ctx.misc.WriteINI(section, "Ware", "18000", wc);
+            h.ctx.misc.WriteINI(section, "QTime", "1:15.962", wc);
+            h.ctx.misc.WriteINI(section, "QDate", "1994-03-26", wc);
+            h.ctx.misc.WriteINI(section, "QDriver", "M. Schumacher", wc);
+            h.ctx.misc.WriteINI(section, "QTeam", "Benetton", wc);
+        }
+        writePicture(h.dir / "imola_big.bmp", 640, 480, "Imola");
+        writePicture(h.dir / "imola_small.bmp", 440, 330, "Imola");
+        h.ctx.misc.WriteINI("Track 3", "BPic", (h.dir / "imola_big.bmp").string(), wc);
+        h.ctx.misc.WriteINI("Track 3", "SPic", (h.dir / "imola_small.bmp").string(), wc);
+        const fs::path file = h.dir / "Season 1994.lfs";
+        fs::copy_file(wc, file);
+        h.prompter.openFiles.push_back(file);
+        h.action("mnuOpen")->trigger();
+        h.window->resize(900, 640);
+        h.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+
+        const char* dir = std::getenv("LAPFORGE_SCREENSHOT_DIR");
+        auto* tabs = h.find<QTabWidget*>("tabMain");
+        auto shoot = [&](const char* name) {
+            QApplication::processEvents();
+            QPixmap shot = h.window->grab();
+            QVERIFY(!shot.isNull());
+            if (dir && *dir) QVERIFY(shot.save(QString::fromLocal8Bit(dir) + "/" + name + ".png"));
+        };
+        shoot("file-manager");
+        h.click("t13");
+        shoot("track-data");
+        h.click("t13-Track");
+        tabs->setCurrentIndex(2);
+        shoot("menu-pics");
+        tabs->setCurrentIndex(3);
+        shoot("performance-edit");
+        h.prompter.answers = {Answer::No};
+    }
+};
+
+QTEST_MAIN(ScreenshotTest)
+#include "test_screenshots.moc"
