@@ -8,7 +8,11 @@
 #include "platform/error.h"
 
 #include <algorithm>
-#include <sstream>
+#include <charconv>
+#include <cstring>
+#include <ostream>
+#include <string_view>
+#include <vector>
 
 namespace lapforge::cli {
 namespace {
@@ -41,39 +45,100 @@ constexpr AddField kAddFields[] = {
     {"--date", 10, &LapTimeRecord::date},
 };
 
-// Pads a Windows-1252 text to `width` characters before it becomes UTF-8, so
-// that columns stay aligned for accented names.
-std::string cell(const std::string& text, std::size_t width) {
-    std::string padded = text;
-    if (padded.size() < width) padded.append(width - padded.size(), ' ');
-    return cp1252ToUtf8(padded);
-}
-
 // A failure of the database names its file.
 int databaseFailure(Invocation& inv, CliSession& session, const Error& e) {
     return failure(inv, timeDatabasePath(session.ctx().appFolder).string() + ": " + cp1252ToUtf8(e.description()));
 }
 
+// The list's text, written in large blocks to a stream: the whole list is
+// never held in memory, whatever the size of the database.
+class ListWriter {
+public:
+    explicit ListWriter(std::ostream& out) : out_(out), buffer_(kBlock) {}
+
+    // Room for `bytes` more bytes at the end of the buffer.
+    void reserve(std::size_t bytes) {
+        if (buffer_.size() - used_ >= bytes) return;
+        flush();
+        if (buffer_.size() < bytes) buffer_.resize(bytes);  // a line longer than a block
+    }
+    // A Windows-1252 text in UTF-8, padded with blanks to `width` characters
+    // (the padding counts characters, so accented names keep the columns).
+    void cell(std::string_view text, std::size_t width) {
+        char* const start = buffer_.data() + used_;
+        char* end = copyCp1252AsUtf8(start, text);
+        if (text.size() < width) end = std::fill_n(end, width - text.size(), ' ');
+        used_ = static_cast<std::size_t>(end - buffer_.data());
+    }
+    void text(std::string_view text) {
+        std::memcpy(buffer_.data() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+    // Ends the line that began at `lineStart`, without its trailing blanks.
+    void endLine(std::size_t lineStart) {
+        while (used_ > lineStart && buffer_[used_ - 1] == ' ') --used_;
+        buffer_[used_++] = '\n';
+    }
+    std::size_t used() const { return used_; }
+    void flush() {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t{128} << 10;
+    std::ostream& out_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
 int runList(Invocation& inv, const std::vector<std::string>& args) {
     if (!args.empty()) return usageError(inv, "laptimes list takes no arguments");
     CliSession session(inv);
-    std::vector<LapTimeRow> rows;
+    LapTimeTable table;
     try {
-        rows = LoadTimeData(session.ctx().appFolder);
+        table = LoadTimeData(session.ctx().appFolder);
     } catch (const Error& e) {
         return databaseFailure(inv, session, e);
     }
-    const std::size_t posWidth = std::max<std::size_t>(4, std::to_string(rows.size()).size());
-    std::ostringstream out;
-    out << cell("Pos.", posWidth) << "  " << cell("Track", 30) << "  " << cell("Driver", 23) << "  "
-        << cell("Time", 8) << "  Type\n";
-    for (const LapTimeRow& row : rows) {
-        std::string line = cell(row.pos(), posWidth) + "  " + cell(row.track, 30) + "  " + cell(row.driver, 23) +
-                           "  " + cell(row.time, 8) + "  " + cp1252ToUtf8(row.type);
-        line.erase(line.find_last_not_of(' ') + 1);  // a line that is no record shows only its position
-        out << line << "\n";
+    using Column = LapTimeTable::Column;
+    constexpr std::size_t kTrackWidth = 30, kDriverWidth = 23, kTimeWidth = 8;
+    const std::size_t posWidth = std::max<std::size_t>(4, std::to_string(table.size()).size());
+    const std::size_t blanks = posWidth + kTrackWidth + kDriverWidth + kTimeWidth + 4 * 2 + 1;
+
+    ListWriter out(inv.out);
+    out.reserve(blanks + 32);
+    std::size_t lineStart = out.used();
+    out.cell(LapTimeTable::heading(Column::Pos), posWidth);
+    out.text("  ");
+    out.cell(LapTimeTable::heading(Column::Track), kTrackWidth);
+    out.text("  ");
+    out.cell(LapTimeTable::heading(Column::Driver), kDriverWidth);
+    out.text("  ");
+    out.cell(LapTimeTable::heading(Column::Time), kTimeWidth);
+    out.text("  ");
+    out.cell(LapTimeTable::heading(Column::Type), 0);
+    out.endLine(lineStart);
+
+    char pos[24];
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        const LapTimeFields f = table.fields(r);
+        // The fields lie in the line, so its length bounds their text.
+        out.reserve(blanks + kMaxUtf8PerCp1252 * table.line(r).size() + sizeof pos);
+        lineStart = out.used();
+        const auto number = std::to_chars(pos, pos + sizeof pos, r + 1);
+        out.cell(std::string_view(pos, static_cast<std::size_t>(number.ptr - pos)), posWidth);
+        out.text("  ");
+        out.cell(f.track, kTrackWidth);
+        out.text("  ");
+        out.cell(f.driver, kDriverWidth);
+        out.text("  ");
+        out.cell(f.time, kTimeWidth);
+        out.text("  ");
+        out.cell(f.type, 0);
+        out.endLine(lineStart);  // a line that is no record shows only its position
     }
-    inv.out << out.str();
+    out.flush();
     return kOk;
 }
 

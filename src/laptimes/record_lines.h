@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/large_buffer.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+namespace lapforge {
+
+namespace detail {
+
+// Bytes that are 0 in `x` as 0x80, every other byte as 0 (exact, no carries
+// between bytes).
+constexpr std::uint64_t zeroBytes(std::uint64_t x) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((x & low7) + low7) | x | low7);
+}
+
+// Calls `onByte(i)` for every i at which `bytes` holds a CR or a LF, in
+// order, while it returns true; false when it stopped.  Eight bytes are
+// looked at in one step.
+template <typename OnByte>
+bool forEachLineEndByte(std::string_view bytes, OnByte onByte) {
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            std::uint64_t hits = zeroBytes(word ^ (ones * '\r')) | zeroBytes(word ^ (ones * '\n'));
+            while (hits != 0) {
+                if (!onByte(i + static_cast<std::size_t>(std::countr_zero(hits) / 8))) return false;
+                hits &= hits - 1;
+            }
+        }
+    }
+    for (; i < size; ++i) {
+        if ((data[i] == '\r' || data[i] == '\n') && !onByte(i)) return false;
+    }
+    return true;
+}
+
+}  // namespace detail
+
+// Calls `onLine(begin, length)` for every line of `bytes`, in order; stops
+// early when it returns false.  A line ends at CR LF, at a lone CR or at a
+// lone LF; the last line needs no line end.
+template <typename OnLine>
+void forEachRecordLine(std::string_view bytes, OnLine onLine) {
+    std::size_t start = 0;
+    const bool whole = detail::forEachLineEndByte(bytes, [&](std::size_t end) {
+        // The LF of a CR LF: the CR before it has ended the line already.
+        if (end == start && end > 0 && bytes[end] == '\n' && bytes[end - 1] == '\r') {
+            start = end + 1;
+            return true;
+        }
+        const bool more = onLine(start, end - start);
+        start = end + 1;
+        return more;
+    });
+    if (whole && start < bytes.size()) onLine(start, bytes.size() - start);
+}
+
+// The number of lines that forEachRecordLine finds.
+std::size_t countRecordLines(std::string_view bytes);
+
+// A record file in memory: its bytes in one buffer and where each line lies
+// in them.  A line costs one pair of offsets, never a string of its own.
+class RecordLines {
+public:
+    RecordLines() = default;
+    // The lines of a copy of `bytes`.
+    explicit RecordLines(std::string_view bytes);
+    // The lines of the first `size` bytes of `bytes`, which it keeps.
+    RecordLines(LargeBuffer<char> bytes, std::size_t size);
+
+    std::size_t size() const noexcept { return count_; }
+    bool empty() const noexcept { return count_ == 0; }
+    // Line `i` without its line end; valid while this object lives.
+    std::string_view operator[](std::size_t i) const noexcept {
+        return std::string_view(bytes_.data() + spans_[i].begin, spans_[i].end - spans_[i].begin);
+    }
+
+private:
+    struct Span {
+        std::size_t begin;
+        std::size_t end;
+    };
+    void index(std::size_t size);
+
+    LargeBuffer<char> bytes_;
+    LargeBuffer<Span> spans_;
+    std::size_t count_ = 0;
+};
+
+}  // namespace lapforge
