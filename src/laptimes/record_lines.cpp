@@ -13,19 +13,21 @@ std::size_t countRecordLines(std::string_view bytes) {
     return count;
 }
 
-RecordLines::RecordLines(std::string_view bytes) : bytes_(bytes.size()) {
+RecordLines::RecordLines(std::string_view bytes) : bytes_(bytes.size()), size_(bytes.size()) {
     if (!bytes.empty()) std::memcpy(bytes_.data(), bytes.data(), bytes.size());
-    index(bytes.size());
+    index();
 }
 
-RecordLines::RecordLines(LargeBuffer<char> bytes, std::size_t size) : bytes_(std::move(bytes)) { index(size); }
+RecordLines::RecordLines(LargeBuffer<char> bytes, std::size_t size) : bytes_(std::move(bytes)), size_(size) {
+    index();
+}
 
-void RecordLines::index(std::size_t size) {
-    const std::string_view bytes(bytes_.data(), size);
+void RecordLines::index() {
+    const std::string_view bytes(bytes_.data(), size_);
     // Counted first, so the offsets take exactly the room they need.
-    spans_ = LargeBuffer<Span>(countRecordLines(bytes));
+    ends_ = LargeBuffer<std::size_t>(countRecordLines(bytes));
     forEachRecordLine(bytes, [&](std::size_t begin, std::size_t length) {
-        new (&spans_[count_++]) Span{begin, begin + length};
+        ends_[count_++] = begin + length;
         return true;
     });
 }

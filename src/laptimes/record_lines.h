@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <string_view>
 
 namespace lapforge {
@@ -71,7 +70,7 @@ void forEachRecordLine(std::string_view bytes, OnLine onLine) {
 std::size_t countRecordLines(std::string_view bytes);
 
 // A record file in memory: its bytes in one buffer and where each line lies
-// in them.  A line costs one pair of offsets, never a string of its own.
+// in them.  A line costs one offset (8 bytes), never a string of its own.
 class RecordLines {
 public:
     RecordLines() = default;
@@ -84,18 +83,21 @@ public:
     bool empty() const noexcept { return count_ == 0; }
     // Line `i` without its line end; valid while this object lives.
     std::string_view operator[](std::size_t i) const noexcept {
-        return std::string_view(bytes_.data() + spans_[i].begin, spans_[i].end - spans_[i].begin);
+        const std::size_t begin = i == 0 ? 0 : nextLineStart(ends_[i - 1]);
+        return std::string_view(bytes_.data() + begin, ends_[i] - begin);
     }
 
 private:
-    struct Span {
-        std::size_t begin;
-        std::size_t end;
-    };
-    void index(std::size_t size);
+    // Where the line after the line that ends at `end` begins: past its CR
+    // LF, CR or LF.
+    std::size_t nextLineStart(std::size_t end) const noexcept {
+        return end + (bytes_[end] == '\r' && end + 1 < size_ && bytes_[end + 1] == '\n' ? 2 : 1);
+    }
+    void index();
 
     LargeBuffer<char> bytes_;
-    LargeBuffer<Span> spans_;
+    std::size_t size_ = 0;
+    LargeBuffer<std::size_t> ends_;  // the end of each line (where its line end begins)
     std::size_t count_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string_view>
@@ -50,25 +51,76 @@ int databaseFailure(Invocation& inv, CliSession& session, const Error& e) {
     return failure(inv, timeDatabasePath(session.ctx().appFolder).string() + ": " + cp1252ToUtf8(e.description()));
 }
 
+// True when the text holds no byte above 127, so that it is the same in
+// Windows-1252 and UTF-8.  Eight bytes at a step.
+bool isAscii(std::string_view text) {
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        seen |= word;
+    }
+    for (; i < text.size(); ++i) seen |= static_cast<unsigned char>(text[i]);
+    return (seen & 0x8080808080808080ULL) == 0;
+}
+
+// Copies n <= 32 bytes with a few fixed-size moves, which the compiler
+// turns into plain loads and stores.
+void copyShort(char* out, const char* in, std::size_t n) {
+    if (n >= 16) {
+        std::memcpy(out, in, 16);
+        std::memcpy(out + n - 16, in + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(out, in, 8);
+        std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, in, 4);
+        std::memcpy(out + n - 4, in + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+    }
+}
+
 // The list's text, written in large blocks to a stream: the whole list is
 // never held in memory, whatever the size of the database.
 class ListWriter {
 public:
+    // Cells up to this width, and ASCII texts up to this length, take the
+    // short way.
+    static constexpr std::size_t kShort = 32;
+
     explicit ListWriter(std::ostream& out) : out_(out), buffer_(kBlock) {}
 
     // Room for `bytes` more bytes at the end of the buffer.
     void reserve(std::size_t bytes) {
+        bytes += kShort;  // a short cell writes its blanks whole
         if (buffer_.size() - used_ >= bytes) return;
         flush();
         if (buffer_.size() < bytes) buffer_.resize(bytes);  // a line longer than a block
     }
     // A Windows-1252 text in UTF-8, padded with blanks to `width` characters
     // (the padding counts characters, so accented names keep the columns).
-    void cell(std::string_view text, std::size_t width) {
+    // `ascii`: the text is known to be plain ASCII.
+    void cell(std::string_view text, std::size_t width, bool ascii = false) {
         char* const start = buffer_.data() + used_;
+        if (ascii && text.size() <= kShort && width <= kShort) {
+            std::memcpy(start, kBlanks, kShort);
+            copyShort(start, text.data(), text.size());
+            used_ += std::max(text.size(), width);
+            return;
+        }
         char* end = copyCp1252AsUtf8(start, text);
         if (text.size() < width) end = std::fill_n(end, width - text.size(), ' ');
         used_ = static_cast<std::size_t>(end - buffer_.data());
+    }
+    // A number, padded like a cell.
+    void number(std::size_t value, std::size_t width) {
+        char* const start = buffer_.data() + used_;
+        if (width <= kShort) std::memcpy(start, kBlanks, kShort);
+        const auto written = static_cast<std::size_t>(std::to_chars(start, start + 24, value).ptr - start);
+        if (written < width && width > kShort) std::fill_n(start + written, width - written, ' ');
+        used_ += std::max(written, width);
     }
     void text(std::string_view text) {
         std::memcpy(buffer_.data() + used_, text.data(), text.size());
@@ -87,6 +139,7 @@ public:
 
 private:
     static constexpr std::size_t kBlock = std::size_t{128} << 10;
+    static constexpr char kBlanks[kShort + 1] = "                                ";
     std::ostream& out_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
@@ -102,12 +155,12 @@ int runList(Invocation& inv, const std::vector<std::string>& args) {
         return databaseFailure(inv, session, e);
     }
     using Column = LapTimeTable::Column;
-    constexpr std::size_t kTrackWidth = 30, kDriverWidth = 23, kTimeWidth = 8;
+    constexpr std::size_t kTrackWidth = 30, kDriverWidth = 23, kTimeWidth = 8, kNumberDigits = 24;
     const std::size_t posWidth = std::max<std::size_t>(4, std::to_string(table.size()).size());
     const std::size_t blanks = posWidth + kTrackWidth + kDriverWidth + kTimeWidth + 4 * 2 + 1;
 
     ListWriter out(inv.out);
-    out.reserve(blanks + 32);
+    out.reserve(blanks + kNumberDigits);
     std::size_t lineStart = out.used();
     out.cell(LapTimeTable::heading(Column::Pos), posWidth);
     out.text("  ");
@@ -120,22 +173,22 @@ int runList(Invocation& inv, const std::vector<std::string>& args) {
     out.cell(LapTimeTable::heading(Column::Type), 0);
     out.endLine(lineStart);
 
-    char pos[24];
     for (std::size_t r = 0; r < table.size(); ++r) {
+        const std::string_view line = table.line(r);
         const LapTimeFields f = table.fields(r);
+        const bool ascii = isAscii(line);
         // The fields lie in the line, so its length bounds their text.
-        out.reserve(blanks + kMaxUtf8PerCp1252 * table.line(r).size() + sizeof pos);
+        out.reserve(blanks + kMaxUtf8PerCp1252 * line.size() + kNumberDigits);
         lineStart = out.used();
-        const auto number = std::to_chars(pos, pos + sizeof pos, r + 1);
-        out.cell(std::string_view(pos, static_cast<std::size_t>(number.ptr - pos)), posWidth);
+        out.number(r + 1, posWidth);
         out.text("  ");
-        out.cell(f.track, kTrackWidth);
+        out.cell(f.track, kTrackWidth, ascii);
         out.text("  ");
-        out.cell(f.driver, kDriverWidth);
+        out.cell(f.driver, kDriverWidth, ascii);
         out.text("  ");
-        out.cell(f.time, kTimeWidth);
+        out.cell(f.time, kTimeWidth, ascii);
         out.text("  ");
-        out.cell(f.type, 0);
+        out.cell(f.type, 0, ascii);
         out.endLine(lineStart);  // a line that is no record shows only its position
     }
     out.flush();
