@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "platform/large_buffer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string_view>
@@ -31,8 +32,11 @@ struct FileBytes {
 };
 
 // The whole file in one read.  Error 53 when it is missing, 75 when it is a
-// folder or cannot be read.
-FileBytes readExisting(const fs::path& file) {
+// folder or cannot be read.  The file is read in pieces; `onPiece(bytes, from)`
+// sees the bytes read so far after each, the new ones from `from` on, while
+// they are still in the processor's cache.
+template <typename OnPiece>
+FileBytes readExisting(const fs::path& file, OnPiece onPiece) {
     std::error_code ec;
     if (fs::is_directory(file, ec)) throw Error(kErrFileIO, "Path/File access error", kSource);
     if (!fs::is_regular_file(file, ec)) throw Error(kErrFileNotFound, "File not found", kSource);
@@ -42,11 +46,21 @@ FileBytes readExisting(const fs::path& file) {
     if (size < 0) throw Error(kErrFileIO, "Path/File access error", kSource);
     FileBytes bytes{LargeBuffer<char>(static_cast<std::size_t>(size)), 0};
     in.seekg(0);
-    in.read(bytes.buffer.data(), size);
-    // A file that shrank meanwhile gives what could be read.
-    bytes.size = static_cast<std::size_t>(in.gcount());
+    constexpr std::size_t kPiece = std::size_t{256} << 10;
+    while (bytes.size < static_cast<std::size_t>(size) && in) {
+        const std::size_t want = std::min(kPiece, static_cast<std::size_t>(size) - bytes.size);
+        in.read(bytes.buffer.data() + bytes.size, static_cast<std::streamsize>(want));
+        // A file that shrank meanwhile gives what could be read.
+        const std::size_t from = bytes.size;
+        bytes.size += static_cast<std::size_t>(in.gcount());
+        onPiece(bytes.view(), from);
+    }
     if (in.bad()) throw Error(kErrFileIO, "Path/File access error", kSource);
     return bytes;
+}
+
+FileBytes readExisting(const fs::path& file) {
+    return readExisting(file, [](std::string_view, std::size_t) {});
 }
 
 }  // namespace
@@ -161,8 +175,12 @@ std::vector<std::string> clsDB::readAll(const fs::path& file) const {
 }
 
 RecordLines clsDB::readLines(const fs::path& file) const {
-    FileBytes bytes = readExisting(file);
-    return RecordLines(std::move(bytes.buffer), bytes.size);
+    std::size_t lineEnds = 0;
+    FileBytes bytes = readExisting(file, [&](std::string_view read, std::size_t from) {
+        lineEnds += countLineEnds(read, from);
+    });
+    const std::size_t lines = countRecordLines(bytes.view(), lineEnds);
+    return RecordLines(std::move(bytes.buffer), bytes.size, lines);
 }
 
 }  // namespace lapforge

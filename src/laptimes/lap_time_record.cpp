@@ -1,5 +1,7 @@
 #include "laptimes/lap_time_record.h"
 
+#include "platform/byte_search.h"
+
 namespace lapforge {
 
 namespace {
@@ -8,15 +10,6 @@ constexpr std::size_t kTimeStart = 0, kTimeWidth = 8;
 constexpr std::size_t kDateStart = 9, kDateWidth = 10;
 constexpr std::size_t kTypeStart = 20, kTypeWidth = 4;
 constexpr std::size_t kDriverStart = 25;  // position 26, 1-based
-
-// The first ";" at or after `from`, or npos.  Driver and team are short: a
-// plain loop finds their end sooner than a library search is set up.
-std::size_t nextSeparator(std::string_view line, std::size_t from) {
-    for (std::size_t i = from; i < line.size(); ++i) {
-        if (line[i] == ';') return i;
-    }
-    return std::string_view::npos;
-}
 
 }  // namespace
 
@@ -40,9 +33,9 @@ std::string formatLapTimeRecord(const LapTimeRecord& record) {
 
 std::optional<LapTimeFields> splitLapTimeRecord(std::string_view line) {
     if (line.size() < kDriverStart) return std::nullopt;
-    const std::size_t driverEnd = nextSeparator(line, kDriverStart);
+    const std::size_t driverEnd = findByte(line, ';', kDriverStart);
     if (driverEnd == std::string_view::npos) return std::nullopt;
-    const std::size_t teamEnd = nextSeparator(line, driverEnd + 1);
+    const std::size_t teamEnd = findByte(line, ';', driverEnd + 1);
     if (teamEnd == std::string_view::npos) return std::nullopt;
 
     LapTimeFields fields;

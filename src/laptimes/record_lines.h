@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/byte_search.h"
 #include "platform/large_buffer.h"
 
 #include <bit>
@@ -12,13 +13,6 @@ namespace lapforge {
 
 namespace detail {
 
-// Bytes that are 0 in `x` as 0x80, every other byte as 0 (exact, no carries
-// between bytes).
-constexpr std::uint64_t zeroBytes(std::uint64_t x) {
-    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
-    return ~(((x & low7) + low7) | x | low7);
-}
-
 // Calls `onByte(i)` for every i at which `bytes` holds a CR or a LF, in
 // order, while it returns true; false when it stopped.  Eight bytes are
 // looked at in one step.
@@ -28,11 +22,10 @@ bool forEachLineEndByte(std::string_view bytes, OnByte onByte) {
     const std::size_t size = bytes.size();
     std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t ones = 0x0101010101010101ULL;
         for (; i + 8 <= size; i += 8) {
             std::uint64_t word;
             std::memcpy(&word, data + i, 8);
-            std::uint64_t hits = zeroBytes(word ^ (ones * '\r')) | zeroBytes(word ^ (ones * '\n'));
+            std::uint64_t hits = zeroBytes(word ^ repeatedByte('\r')) | zeroBytes(word ^ repeatedByte('\n'));
             while (hits != 0) {
                 if (!onByte(i + static_cast<std::size_t>(std::countr_zero(hits) / 8))) return false;
                 hits &= hits - 1;
@@ -66,8 +59,14 @@ void forEachRecordLine(std::string_view bytes, OnLine onLine) {
     if (whole && start < bytes.size()) onLine(start, bytes.size() - start);
 }
 
-// The number of lines that forEachRecordLine finds.
+// The line ends among bytes[from..]: every CR, and every LF that does not
+// follow a CR.  Bytes before `from` are only looked at to tell a CR LF, so a
+// buffer can be counted piece by piece as it is filled.
+std::size_t countLineEnds(std::string_view bytes, std::size_t from = 0);
+// The number of lines that forEachRecordLine finds: the line ends, and a
+// last line without one.
 std::size_t countRecordLines(std::string_view bytes);
+std::size_t countRecordLines(std::string_view bytes, std::size_t lineEnds);
 
 // A record file in memory: its bytes in one buffer and where each line lies
 // in them.  A line costs one offset (8 bytes), never a string of its own.
@@ -76,8 +75,9 @@ public:
     RecordLines() = default;
     // The lines of a copy of `bytes`.
     explicit RecordLines(std::string_view bytes);
-    // The lines of the first `size` bytes of `bytes`, which it keeps.
-    RecordLines(LargeBuffer<char> bytes, std::size_t size);
+    // The lines of the first `size` bytes of `bytes`, which it keeps;
+    // `lines` is their number as countRecordLines gives it.
+    RecordLines(LargeBuffer<char> bytes, std::size_t size, std::size_t lines);
 
     std::size_t size() const noexcept { return count_; }
     bool empty() const noexcept { return count_ == 0; }
@@ -93,7 +93,7 @@ private:
     std::size_t nextLineStart(std::size_t end) const noexcept {
         return end + (bytes_[end] == '\r' && end + 1 < size_ && bytes_[end + 1] == '\n' ? 2 : 1);
     }
-    void index();
+    void index(std::size_t lines);
 
     LargeBuffer<char> bytes_;
     std::size_t size_ = 0;

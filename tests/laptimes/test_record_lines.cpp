@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lapforge {
@@ -46,6 +47,43 @@ TEST(RecordLines, HoldTheLinesOfEveryKindOfLineEnd) {
         EXPECT_EQ(lines.empty(), c.lines.empty()) << c.name;
         EXPECT_EQ(countRecordLines(c.bytes), c.lines.size()) << c.name;
         EXPECT_EQ(splitRecordLines(c.bytes), c.lines) << c.name;
+        // Counted in two pieces, split anywhere (a CR LF too), the count is the same.
+        for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            const std::string_view bytes = c.bytes;
+            const std::size_t ends = countLineEnds(bytes.substr(0, cut)) + countLineEnds(bytes, cut);
+            EXPECT_EQ(countRecordLines(bytes, ends), c.lines.size()) << c.name << " cut at " << cut;
+        }
+    }
+}
+
+// The lines, one byte at a time: CR LF, CR or LF ends a line.
+Lines linesByteByByte(const std::string& bytes) {
+    Lines out;
+    std::string line;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') {
+            line += bytes[i];
+            continue;
+        }
+        out.push_back(line);
+        line.clear();
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    }
+    if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+// Line ends at every place within the eight-byte steps of the scan.
+TEST(RecordLines, FindTheLinesWhereverTheLineEndsFall) {
+    for (const char* unit : {"\r\n", "\r", "\n", "\n\r", "\r\r\n"}) {
+        for (std::size_t width = 0; width < 20; ++width) {
+            std::string bytes;
+            for (int i = 0; i < 9; ++i) bytes += std::string(width, 'x') + unit;
+            bytes += "tail";
+            const Lines expected = linesByteByByte(bytes);
+            EXPECT_EQ(linesOf(RecordLines{bytes}), expected) << width;
+            EXPECT_EQ(countRecordLines(bytes), expected.size()) << width;
+        }
     }
 }
 

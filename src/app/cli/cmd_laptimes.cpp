@@ -8,7 +8,6 @@
 #include "platform/error.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -82,6 +81,24 @@ void copyShort(char* out, const char* in, std::size_t n) {
     }
 }
 
+// The numbers 1, 2, 3, ... as text, counted up in place.
+class Counter {
+public:
+    Counter() { std::fill(std::begin(digits_), std::end(digits_), '0'); }
+    void next() {
+        std::size_t i = kDigits - 1;
+        while (digits_[i] == '9') digits_[i--] = '0';
+        ++digits_[i];
+        first_ = std::min(first_, i);
+    }
+    std::string_view text() const { return std::string_view(digits_ + first_, kDigits - first_); }
+
+private:
+    static constexpr std::size_t kDigits = 24;  // more than any std::size_t has
+    char digits_[kDigits];
+    std::size_t first_ = kDigits - 1;
+};
+
 // The list's text, written in large blocks to a stream: the whole list is
 // never held in memory, whatever the size of the database.
 class ListWriter {
@@ -113,14 +130,6 @@ public:
         char* end = copyCp1252AsUtf8(start, text);
         if (text.size() < width) end = std::fill_n(end, width - text.size(), ' ');
         used_ = static_cast<std::size_t>(end - buffer_.data());
-    }
-    // A number, padded like a cell.
-    void number(std::size_t value, std::size_t width) {
-        char* const start = buffer_.data() + used_;
-        if (width <= kShort) std::memcpy(start, kBlanks, kShort);
-        const auto written = static_cast<std::size_t>(std::to_chars(start, start + 24, value).ptr - start);
-        if (written < width && width > kShort) std::fill_n(start + written, width - written, ' ');
-        used_ += std::max(written, width);
     }
     void text(std::string_view text) {
         std::memcpy(buffer_.data() + used_, text.data(), text.size());
@@ -155,12 +164,12 @@ int runList(Invocation& inv, const std::vector<std::string>& args) {
         return databaseFailure(inv, session, e);
     }
     using Column = LapTimeTable::Column;
-    constexpr std::size_t kTrackWidth = 30, kDriverWidth = 23, kTimeWidth = 8, kNumberDigits = 24;
+    constexpr std::size_t kTrackWidth = 30, kDriverWidth = 23, kTimeWidth = 8;
     const std::size_t posWidth = std::max<std::size_t>(4, std::to_string(table.size()).size());
     const std::size_t blanks = posWidth + kTrackWidth + kDriverWidth + kTimeWidth + 4 * 2 + 1;
 
     ListWriter out(inv.out);
-    out.reserve(blanks + kNumberDigits);
+    out.reserve(blanks);
     std::size_t lineStart = out.used();
     out.cell(LapTimeTable::heading(Column::Pos), posWidth);
     out.text("  ");
@@ -173,14 +182,16 @@ int runList(Invocation& inv, const std::vector<std::string>& args) {
     out.cell(LapTimeTable::heading(Column::Type), 0);
     out.endLine(lineStart);
 
+    Counter pos;
     for (std::size_t r = 0; r < table.size(); ++r) {
+        pos.next();
         const std::string_view line = table.line(r);
         const LapTimeFields f = table.fields(r);
         const bool ascii = isAscii(line);
         // The fields lie in the line, so its length bounds their text.
-        out.reserve(blanks + kMaxUtf8PerCp1252 * line.size() + kNumberDigits);
+        out.reserve(blanks + kMaxUtf8PerCp1252 * line.size());
         lineStart = out.used();
-        out.number(r + 1, posWidth);
+        out.cell(pos.text(), posWidth, true);
         out.text("  ");
         out.cell(f.track, kTrackWidth, ascii);
         out.text("  ");
