@@ -1,5 +1,7 @@
 #include "laptimes/record_lines.h"
 
+#include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace lapforge {
@@ -48,12 +50,21 @@ RecordLines::RecordLines(LargeBuffer<char> bytes, std::size_t size, std::size_t 
 
 void RecordLines::index(std::size_t lines) {
     // The count comes first, so the offsets take exactly the room they need.
-    ends_ = LargeBuffer<std::size_t>(lines);
-    forEachRecordLine(std::string_view(bytes_.data(), size_), [&](std::size_t begin, std::size_t length) {
-        if (count_ == lines) return false;  // never past the room counted
-        ends_[count_++] = begin + length;
-        return true;
-    });
+    wide_ = size_ > std::numeric_limits<std::uint32_t>::max();
+    const auto fill = [&](auto& ends) {
+        using Offset = std::remove_reference_t<decltype(ends[0])>;
+        ends = std::remove_reference_t<decltype(ends)>(lines);
+        forEachRecordLine(std::string_view(bytes_.data(), size_), [&](std::size_t begin, std::size_t length) {
+            if (count_ == lines) return false;  // never past the room counted
+            ends[count_++] = static_cast<Offset>(begin + length);
+            return true;
+        });
+    };
+    if (wide_) {
+        fill(wideEnds_);
+    } else {
+        fill(ends_);
+    }
 }
 
 }  // namespace lapforge

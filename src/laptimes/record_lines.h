@@ -69,7 +69,8 @@ std::size_t countRecordLines(std::string_view bytes);
 std::size_t countRecordLines(std::string_view bytes, std::size_t lineEnds);
 
 // A record file in memory: its bytes in one buffer and where each line lies
-// in them.  A line costs one offset (8 bytes), never a string of its own.
+// in them.  A line costs one offset (4 bytes, 8 in a file of 4 GB or more),
+// never a string of its own.
 class RecordLines {
 public:
     RecordLines() = default;
@@ -83,11 +84,13 @@ public:
     bool empty() const noexcept { return count_ == 0; }
     // Line `i` without its line end; valid while this object lives.
     std::string_view operator[](std::size_t i) const noexcept {
-        const std::size_t begin = i == 0 ? 0 : nextLineStart(ends_[i - 1]);
-        return std::string_view(bytes_.data() + begin, ends_[i] - begin);
+        const std::size_t begin = i == 0 ? 0 : nextLineStart(end(i - 1));
+        return std::string_view(bytes_.data() + begin, end(i) - begin);
     }
 
 private:
+    // Where line i ends (where its line end begins).
+    std::size_t end(std::size_t i) const noexcept { return wide_ ? wideEnds_[i] : ends_[i]; }
     // Where the line after the line that ends at `end` begins: past its CR
     // LF, CR or LF.
     std::size_t nextLineStart(std::size_t end) const noexcept {
@@ -97,7 +100,9 @@ private:
 
     LargeBuffer<char> bytes_;
     std::size_t size_ = 0;
-    LargeBuffer<std::size_t> ends_;  // the end of each line (where its line end begins)
+    bool wide_ = false;                        // the offsets need more than 32 bits
+    LargeBuffer<std::uint32_t> ends_;          // the end of each line, unless wide_
+    LargeBuffer<std::uint64_t> wideEnds_;      // the same, when wide_
     std::size_t count_ = 0;
 };
 

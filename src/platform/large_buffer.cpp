@@ -37,7 +37,10 @@ void* allocateLarge(std::size_t bytes) {
         const std::size_t tail = start + size + kHugePage - (aligned + size);
         if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
         void* const block = reinterpret_cast<void*>(aligned);
-        madvise(block, size, MADV_HUGEPAGE);  // only a hint: without huge pages all still works
+        // Huge pages for the part that fills them; the rest in small pages,
+        // so that the block costs no more memory than it holds.  Only a
+        // hint: without huge pages all works the same.
+        madvise(block, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
         return block;
     }
 #endif

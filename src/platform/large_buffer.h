@@ -17,8 +17,7 @@ void releaseLarge(void* block, std::size_t bytes) noexcept;
 // one large block of data that is filled in one go: a file read whole, the
 // offsets of its lines.  Blocks of some megabytes come straight from the
 // operating system, in huge pages where it offers them, so that filling a
-// block of 50 MB costs a few dozen page faults instead of one per 4 KB.  A
-// part of the block that is never written costs no memory.
+// block of 50 MB costs a few dozen page faults instead of one per 4 KB.
 template <typename T>
 class LargeBuffer {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>,
