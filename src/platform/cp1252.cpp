@@ -66,8 +66,13 @@ char* copyCp1252AsUtf8(char* out, std::string_view text) {
 }
 
 std::string cp1252ToUtf8(const std::string& text) {
-    std::string out(text.size() * kMaxUtf8PerCp1252, '\0');
-    out.resize(static_cast<std::size_t>(copyCp1252AsUtf8(out.data(), text) - out.data()));
+    std::size_t length = 0;
+    for (unsigned char c : text) {
+        const std::uint32_t cp = codePointOf(c);
+        length += cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
+    }
+    std::string out(length, '\0');
+    copyCp1252AsUtf8(out.data(), text);
     return out;
 }
 
