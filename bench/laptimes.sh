@@ -6,9 +6,10 @@
 #
 # For each size (default 10000 100000 1000000) it writes a Time.lda of that
 # many records (CR LF line ends, some names with accents), then prints the
-# best of several runs of `cat Time.lda >/dev/null` and of the list to
-# /dev/null, their ratio, and the list's peak memory (/usr/bin/time -f %M)
-# against the file size.
+# best wall time of several runs of `cat Time.lda >/dev/null` and of the list
+# to /dev/null and their ratio; the processor time (user + system) of the
+# same runs and its ratio, which other work on a busy machine disturbs less;
+# and the list's peak memory (/usr/bin/time -f %M) against the file size.
 # Targets: 100,000 records within 10 times cat, 1,000,000 within 5 times,
 # peak memory under twice the file size.
 set -eu
@@ -16,7 +17,7 @@ set -eu
 cli=${1:-build/bin/lapforge-cli}
 [ $# -gt 0 ] && shift
 sizes=${*:-10000 100000 1000000}
-runs=${BENCH_RUNS:-7}
+runs=${BENCH_RUNS:-11}
 
 [ -x "$cli" ] || { echo "bench: no $cli (make build first)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (make bench installs it)" >&2; exit 2; }
@@ -44,6 +45,12 @@ best_us() {
     echo "$best"
 }
 
+# Processor time in microseconds per run of `"$@" >/dev/null`, over $runs runs.
+cpu_us() {
+    /usr/bin/time -f '%U %S' sh -c 'n=$1; shift; while [ "$n" -gt 0 ]; do "$@" >/dev/null; n=$((n - 1)); done' \
+        sh "$runs" "$@" 2>&1 >/dev/null | tail -n 1 | awk -v r="$runs" '{ printf "%d\n", ($1 + $2) * 1000000 / r }'
+}
+
 # A database of $1 records, as the program writes them (CR LF).
 make_database() {
     awk -v n="$1" 'BEGIN {
@@ -63,7 +70,8 @@ make_database() {
 base_kb=$(/usr/bin/time -f %M "$cli" --app-folder "$work/app" laptimes list 2>&1 >/dev/null | tail -n 1)
 echo "peak memory listing an empty database: $base_kb KB"
 
-printf '%10s %12s %8s %8s %7s %10s %9s %10s\n' records "file bytes" "cat ms" "list ms" ratio "peak KB" "peak/file" "added/file"
+printf '%9s %11s %7s %7s %6s %7s %7s %6s %8s %9s %10s\n' records "file bytes" "cat ms" "list ms" ratio \
+    "cat cpu" "lst cpu" ratio "peak KB" "peak/file" "added/file"
 for n in $sizes; do
     make_database "$n"
     db="$work/app/Time.lda"
@@ -72,9 +80,12 @@ for n in $sizes; do
     "$cli" --app-folder "$work/app" laptimes list >/dev/null
     cat_us=$(best_us cat "$db")
     list_us=$(best_us "$cli" --app-folder "$work/app" laptimes list)
+    cat_cpu=$(cpu_us cat "$db")
+    list_cpu=$(cpu_us "$cli" --app-folder "$work/app" laptimes list)
     peak_kb=$(/usr/bin/time -f %M "$cli" --app-folder "$work/app" laptimes list 2>&1 >/dev/null | tail -n 1)
-    awk -v n="$n" -v b="$bytes" -v c="$cat_us" -v l="$list_us" -v m="$peak_kb" -v e="$base_kb" 'BEGIN {
-        printf "%10d %12d %8.1f %8.1f %6.1fx %10d %8.2fx %9.2fx\n", n, b, c / 1000, l / 1000,
-            l / (c > 0 ? c : 1), m, m * 1024 / b, (m - e) * 1024 / b
+    awk -v n="$n" -v b="$bytes" -v c="$cat_us" -v l="$list_us" -v cc="$cat_cpu" -v lc="$list_cpu" \
+        -v m="$peak_kb" -v e="$base_kb" 'BEGIN {
+        printf "%9d %11d %7.1f %7.1f %5.1fx %7.1f %7.1f %5.1fx %8d %8.2fx %9.2fx\n", n, b, c / 1000, l / 1000,
+            l / (c > 0 ? c : 1), cc / 1000, lc / 1000, lc / (cc > 0 ? cc : 1), m, m * 1024 / b, (m - e) * 1024 / b
     }'
 done

@@ -32,9 +32,10 @@ struct FileBytes {
 };
 
 // The whole file in one read.  Error 53 when it is missing, 75 when it is a
-// folder or cannot be read.  The file is read in pieces; `onPiece(bytes, from)`
-// sees the bytes read so far after each, the new ones from `from` on, while
-// they are still in the processor's cache.
+// folder or cannot be read.  The file is read in pieces; after each,
+// `onPiece(bytes, from, total)` sees the bytes read so far, the new ones from
+// `from` on while they are still in the processor's cache, and the size the
+// file had when it was opened.
 template <typename OnPiece>
 FileBytes readExisting(const fs::path& file, OnPiece onPiece) {
     std::error_code ec;
@@ -53,14 +54,14 @@ FileBytes readExisting(const fs::path& file, OnPiece onPiece) {
         // A file that shrank meanwhile gives what could be read.
         const std::size_t from = bytes.size;
         bytes.size += static_cast<std::size_t>(in.gcount());
-        onPiece(bytes.view(), from);
+        onPiece(bytes.view(), from, static_cast<std::size_t>(size));
     }
     if (in.bad()) throw Error(kErrFileIO, "Path/File access error", kSource);
     return bytes;
 }
 
 FileBytes readExisting(const fs::path& file) {
-    return readExisting(file, [](std::string_view, std::size_t) {});
+    return readExisting(file, [](std::string_view, std::size_t, std::size_t) {});
 }
 
 }  // namespace
@@ -175,12 +176,13 @@ std::vector<std::string> clsDB::readAll(const fs::path& file) const {
 }
 
 RecordLines clsDB::readLines(const fs::path& file) const {
-    std::size_t lineEnds = 0;
-    FileBytes bytes = readExisting(file, [&](std::string_view read, std::size_t from) {
-        lineEnds += countLineEnds(read, from);
+    LineEnds ends;
+    FileBytes bytes = readExisting(file, [&](std::string_view read, std::size_t from, std::size_t total) {
+        if (from == 0) ends = LineEnds(total);
+        ends.add(read, from);
     });
-    const std::size_t lines = countRecordLines(bytes.view(), lineEnds);
-    return RecordLines(std::move(bytes.buffer), bytes.size, lines);
+    ends.finish(bytes.view());
+    return RecordLines(std::move(bytes.buffer), bytes.size, std::move(ends));
 }
 
 }  // namespace lapforge

@@ -1,70 +1,99 @@
 #include "laptimes/record_lines.h"
 
+#include <algorithm>
 #include <limits>
-#include <type_traits>
 #include <utility>
 
 namespace lapforge {
 
-std::size_t countLineEnds(std::string_view bytes, std::size_t from) {
-    const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t size = bytes.size();
-    const auto isEnd = [&](std::size_t i) {
-        return static_cast<unsigned>((data[i] == '\r') | ((data[i] == '\n') & (i == 0 || data[i - 1] != '\r')));
-    };
-    std::size_t ends = 0;
-    std::size_t i = from;
-    if (i == 0 && size > 0) ends += isEnd(i++);
-    // Every byte from here on has one before it.  Blocks of a fixed length
-    // without a branch in them, which the compiler turns into vector code.
-    constexpr std::size_t kBlock = 64;
-    for (; i + kBlock <= size; i += kBlock) {
-        const unsigned char* const b = data + i;
-        const unsigned char* const before = b - 1;
-        unsigned block = 0;
-        for (std::size_t k = 0; k < kBlock; ++k) {
-            block += static_cast<unsigned>((b[k] == '\r') | ((b[k] == '\n') & (before[k] != '\r')));
-        }
-        ends += block;
-    }
-    for (; i < size; ++i) ends += isEnd(i);
-    return ends;
-}
+namespace {
 
-std::size_t countRecordLines(std::string_view bytes, std::size_t lineEnds) {
-    const bool lastLineOpen = !bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n';
-    return lineEnds + lastLineOpen;
-}
+// The room first taken for the offsets: one line per 16 bytes.  A record is
+// longer, so the room is rarely outgrown, and the part never written costs
+// no memory.
+std::size_t firstRoom(std::size_t bytes) { return bytes / 16 + 64; }
 
-std::size_t countRecordLines(std::string_view bytes) { return countRecordLines(bytes, countLineEnds(bytes)); }
+}  // namespace
 
-RecordLines::RecordLines(std::string_view bytes) : bytes_(bytes.size()), size_(bytes.size()) {
-    if (!bytes.empty()) std::memcpy(bytes_.data(), bytes.data(), bytes.size());
-    index(countRecordLines(bytes));
-}
-
-RecordLines::RecordLines(LargeBuffer<char> bytes, std::size_t size, std::size_t lines)
-    : bytes_(std::move(bytes)), size_(size) {
-    index(lines);
-}
-
-void RecordLines::index(std::size_t lines) {
-    // The count comes first, so the offsets take exactly the room they need.
-    wide_ = size_ > std::numeric_limits<std::uint32_t>::max();
-    const auto fill = [&](auto& ends) {
-        using Offset = std::remove_reference_t<decltype(ends[0])>;
-        ends = std::remove_reference_t<decltype(ends)>(lines);
-        forEachRecordLine(std::string_view(bytes_.data(), size_), [&](std::size_t begin, std::size_t length) {
-            if (count_ == lines) return false;  // never past the room counted
-            ends[count_++] = static_cast<Offset>(begin + length);
-            return true;
-        });
-    };
+LineEnds::LineEnds(std::size_t bytes) : wide_(bytes > std::numeric_limits<std::uint32_t>::max()) {
     if (wide_) {
-        fill(wideEnds_);
+        wideEnds_ = LargeBuffer<std::uint64_t>(firstRoom(bytes));
     } else {
-        fill(ends_);
+        ends_ = LargeBuffer<std::uint32_t>(firstRoom(bytes));
     }
 }
+
+template <typename Offset>
+void LineEnds::push(LargeBuffer<Offset>& ends, std::size_t end) {
+    if (count_ == ends.capacity()) {
+        // More lines than room (a file of many short lines): twice the room.
+        LargeBuffer<Offset> larger(std::max<std::size_t>(2 * ends.capacity(), 64));
+        if (count_ > 0) std::memcpy(larger.data(), ends.data(), count_ * sizeof(Offset));
+        ends = std::move(larger);
+    }
+    ends[count_++] = static_cast<Offset>(end);
+}
+
+template <typename Offset>
+void LineEnds::addTo(LargeBuffer<Offset>& ends, std::string_view bytes, std::size_t from) {
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a step.  A line ends at every CR, and at every LF
+        // that is not the byte after a CR (that one ends a CR LF).
+        std::uint64_t crBefore = i > 0 && data[i - 1] == '\r';
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const std::uint64_t cr = zeroBytes(word ^ repeatedByte('\r'));
+            const std::uint64_t lf = zeroBytes(word ^ repeatedByte('\n'));
+            std::uint64_t marks = cr | (lf & ~((cr << 8) | (crBefore << 7)));
+            crBefore = cr >> 63;
+            for (; marks != 0; marks &= marks - 1) {
+                push(ends, i + static_cast<std::size_t>(std::countr_zero(marks) / 8));
+            }
+        }
+    }
+    for (; i < size; ++i) {
+        if (data[i] == '\r' || (data[i] == '\n' && !(i > 0 && data[i - 1] == '\r'))) push(ends, i);
+    }
+}
+
+void LineEnds::add(std::string_view bytes, std::size_t from) {
+    // Wider offsets than announced: go on with wide ones.
+    if (!wide_ && bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+        LargeBuffer<std::uint64_t> wide(std::max<std::size_t>(firstRoom(bytes.size()), count_));
+        for (std::size_t i = 0; i < count_; ++i) wide[i] = ends_[i];
+        wideEnds_ = std::move(wide);
+        ends_ = LargeBuffer<std::uint32_t>();
+        wide_ = true;
+    }
+    if (wide_) {
+        addTo(wideEnds_, bytes, from);
+    } else {
+        addTo(ends_, bytes, from);
+    }
+}
+
+void LineEnds::finish(std::string_view bytes) {
+    if (!bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n') {
+        if (wide_) {
+            push(wideEnds_, bytes.size());
+        } else {
+            push(ends_, bytes.size());
+        }
+    }
+}
+
+RecordLines::RecordLines(std::string_view bytes) : bytes_(bytes.size()), size_(bytes.size()), ends_(bytes.size()) {
+    if (!bytes.empty()) std::memcpy(bytes_.data(), bytes.data(), bytes.size());
+    const std::string_view copy(bytes_.data(), size_);
+    ends_.add(copy, 0);
+    ends_.finish(copy);
+}
+
+RecordLines::RecordLines(LargeBuffer<char> bytes, std::size_t size, LineEnds ends)
+    : bytes_(std::move(bytes)), size_(size), ends_(std::move(ends)) {}
 
 }  // namespace lapforge

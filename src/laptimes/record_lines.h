@@ -59,51 +59,67 @@ void forEachRecordLine(std::string_view bytes, OnLine onLine) {
     if (whole && start < bytes.size()) onLine(start, bytes.size() - start);
 }
 
-// The line ends among bytes[from..]: every CR, and every LF that does not
-// follow a CR.  Bytes before `from` are only looked at to tell a CR LF, so a
-// buffer can be counted piece by piece as it is filled.
-std::size_t countLineEnds(std::string_view bytes, std::size_t from = 0);
-// The number of lines that forEachRecordLine finds: the line ends, and a
-// last line without one.
-std::size_t countRecordLines(std::string_view bytes);
-std::size_t countRecordLines(std::string_view bytes, std::size_t lineEnds);
+// Where the lines of a record file end (the place of each line's CR, CR LF
+// or LF, or the end of the file for a last line without one), noted piece by
+// piece while the file is read, so that each piece is looked at while it is
+// still in the processor's cache.  An offset takes 4 bytes, 8 in a file of
+// 4 GB or more.
+class LineEnds {
+public:
+    LineEnds() = default;
+    // For a file of about `bytes` bytes.
+    explicit LineEnds(std::size_t bytes);
+
+    // Notes the line ends among bytes[from..]; `bytes` is all that was read
+    // so far (the bytes before `from` tell a CR LF that a piece splits).
+    void add(std::string_view bytes, std::size_t from);
+    // After the last piece: a last line without a line end ends with the file.
+    void finish(std::string_view bytes);
+
+    std::size_t size() const noexcept { return count_; }
+    std::size_t operator[](std::size_t i) const noexcept { return wide_ ? wideEnds_[i] : ends_[i]; }
+
+private:
+    template <typename Offset>
+    void push(LargeBuffer<Offset>& ends, std::size_t end);
+    template <typename Offset>
+    void addTo(LargeBuffer<Offset>& ends, std::string_view bytes, std::size_t from);
+
+    bool wide_ = false;                    // the offsets need more than 32 bits
+    LargeBuffer<std::uint32_t> ends_;      // unless wide_
+    LargeBuffer<std::uint64_t> wideEnds_;  // when wide_
+    std::size_t count_ = 0;
+};
 
 // A record file in memory: its bytes in one buffer and where each line lies
-// in them.  A line costs one offset (4 bytes, 8 in a file of 4 GB or more),
-// never a string of its own.
+// in them.  A line costs one offset, never a string of its own.
 class RecordLines {
 public:
     RecordLines() = default;
     // The lines of a copy of `bytes`.
     explicit RecordLines(std::string_view bytes);
-    // The lines of the first `size` bytes of `bytes`, which it keeps;
-    // `lines` is their number as countRecordLines gives it.
-    RecordLines(LargeBuffer<char> bytes, std::size_t size, std::size_t lines);
+    // The lines of the first `size` bytes of `bytes`, which it keeps; `ends`
+    // has noted all of them (finish() included).
+    RecordLines(LargeBuffer<char> bytes, std::size_t size, LineEnds ends);
 
-    std::size_t size() const noexcept { return count_; }
-    bool empty() const noexcept { return count_ == 0; }
+    std::size_t size() const noexcept { return ends_.size(); }
+    bool empty() const noexcept { return ends_.size() == 0; }
     // Line `i` without its line end; valid while this object lives.
     std::string_view operator[](std::size_t i) const noexcept {
-        const std::size_t begin = i == 0 ? 0 : nextLineStart(end(i - 1));
-        return std::string_view(bytes_.data() + begin, end(i) - begin);
+        const std::size_t begin = i == 0 ? 0 : nextLineStart(ends_[i - 1]);
+        return std::string_view(bytes_.data() + begin, ends_[i] - begin);
     }
 
 private:
-    // Where line i ends (where its line end begins).
-    std::size_t end(std::size_t i) const noexcept { return wide_ ? wideEnds_[i] : ends_[i]; }
     // Where the line after the line that ends at `end` begins: past its CR
     // LF, CR or LF.
     std::size_t nextLineStart(std::size_t end) const noexcept {
         return end + (bytes_[end] == '\r' && end + 1 < size_ && bytes_[end + 1] == '\n' ? 2 : 1);
     }
-    void index(std::size_t lines);
 
     LargeBuffer<char> bytes_;
     std::size_t size_ = 0;
-    bool wide_ = false;                        // the offsets need more than 32 bits
-    LargeBuffer<std::uint32_t> ends_;          // the end of each line, unless wide_
-    LargeBuffer<std::uint64_t> wideEnds_;      // the same, when wide_
-    std::size_t count_ = 0;
+    LineEnds ends_;
 };
 
 }  // namespace lapforge

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lapforge {
@@ -45,13 +47,18 @@ TEST(RecordLines, HoldTheLinesOfEveryKindOfLineEnd) {
         EXPECT_EQ(linesOf(lines), c.lines) << c.name;
         EXPECT_EQ(lines.size(), c.lines.size()) << c.name;
         EXPECT_EQ(lines.empty(), c.lines.empty()) << c.name;
-        EXPECT_EQ(countRecordLines(c.bytes), c.lines.size()) << c.name;
         EXPECT_EQ(splitRecordLines(c.bytes), c.lines) << c.name;
-        // Counted in two pieces, split anywhere (a CR LF too), the count is the same.
+        // Read in two pieces, split anywhere (a CR LF too), the lines are the same.
         for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
             const std::string_view bytes = c.bytes;
-            const std::size_t ends = countLineEnds(bytes.substr(0, cut)) + countLineEnds(bytes, cut);
-            EXPECT_EQ(countRecordLines(bytes, ends), c.lines.size()) << c.name << " cut at " << cut;
+            LineEnds ends(bytes.size());
+            ends.add(bytes.substr(0, cut), 0);
+            ends.add(bytes, cut);
+            ends.finish(bytes);
+            LargeBuffer<char> buffer(bytes.size());
+            if (!bytes.empty()) std::memcpy(buffer.data(), bytes.data(), bytes.size());
+            EXPECT_EQ(linesOf(RecordLines(std::move(buffer), bytes.size(), std::move(ends))), c.lines)
+                << c.name << " cut at " << cut;
         }
     }
 }
@@ -80,11 +87,20 @@ TEST(RecordLines, FindTheLinesWhereverTheLineEndsFall) {
             std::string bytes;
             for (int i = 0; i < 9; ++i) bytes += std::string(width, 'x') + unit;
             bytes += "tail";
-            const Lines expected = linesByteByByte(bytes);
-            EXPECT_EQ(linesOf(RecordLines{bytes}), expected) << width;
-            EXPECT_EQ(countRecordLines(bytes), expected.size()) << width;
+            EXPECT_EQ(linesOf(RecordLines{bytes}), linesByteByByte(bytes)) << width;
         }
     }
+}
+
+// A file of far more lines than its size suggests (blank lines) makes room
+// for all of them.
+TEST(RecordLines, HoldManyShortLines) {
+    const std::string bytes = std::string(5000, '\n') + std::string(3000, '\r') + "last";
+    const RecordLines lines{bytes};
+    ASSERT_EQ(lines.size(), 8001u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[7999], "");
+    EXPECT_EQ(lines[8000], "last");
 }
 
 }  // namespace
