@@ -4,7 +4,7 @@ PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev \
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test run demo screenshots test-asan clean
+.PHONY: deps build test run demo screenshots test-asan clean bench
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -58,6 +58,17 @@ test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# Speed of the lap-time list on large databases; needs GNU time for the
+# peak memory.  Not part of `make test`.
+BENCH_TOOLS := time
+
+bench: build
+	@dpkg-query -W -f='$${Status}' $(BENCH_TOOLS) 2>/dev/null | grep -q "install ok installed" || \
+	  { $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $(BENCH_TOOLS); }
+	sh benchmarks/laptimes.sh build/bin/lapforge-cli
+	bash benchmarks/export.sh
+	sh benchmarks/startup.sh
 
 clean:
 	rm -rf build build-asan

@@ -1,12 +1,15 @@
 #include "laptimes/cls_db.h"
 
+#include "laptimes/record_lines.h"
 #include "platform/error.h"
+#include "platform/large_buffer.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 namespace lapforge {
@@ -20,34 +23,21 @@ constexpr const char* kLineEnd = "\r\n";
 
 [[noreturn]] void throwPastEnd() { throw Error(kErrInputPastEnd, "Input past end of file", kSource); }
 
-// Calls `onLine(begin, length)` for every line of `bytes`; stops early when
-// it returns false.  Lines end at CR LF, CR or LF.  The next CR and the next
-// LF are each searched once (memchr), so the work stays linear whatever line
-// ends a file uses, and fast even in unoptimised builds.
-template <typename OnLine>
-void forEachLine(const std::string& bytes, OnLine onLine) {
-    const char* const data = bytes.data();
-    const std::size_t size = bytes.size();
-    auto next = [&](char c, std::size_t from) {
-        const void* hit = std::memchr(data + from, c, size - from);
-        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : size;
-    };
-    std::size_t start = 0;
-    std::size_t nextCr = 0, nextLf = 0;
-    bool searched = false;
-    while (start < size) {
-        if (!searched || nextCr < start) nextCr = next('\r', start);
-        if (!searched || nextLf < start) nextLf = next('\n', start);
-        searched = true;
-        const std::size_t end = std::min(nextCr, nextLf);
-        if (!onLine(start, end - start)) return;
-        start = end + (end + 1 < size && data[end] == '\r' && data[end + 1] == '\n' ? 2 : 1);
-    }
-}
+// A whole file read into one buffer.
+struct FileBytes {
+    LargeBuffer<char> buffer;
+    std::size_t size = 0;
+
+    std::string_view view() const { return std::string_view(buffer.data(), size); }
+};
 
 // The whole file in one read.  Error 53 when it is missing, 75 when it is a
-// folder or cannot be read.
-std::string readExisting(const fs::path& file) {
+// folder or cannot be read.  The file is read in pieces; after each,
+// `onPiece(bytes, from, total)` sees the bytes read so far, the new ones from
+// `from` on while they are still in the processor's cache, and the size the
+// file had when it was opened.
+template <typename OnPiece>
+FileBytes readExisting(const fs::path& file, OnPiece onPiece) {
     std::error_code ec;
     if (fs::is_directory(file, ec)) throw Error(kErrFileIO, "Path/File access error", kSource);
     if (!fs::is_regular_file(file, ec)) throw Error(kErrFileNotFound, "File not found", kSource);
@@ -55,36 +45,47 @@ std::string readExisting(const fs::path& file) {
     if (!in) throw Error(kErrFileIO, "Path/File access error", kSource);
     const std::streamoff size = in.tellg();
     if (size < 0) throw Error(kErrFileIO, "Path/File access error", kSource);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    FileBytes bytes{LargeBuffer<char>(static_cast<std::size_t>(size)), 0};
     in.seekg(0);
-    in.read(bytes.data(), size);
-    // A file that shrank meanwhile gives what could be read.
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    constexpr std::size_t kPiece = std::size_t{256} << 10;
+    while (bytes.size < static_cast<std::size_t>(size) && in) {
+        const std::size_t want = std::min(kPiece, static_cast<std::size_t>(size) - bytes.size);
+        in.read(bytes.buffer.data() + bytes.size, static_cast<std::streamsize>(want));
+        // A file that shrank meanwhile gives what could be read.
+        const std::size_t from = bytes.size;
+        bytes.size += static_cast<std::size_t>(in.gcount());
+        onPiece(bytes.view(), from, static_cast<std::size_t>(size));
+    }
     if (in.bad()) throw Error(kErrFileIO, "Path/File access error", kSource);
     return bytes;
 }
 
+FileBytes readExisting(const fs::path& file) {
+    return readExisting(file, [](std::string_view, std::size_t, std::size_t) {});
+}
+
 }  // namespace
 
-std::vector<std::string> splitRecordLines(const std::string& bytes) {
+std::vector<std::string> splitRecordLines(std::string_view bytes) {
     std::vector<std::string> lines;
-    forEachLine(bytes, [&](std::size_t begin, std::size_t length) {
-        lines.emplace_back(bytes, begin, length);
+    forEachRecordLine(bytes, [&](std::size_t begin, std::size_t length) {
+        lines.emplace_back(bytes.substr(begin, length));
         return true;
     });
     return lines;
 }
 
 std::string clsDB::GetRecord(const fs::path& file, std::int32_t RecNr) const {
-    const std::string bytes = readExisting(file);
+    const FileBytes read = readExisting(file);
+    const std::string_view bytes = read.view();
     if (RecNr < 0) throwPastEnd();
     const auto wanted = static_cast<std::size_t>(RecNr);
     std::size_t index = 0;
     std::string found;
     bool haveIt = false;
-    forEachLine(bytes, [&](std::size_t begin, std::size_t length) {
+    forEachRecordLine(bytes, [&](std::size_t begin, std::size_t length) {
         if (index++ == wanted) {
-            found.assign(bytes, begin, length);
+            found.assign(bytes.substr(begin, length));
             haveIt = true;
             return false;
         }
@@ -126,9 +127,8 @@ std::int32_t clsDB::RecCount(const fs::path& file) const {
         std::ofstream create(file, std::ios::binary | std::ios::app);
         if (!create) throw Error(kErrPathNotFound, "Path not found", kSource);
     }
-    const std::string bytes = readExisting(file);
     std::int32_t count = 0;
-    forEachLine(bytes, [&](std::size_t, std::size_t) {
+    forEachRecordLine(readExisting(file).view(), [&](std::size_t, std::size_t) {
         ++count;
         return count < INT32_MAX;  // the count is a 32-bit number
     });
@@ -136,7 +136,7 @@ std::int32_t clsDB::RecCount(const fs::path& file) const {
 }
 
 void clsDB::DeleteRecord(const fs::path& file, const fs::path& TempFile, std::int32_t RecNr) const {
-    const std::vector<std::string> lines = splitRecordLines(readExisting(file));
+    const RecordLines lines = readLines(file);
     if (RecNr < 0 || static_cast<std::size_t>(RecNr) >= lines.size()) throwPastEnd();
     if (access(file.c_str(), W_OK) != 0) {
         throw Error(kErrPermissionDenied, "Permission denied", kSource);
@@ -172,22 +172,17 @@ void clsDB::DeleteRecord(const fs::path& file, const fs::path& TempFile, std::in
 }
 
 std::vector<std::string> clsDB::readAll(const fs::path& file) const {
-    return splitRecordLines(readExisting(file));
+    return splitRecordLines(readExisting(file).view());
 }
 
-void clsDB::forEachRecord(const fs::path& file, const std::function<void(std::size_t)>& onCount,
-                          const std::function<void(std::string_view)>& onRecord) const {
-    const std::string bytes = readExisting(file);
-    std::size_t count = 0;
-    forEachLine(bytes, [&](std::size_t, std::size_t) {
-        ++count;
-        return true;
+RecordLines clsDB::readLines(const fs::path& file) const {
+    LineEnds ends;
+    FileBytes bytes = readExisting(file, [&](std::string_view read, std::size_t from, std::size_t total) {
+        if (from == 0) ends = LineEnds(total);
+        ends.add(read, from);
     });
-    onCount(count);
-    forEachLine(bytes, [&](std::size_t begin, std::size_t length) {
-        onRecord(std::string_view(bytes.data() + begin, length));
-        return true;
-    });
+    ends.finish(bytes.view());
+    return RecordLines(std::move(bytes.buffer), bytes.size, std::move(ends));
 }
 
 }  // namespace lapforge

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "laptimes/record_lines.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,13 +41,12 @@ public:
     // and GetRecord returns one by one.  Error 53 when the file is missing.
     std::vector<std::string> readAll(const std::filesystem::path& file) const;
 
-    // Reads the file once, tells `onCount` the number of lines, then calls
-    // `onRecord` with every line in order.  Error 53 when the file is missing.
-    void forEachRecord(const std::filesystem::path& file, const std::function<void(std::size_t)>& onCount,
-                       const std::function<void(std::string_view)>& onRecord) const;
+    // The same lines, read once into one buffer with the place of each line.
+    // Error 53 when the file is missing.
+    RecordLines readLines(const std::filesystem::path& file) const;
 };
 
 // The lines of a record file's bytes, as clsDB reads them.
-std::vector<std::string> splitRecordLines(const std::string& bytes);
+std::vector<std::string> splitRecordLines(std::string_view bytes);
 
 }  // namespace lapforge

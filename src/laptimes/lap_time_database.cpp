@@ -14,27 +14,7 @@ fs::path timeDatabasePath(const fs::path& appFolder) { return resolveNoCase(appF
 
 fs::path timeDatabaseTempPath(const fs::path& appFolder) { return joinPath(appFolder, "tmpTime.lda"); }
 
-namespace {
-
-void fillRow(LapTimeRow& row, std::string_view line, std::size_t recordNumber) {
-    row.recordNumber = recordNumber;
-    if (const auto fields = splitLapTimeRecord(line)) {
-        row.track = fields->track;
-        row.driver = fields->driver;
-        row.time = fields->time;
-        row.type = fields->type;
-    }
-}
-
-}  // namespace
-
-LapTimeRow lapTimeRow(std::string_view line, std::size_t recordNumber) {
-    LapTimeRow row;
-    fillRow(row, line, recordNumber);
-    return row;
-}
-
-std::vector<LapTimeRow> LoadTimeData(const fs::path& appFolder) {
+LapTimeTable LoadTimeData(const fs::path& appFolder) {
     const fs::path file = timeDatabasePath(appFolder);
     clsDB db;
     std::error_code ec;
@@ -42,15 +22,7 @@ std::vector<LapTimeRow> LoadTimeData(const fs::path& appFolder) {
         db.RecCount(file);  // creates the empty database
         return {};
     }
-    std::vector<LapTimeRow> rows;
-    db.forEachRecord(
-        file, [&](std::size_t count) { rows.reserve(count); },
-        [&](std::string_view line) {
-            // Filled in place: a large database lists without copying rows.
-            const std::size_t recordNumber = rows.size();
-            fillRow(rows.emplace_back(), line, recordNumber);
-        });
-    return rows;
+    return LapTimeTable(db.readLines(file));
 }
 
 void AddNewTime(const fs::path& appFolder, const LapTimeRecord& record) {
@@ -61,7 +33,7 @@ void AddNewTime(const fs::path& appFolder, const LapTimeRecord& record) {
     clsDB().SaveNew(timeDatabasePath(appFolder), text);
 }
 
-std::vector<LapTimeRow> DeleteTime(const fs::path& appFolder, int pos) {
+LapTimeTable DeleteTime(const fs::path& appFolder, int pos) {
     clsDB().DeleteRecord(timeDatabasePath(appFolder), timeDatabaseTempPath(appFolder), pos - 1);
     return LoadTimeData(appFolder);
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "laptimes/lap_time_record.h"
+#include "laptimes/lap_time_table.h"
 
 #include <filesystem>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace lapforge {
 
@@ -15,27 +13,12 @@ std::filesystem::path timeDatabasePath(const std::filesystem::path& appFolder);
 // AppFolder/tmpTime.lda, the temporary file of a deletion.
 std::filesystem::path timeDatabaseTempPath(const std::filesystem::path& appFolder);
 
-// One row of the "Lap Times" list `lstTime`, in the order of its columns.
-struct LapTimeRow {
-    std::size_t recordNumber = 0;  // 0-based line of Time.lda
-    std::string track;   // "Track"
-    std::string driver;  // "Driver"
-    std::string time;    // "Time"
-    std::string type;    // "Type"
-
-    std::string key() const { return "k" + std::to_string(recordNumber); }  // the row's key
-    std::string pos() const { return std::to_string(recordNumber + 1); }    // column "Pos."
-};
-
 // The rows of the lap-time database in file order; a missing Time.lda is
 // created empty.  A line that is no record (too short for the fixed fields,
 // or without the separators after the driver and the team) keeps its row
 // with empty fields, so positions stay the record numbers.  Reads the file
-// once.
-std::vector<LapTimeRow> LoadTimeData(const std::filesystem::path& appFolder);
-
-// The row of one database line.
-LapTimeRow lapTimeRow(std::string_view line, std::size_t recordNumber);
+// once, into one table.
+LapTimeTable LoadTimeData(const std::filesystem::path& appFolder);
 
 // Saves the record of the "Add New Time" dialog: the fields as they stand,
 // nothing checked, appended to Time.lda (created when missing).  A field
@@ -46,7 +29,7 @@ void AddNewTime(const std::filesystem::path& appFolder, const LapTimeRecord& rec
 // Deletes the record shown in row `pos` (1-based "Pos.") through tmpTime.lda
 // and returns the new rows.  Error 62 (nothing written) when there is no such
 // record.
-std::vector<LapTimeRow> DeleteTime(const std::filesystem::path& appFolder, int pos);
+LapTimeTable DeleteTime(const std::filesystem::path& appFolder, int pos);
 
 // The 1-based row to select after row `pos` was deleted and the list holds
 // `rowCount` rows: the same position, or the new last row; 0 when the list is
@@ -55,7 +38,7 @@ int rowToSelectAfterDelete(int pos, int rowCount);
 
 // The list after the "Delete" button: its rows and the row to select (0 = none).
 struct DeleteOutcome {
-    std::vector<LapTimeRow> rows;
+    LapTimeTable rows;
     int selected = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "laptimes/lap_time_record.h"
 
+#include "platform/byte_search.h"
+
 namespace lapforge {
 
 namespace {
@@ -31,9 +33,9 @@ std::string formatLapTimeRecord(const LapTimeRecord& record) {
 
 std::optional<LapTimeFields> splitLapTimeRecord(std::string_view line) {
     if (line.size() < kDriverStart) return std::nullopt;
-    const std::size_t driverEnd = line.find(';', kDriverStart);
+    const std::size_t driverEnd = findByte(line, ';', kDriverStart);
     if (driverEnd == std::string_view::npos) return std::nullopt;
-    const std::size_t teamEnd = line.find(';', driverEnd + 1);
+    const std::size_t teamEnd = findByte(line, ';', driverEnd + 1);
     if (teamEnd == std::string_view::npos) return std::nullopt;
 
     LapTimeFields fields;

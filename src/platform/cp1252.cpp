@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <utility>
+#include <cstring>
 
 namespace lapforge {
 namespace {
@@ -26,22 +27,19 @@ std::uint32_t codePointOf(unsigned char c) {
     return c;
 }
 
-void appendUtf8(std::string& out, std::uint32_t cp) {
+// Every code point here is below 0x10000: three bytes at most.
+char* writeUtf8(char* out, std::uint32_t cp) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
+        *out++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    return out;
 }
 
 char byteOf(std::uint32_t cp) {
@@ -55,10 +53,30 @@ char byteOf(std::uint32_t cp) {
 
 }  // namespace
 
+char* copyCp1252AsUtf8(char* out, std::string_view text) {
+    const char* in = text.data();
+    const char* const end = in + text.size();
+    while (in != end) {
+        // Plain ASCII, the common case, is copied in runs.
+        const char* run = in;
+        while (run != end && static_cast<unsigned char>(*run) < 0x80) ++run;
+        std::memcpy(out, in, static_cast<std::size_t>(run - in));
+        out += run - in;
+        if (run == end) break;
+        out = writeUtf8(out, codePointOf(static_cast<unsigned char>(*run)));
+        in = run + 1;
+    }
+    return out;
+}
+
 std::string cp1252ToUtf8(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) appendUtf8(out, codePointOf(c));
+    std::size_t length = 0;
+    for (unsigned char c : text) {
+        const std::uint32_t cp = codePointOf(c);
+        length += cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3;
+    }
+    std::string out(length, '\0');
+    copyCp1252AsUtf8(out.data(), text);
     return out;
 }
 

@@ -676,7 +676,9 @@ void MainWindow::showLapTimes() {
     auto* list = tabMain_->widget(4)->findChild<QTreeWidget*>(QStringLiteral("lstTime"));
     if (!list) return;
     list->clear();
-    for (const LapTimeRow& row : LoadTimeData(ctx_.appFolder)) {
+    const LapTimeTable table = LoadTimeData(ctx_.appFolder);
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        const LapTimeRow row = table.row(r);
         new QTreeWidgetItem(list, {QString::fromStdString(row.pos()), fromCp1252(row.track), fromCp1252(row.driver),
                                    fromCp1252(row.time), fromCp1252(row.type)});
     }

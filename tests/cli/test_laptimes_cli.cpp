@@ -63,6 +63,33 @@ TEST_F(LaptimesCli, ListCreatesAMissingDatabaseAndShowsLinesThatAreNoRecord) {
                          "2     Williams;Monaco                 Hill                     1:18.002  Qual\n");
 }
 
+// The list is written in blocks: a long list, a line longer than a block and
+// every kind of line end come out whole and in order.
+TEST_F(LaptimesCli, ALongListComesOutWholeWhateverEndsItsLines) {
+    const char* const ends[] = {"\r\n", "\r", "\n"};
+    std::string bytes;
+    // Five digits of positions widen the first column by one.
+    std::string expected = "Pos. " + std::string(kHeader).substr(4);
+    const int records = 30000;  // about 2.4 MB of list
+    for (int i = 0; i < records; ++i) {
+        const std::string n = std::to_string(i + 1);
+        bytes += "1:24.145;1999-06-19;Race;H\xe4kkinen " + n + ";McLaren;Imola";
+        bytes += ends[i % 3];
+        expected += n + std::string(7 - n.size(), ' ') + "Imola" + std::string(27, ' ') + "H\xc3\xa4kkinen " + n +
+                    std::string(23 - 9 - n.size(), ' ') + "  1:24.145  Race\n";
+    }
+    const std::string longTrack(1500000, 'T');  // one line longer than a block of output
+    bytes += "1:24.145;1999-06-19;Qual;D;T;" + longTrack;  // and no line end
+    expected += "30001  " + longTrack + "  D" + std::string(24, ' ') + "1:24.145  Qual\n";
+    writeFile(database, bytes);
+
+    ProcessResult r = cli({"list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected);  // not EXPECT_EQ: a mismatch would print megabytes
+    EXPECT_EQ(readFile(database), bytes);
+}
+
 TEST_F(LaptimesCli, DeleteRemovesTheRecordAtThePositionOfTheList) {
     writeFile(database, "a;1;2;3\r\n1:24.145;1999-06-19;Race;A;B;C\r\nlast");
     ProcessResult r = cli({"delete", "2"});

@@ -8,7 +8,11 @@
 #include "platform/error.h"
 
 #include <algorithm>
-#include <sstream>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string_view>
+#include <vector>
 
 namespace lapforge::cli {
 namespace {
@@ -41,39 +45,164 @@ constexpr AddField kAddFields[] = {
     {"--date", 10, &LapTimeRecord::date},
 };
 
-// Pads a Windows-1252 text to `width` characters before it becomes UTF-8, so
-// that columns stay aligned for accented names.
-std::string cell(const std::string& text, std::size_t width) {
-    std::string padded = text;
-    if (padded.size() < width) padded.append(width - padded.size(), ' ');
-    return cp1252ToUtf8(padded);
-}
-
 // A failure of the database names its file.
 int databaseFailure(Invocation& inv, CliSession& session, const Error& e) {
     return failure(inv, timeDatabasePath(session.ctx().appFolder).string() + ": " + terminalText(e.description()));
 }
 
+// True when the text holds no byte above 127, so that it is the same in
+// Windows-1252 and UTF-8.  Eight bytes at a step.
+bool isAscii(std::string_view text) {
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        seen |= word;
+    }
+    for (; i < text.size(); ++i) seen |= static_cast<unsigned char>(text[i]);
+    return (seen & 0x8080808080808080ULL) == 0;
+}
+
+// Copies n <= 32 bytes with a few fixed-size moves, which the compiler
+// turns into plain loads and stores.
+void copyShort(char* out, const char* in, std::size_t n) {
+    if (n >= 16) {
+        std::memcpy(out, in, 16);
+        std::memcpy(out + n - 16, in + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(out, in, 8);
+        std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, in, 4);
+        std::memcpy(out + n - 4, in + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+    }
+}
+
+// The numbers 1, 2, 3, ... as text, counted up in place.
+class Counter {
+public:
+    Counter() { std::fill(std::begin(digits_), std::end(digits_), '0'); }
+    void next() {
+        std::size_t i = kDigits - 1;
+        while (digits_[i] == '9') digits_[i--] = '0';
+        ++digits_[i];
+        first_ = std::min(first_, i);
+    }
+    std::string_view text() const { return std::string_view(digits_ + first_, kDigits - first_); }
+
+private:
+    static constexpr std::size_t kDigits = 24;  // more than any std::size_t has
+    char digits_[kDigits];
+    std::size_t first_ = kDigits - 1;
+};
+
+// The list's text, written in large blocks to a stream: the whole list is
+// never held in memory, whatever the size of the database.
+class ListWriter {
+public:
+    // Cells up to this width, and ASCII texts up to this length, take the
+    // short way.
+    static constexpr std::size_t kShort = 32;
+
+    explicit ListWriter(std::ostream& out) : out_(out), buffer_(kBlock) {}
+
+    // Room for `bytes` more bytes at the end of the buffer.
+    void reserve(std::size_t bytes) {
+        bytes += kShort;  // a short cell writes its blanks whole
+        if (buffer_.size() - used_ >= bytes) return;
+        flush();
+        if (buffer_.size() < bytes) buffer_.resize(bytes);  // a line longer than a block
+    }
+    // A Windows-1252 text in UTF-8, padded with blanks to `width` characters
+    // (the padding counts characters, so accented names keep the columns).
+    // `ascii`: the text is known to be plain ASCII.
+    void cell(std::string_view text, std::size_t width, bool ascii = false) {
+        char* const start = buffer_.data() + used_;
+        if (ascii && text.size() <= kShort && width <= kShort) {
+            std::memcpy(start, kBlanks, kShort);
+            copyShort(start, text.data(), text.size());
+            used_ += std::max(text.size(), width);
+            return;
+        }
+        char* end = copyCp1252AsUtf8(start, text);
+        if (text.size() < width) end = std::fill_n(end, width - text.size(), ' ');
+        used_ = static_cast<std::size_t>(end - buffer_.data());
+    }
+    void text(std::string_view text) {
+        std::memcpy(buffer_.data() + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+    // Ends the line that began at `lineStart`, without its trailing blanks.
+    void endLine(std::size_t lineStart) {
+        while (used_ > lineStart && buffer_[used_ - 1] == ' ') --used_;
+        buffer_[used_++] = '\n';
+    }
+    std::size_t used() const { return used_; }
+    void flush() {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t{128} << 10;
+    static constexpr char kBlanks[kShort + 1] = "                                ";
+    std::ostream& out_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
 int runList(Invocation& inv, const std::vector<std::string>& args) {
     if (!args.empty()) return usageError(inv, "laptimes list takes no arguments");
     CliSession session(inv);
-    std::vector<LapTimeRow> rows;
+    LapTimeTable table;
     try {
-        rows = LoadTimeData(session.ctx().appFolder);
+        table = LoadTimeData(session.ctx().appFolder);
     } catch (const Error& e) {
         return databaseFailure(inv, session, e);
     }
-    const std::size_t posWidth = std::max<std::size_t>(4, std::to_string(rows.size()).size());
-    std::ostringstream out;
-    out << cell("Pos.", posWidth) << "  " << cell("Track", 30) << "  " << cell("Driver", 23) << "  "
-        << cell("Time", 8) << "  Type\n";
-    for (const LapTimeRow& row : rows) {
-        std::string line = cell(row.pos(), posWidth) + "  " + cell(row.track, 30) + "  " + cell(row.driver, 23) +
-                           "  " + cell(row.time, 8) + "  " + cp1252ToUtf8(row.type);
-        line.erase(line.find_last_not_of(' ') + 1);  // a line that is no record shows only its position
-        out << line << "\n";
+    using Column = LapTimeTable::Column;
+    constexpr std::size_t kTrackWidth = 30, kDriverWidth = 23, kTimeWidth = 8;
+    const std::size_t posWidth = std::max<std::size_t>(4, std::to_string(table.size()).size());
+    const std::size_t blanks = posWidth + kTrackWidth + kDriverWidth + kTimeWidth + 4 * 2 + 1;
+
+    ListWriter out(inv.out);
+    out.reserve(blanks);
+    std::size_t lineStart = out.used();
+    out.cell(LapTimeTable::heading(Column::Pos), posWidth);
+    out.text("  ");
+    out.cell(LapTimeTable::heading(Column::Track), kTrackWidth);
+    out.text("  ");
+    out.cell(LapTimeTable::heading(Column::Driver), kDriverWidth);
+    out.text("  ");
+    out.cell(LapTimeTable::heading(Column::Time), kTimeWidth);
+    out.text("  ");
+    out.cell(LapTimeTable::heading(Column::Type), 0);
+    out.endLine(lineStart);
+
+    Counter pos;
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        pos.next();
+        const std::string_view line = table.line(r);
+        const LapTimeFields f = table.fields(r);
+        const bool ascii = isAscii(line);
+        // The fields lie in the line, so its length bounds their text.
+        out.reserve(blanks + kMaxUtf8PerCp1252 * line.size());
+        lineStart = out.used();
+        out.cell(pos.text(), posWidth, true);
+        out.text("  ");
+        out.cell(f.track, kTrackWidth, ascii);
+        out.text("  ");
+        out.cell(f.driver, kDriverWidth, ascii);
+        out.text("  ");
+        out.cell(f.time, kTimeWidth, ascii);
+        out.text("  ");
+        out.cell(f.type, 0, ascii);
+        out.endLine(lineStart);  // a line that is no record shows only its position
     }
-    inv.out << out.str();
+    out.flush();
     return kOk;
 }
 

@@ -1,0 +1,76 @@
+#include "laptimes/lap_time_table.h"
+
+#include "laptimes/lap_time_database.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lapforge {
+namespace {
+
+using test::TempDir;
+using test::writeFile;
+using Column = LapTimeTable::Column;
+
+// Every cell of the table as a list would show it: key, Pos., Track, Driver,
+// Time, Type.
+std::vector<std::string> cells(const LapTimeTable& table) {
+    std::vector<std::string> out;
+    for (std::size_t r = 0; r < table.size(); ++r) {
+        std::string row = table.key(r) + "|" + table.pos(r);
+        for (Column c : {Column::Track, Column::Driver, Column::Time, Column::Type}) {
+            row += "|";
+            row += table.field(r, c);
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST(LapTimeTable, ReadsEveryKindOfLineEndAndALastLineWithoutOne) {
+    TempDir dir;
+    writeFile(dir / "Time.lda",
+              "1:24.145;1999-06-19;Race;M. Schumacher;Ferrari;Imola\r\n"   // CR LF
+              "1:18.002;1998-05-24;Qual;Hill;Williams;Monaco\r"            // CR alone
+              "1:50.500;1997-08-24;Race;Alesi;Benetton;Spa-Francorchamps\n"  // LF alone
+              "\n\r"                                                       // two blank lines
+              "typed by hand\r\n"
+              "1:51.000;1998-08-30;Qual;Mika H\xe4kkinen;McLaren;Spa");  // no line end
+    const LapTimeTable table = LoadTimeData(dir.path());
+    ASSERT_EQ(table.size(), 7u);
+    EXPECT_EQ(cells(table), (std::vector<std::string>{
+                                "k0|1|Imola|M. Schumacher|1:24.145|Race",
+                                "k1|2|Monaco|Hill|1:18.002|Qual",
+                                "k2|3|Spa-Francorchamps|Alesi|1:50.500|Race",
+                                "k3|4||||",
+                                "k4|5||||",
+                                "k5|6||||",
+                                "k6|7|Spa|Mika H\xe4kkinen|1:51.000|Qual",
+                            }));
+    EXPECT_EQ(table.line(1), "1:18.002;1998-05-24;Qual;Hill;Williams;Monaco");
+    EXPECT_EQ(table.line(5), "typed by hand");
+    EXPECT_EQ(table.fields(0).date, "1999-06-19");
+    EXPECT_EQ(table.fields(0).team, "Ferrari");
+    EXPECT_EQ(table.field(0, Column::Pos), "");
+
+    // Rows copied out of the table hold the same texts.
+    const std::vector<LapTimeRow> rows = table;
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[6].key() + "|" + rows[6].pos() + "|" + rows[6].track + "|" + rows[6].driver + "|" +
+                  rows[6].time + "|" + rows[6].type,
+              "k6|7|Spa|Mika H\xe4kkinen|1:51.000|Qual");
+    EXPECT_EQ(rows[4].key() + "|" + rows[4].track + rows[4].driver + rows[4].time + rows[4].type, "k4|");
+}
+
+TEST(LapTimeTable, AnEmptyTableHasNoRows) {
+    const LapTimeTable table;
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(table.size(), 0u);
+    EXPECT_TRUE(static_cast<std::vector<LapTimeRow>>(table).empty());
+}
+
+}  // namespace
+}  // namespace lapforge
