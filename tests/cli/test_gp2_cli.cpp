@@ -139,15 +139,18 @@ TEST_F(Gp2Cli, ImportUsageErrors) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"import"}, "lapforge-cli: import needs SEASON\n"},
-        {{"import", "s.lfs", "--bogus"}, "lapforge-cli: import: unknown option --bogus\n"},
-        {{"import", "s.lfs", "--laps", "--tracks-to", "x"}, "lapforge-cli: import: --tracks-to needs --names\n"},
-        {{"import", "s.lfs", "--tracks-to"}, "lapforge-cli: --tracks-to needs a value\n"},
+        {{"import"}, "lapforge-cli: import: SEASON is required\nTry 'lapforge-cli import --help'.\n"},
+        {{"import", "s.lfs", "--bogus"},
+         "lapforge-cli: import: The following argument was not expected: --bogus\nTry 'lapforge-cli import --help'.\n"},
+        {{"import", "s.lfs", "--laps", "--tracks-to", "x"},
+         "lapforge-cli: import: --tracks-to needs --names\nTry 'lapforge-cli --help'.\n"},
+        {{"import", "s.lfs", "--tracks-to"},
+         "lapforge-cli: import: --tracks-to: 1 required DIR missing\nTry 'lapforge-cli import --help'.\n"},
     };
     for (const auto& c : cases) {
         ProcessResult r = cli(c.args, dir / "gp2");
         EXPECT_EQ(r.status, 2) << c.message;
-        EXPECT_EQ(r.err, std::string(c.message) + "Try 'lapforge-cli --help'.\n");
+        EXPECT_EQ(r.err, std::string(c.message));
     }
 }
 

@@ -171,9 +171,11 @@ TEST_F(TrackfileCli, Gp2infoWriteRefusesWhatItCannotWrite) {
          "lapforge-cli: gp2info write: --laps takes digits only\nTry 'lapforge-cli --help'.\n"},
         {{"gp2info", "write", file.string(), "--author", "Me"},
          2,
-         "lapforge-cli: gp2info write: unknown option --author\nTry 'lapforge-cli --help'.\n"},
+         "lapforge-cli: gp2info write: The following arguments were not expected: Me --author\n"
+         "Try 'lapforge-cli gp2info write --help'.\n"},
         {{"gp2info", "write", other.string(), "--name", "X"}, 1, "This is not a GP2 Track File.\n"},
-        {{"gp2info", "read", file.string()}, 2, "lapforge-cli: gp2info needs the word write\nTry 'lapforge-cli --help'.\n"},
+        {{"gp2info", "read", file.string()}, 2,
+         "lapforge-cli: gp2info: unknown subcommand 'read' (write)\nTry 'lapforge-cli gp2info --help'.\n"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = cli(c.args);

@@ -21,9 +21,7 @@ namespace lapforge::cli {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kTrackInfoUsage =
-    "Usage: lapforge-cli trackinfo [--add-gp2info] FILE...\n"
-    "\n"
+constexpr const char* kTrackInfoDetails =
     "Reads each track file as the track file browser does: from its #GP2INFO\n"
     "block, else by the size of a known circuit, else by its end.  Prints for\n"
     "each file, in the order given, the twelve fields as \"Field: value\" lines\n"
@@ -31,90 +29,28 @@ constexpr const char* kTrackInfoUsage =
     "LapRecordQualify, Slot, Event, Desc; line breaks in Desc shown as \\n) and\n"
     "then \"Accepted: yes\" or \"Accepted: no\", which ends the file's lines.\n"
     "With several files each file's lines begin with \"File: PATH\".\n"
-    "Status 1 when a file is not a GP2 track file or cannot be read.\n"
-    "\n"
-    "  --add-gp2info  give a track file without a block an empty #GP2INFO block\n"
-    "                 and repair its checksum (without it no file is changed)\n";
+    "Status 1 when a file is not a GP2 track file or cannot be read.\n";
 
-constexpr const char* kGP2InfoUsage =
-    "Usage: lapforge-cli gp2info write FILE [--name T] [--country T] [--year T]\n"
-    "           [--event T] [--desc T] [--laps N] [--slot N] [--tyre N]\n"
-    "           [--length N] [--race-record T] [--qual-record T] [--no-run]\n"
-    "\n"
+constexpr const char* kGP2InfoDetails =
     "Writes a new #GP2INFO block into the first 3900 bytes of the track file and\n"
     "has its checksum repaired by lfcheck.exe (gp2info.bat).  A field that is not\n"
     "given keeps the value read from the file; the author cannot be changed.\n"
     "\\n in --desc is a line break.  An empty lap record is written as\n"
-    "\"None Entered\".  A block longer than 3900 characters is refused.\n"
-    "\n"
-    "  --no-run  write the block only; no batch file is written or started\n";
+    "\"None Entered\".  A block longer than 3900 characters is refused.\n";
 
-constexpr const char* kCCSetupUsage =
-    "Usage: lapforge-cli ccsetup show FILE\n"
-    "       lapforge-cli ccsetup set FILE [--front-wing N] [--rear-wing N]\n"
-    "           [--gears N,N,N,N,N,N] [--compound A..D] [--grip N]\n"
-    "           [--brake-balance N] [--acceleration N] [--air-resistance N]\n"
-    "           [--fuel N] [--no-run]\n"
-    "\n"
-    "  show  prints the computer cars' setup stored in the track file as the\n"
-    "        Advanced Track Settings dialog shows it\n"
-    "  set   changes the given values, brings every value into its range (wings\n"
-    "        0-20, grip, brake balance, acceleration, air resistance 0-100, fuel\n"
-    "        0-32767; an empty value gives grip 100, the others 0), writes the\n"
-    "        setup into the track file, has its checksum\n"
-    "        repaired by lfcheck.exe (Setup.bat) and prints the values written\n"
-    "\n"
-    "  --no-run  write the setup only; no batch file is written or started\n";
+constexpr const char* kCCSetupSetDetails =
+    "Changes the given values, brings every value into its range (wings 0-20,\n"
+    "grip, brake balance, acceleration, air resistance 0-100, fuel 0-32767; an\n"
+    "empty value gives grip 100, the others 0), writes the setup into the track\n"
+    "file, has its checksum repaired by lfcheck.exe (Setup.bat) and prints the\n"
+    "values written.\n";
 
-constexpr const char* kJamCheckUsage =
-    "Usage: lapforge-cli [--gp2 DIR] jamcheck FILE\n"
-    "\n"
+constexpr const char* kJamCheckDetails =
     "Checks that the texture (jam) files the track file names are installed in\n"
-    "the GP2 folder.  Prints one line per jam file: its name, a tab and \"Found\"\n"
-    "or \"Not Found!!!\", then \"All files found!\" or \"Faild!!\".\n"
-    "Status 1 when a file is missing or the track has no jam list.\n";
-
-// Options with a value ("--name T") or without one, and operands; "--"
-// ends the options.
-struct Arguments {
-    std::map<std::string, std::string> values;
-    std::vector<std::string> flags;
-    std::vector<std::string> operands;
-};
-
-std::optional<Arguments> parseArguments(Invocation& inv, const std::vector<std::string>& args,
-                                        const std::vector<std::string>& valueOptions,
-                                        const std::vector<std::string>& flagOptions, const std::string& command,
-                                        int& status) {
-    Arguments a;
-    bool optionsDone = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!optionsDone && arg == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
-            if (std::find(valueOptions.begin(), valueOptions.end(), arg) != valueOptions.end()) {
-                if (i + 1 >= args.size()) {
-                    status = usageError(inv, command + ": " + arg + " needs a value");
-                    return std::nullopt;
-                }
-                a.values[arg] = args[++i];
-            } else if (std::find(flagOptions.begin(), flagOptions.end(), arg) != flagOptions.end()) {
-                a.flags.push_back(arg);
-            } else {
-                status = usageError(inv, command + ": unknown option " + arg);
-                return std::nullopt;
-            }
-        } else {
-            a.operands.push_back(arg);
-        }
-    }
-    return a;
-}
-
-bool hasFlag(const Arguments& a, const std::string& flag) {
-    return std::find(a.flags.begin(), a.flags.end(), flag) != a.flags.end();
-}
+    "the GP2 folder (--gp2, else the stored GP2 folder).  Prints one line per jam\n"
+    "file: its name, a tab and \"Found\" or \"Not Found!!!\", then \"All files\n"
+    "found!\" or \"Faild!!\".  Status 1 when a file is missing or the track has no\n"
+    "jam list.\n";
 
 bool isDigits(const std::string& text) {
     for (char c : text)
@@ -177,20 +113,16 @@ void printInfo(std::ostream& out, const TrackFileInfo& info) {
     }
 }
 
-int runTrackInfo(Invocation& inv) {
-    int status = kOk;
-    const auto args = parseArguments(inv, inv.args, {}, {"--add-gp2info"}, "trackinfo", status);
-    if (!args) return status;
-    if (args->operands.empty()) return usageError(inv, "trackinfo needs FILE");
+int runTrackInfo(Invocation& inv, const Arguments& args) {
     return guarded(inv, [&] {
         CliSession session(inv);
         session.prompter().answer("Do you want to add GP2Info to this Track File?",
-                                  hasFlag(*args, "--add-gp2info") ? Answer::Yes : Answer::No);
+                                  args.has("--add-gp2info") ? Answer::Yes : Answer::No);
         // The message is given here, with the file it is about.
         session.prompter().answer(kMsgNotATrackFile, Answer::OK);
-        const bool several = args->operands.size() > 1;
+        const bool several = args.operands.size() > 1;
         int result = kOk;
-        for (const std::string& operand : args->operands) {
+        for (const std::string& operand : args.operands) {
             TrackFileInfo info;
             if (several) inv.out << "File: " << operand << "\n";
             try {
@@ -218,31 +150,26 @@ struct TextOption {
     const char* option;
     std::string TrackFileInfo::*member;
     bool digitsOnly;
+    const char* help;
 };
 
 const TextOption kInfoOptions[] = {
-    {"--name", &TrackFileInfo::Name, false},
-    {"--country", &TrackFileInfo::Country, false},
-    {"--year", &TrackFileInfo::Year, false},
-    {"--event", &TrackFileInfo::Event, false},
-    {"--desc", &TrackFileInfo::Desc, false},
-    {"--laps", &TrackFileInfo::Laps, true},
-    {"--slot", &TrackFileInfo::Slot, true},
-    {"--tyre", &TrackFileInfo::Tyre, true},
-    {"--length", &TrackFileInfo::LengthMeters, true},
-    {"--race-record", &TrackFileInfo::LapRecord, false},
-    {"--qual-record", &TrackFileInfo::LapRecordQualify, false},
+    {"--name", &TrackFileInfo::Name, false, "the track name"},
+    {"--country", &TrackFileInfo::Country, false, "the country"},
+    {"--year", &TrackFileInfo::Year, false, "the year"},
+    {"--event", &TrackFileInfo::Event, false, "the event"},
+    {"--desc", &TrackFileInfo::Desc, false, "the description (\\n is a line break)"},
+    {"--laps", &TrackFileInfo::Laps, true, "the number of laps (digits only)"},
+    {"--slot", &TrackFileInfo::Slot, true, "the slot (digits only)"},
+    {"--tyre", &TrackFileInfo::Tyre, true, "the tyre wear (digits only)"},
+    {"--length", &TrackFileInfo::LengthMeters, true, "the length in metres (digits only)"},
+    {"--race-record", &TrackFileInfo::LapRecord, false, "the race lap record"},
+    {"--qual-record", &TrackFileInfo::LapRecordQualify, false, "the qualifying lap record"},
 };
 
-int runGP2Info(Invocation& inv) {
-    if (inv.args.empty() || inv.args[0] != "write") return usageError(inv, "gp2info needs the word write");
-    std::vector<std::string> valueOptions;
-    for (const TextOption& o : kInfoOptions) valueOptions.emplace_back(o.option);
-    int status = kOk;
-    const std::vector<std::string> rest(inv.args.begin() + 1, inv.args.end());
-    auto args = parseArguments(inv, rest, valueOptions, {"--no-run"}, "gp2info write", status);
-    if (!args) return status;
-    if (args->operands.size() != 1) return usageError(inv, "gp2info write needs one FILE");
+int runGP2Info(Invocation& inv, const Arguments& parsed) {
+    Arguments copy = parsed;
+    Arguments* args = &copy;
     for (const TextOption& o : kInfoOptions) {
         const auto it = args->values.find(o.option);
         if (o.digitsOnly && it != args->values.end() && !isDigits(it->second))
@@ -270,7 +197,7 @@ int runGP2Info(Invocation& inv) {
             if (o.member == &TrackFileInfo::Desc) value = unescapeLineBreaks(value);
             info.*o.member = value;
         }
-        if (hasFlag(*args, "--no-run")) {
+        if (args->has("--no-run")) {
             MakeText(file, info);
             return kOk;
         }
@@ -302,8 +229,6 @@ std::optional<CCSetupDialog> openSetup(CliSession& session, const fs::path& file
 }
 
 int runCCSetupShow(Invocation& inv, const Arguments& args) {
-    if (!args.flags.empty() || !args.values.empty()) return usageError(inv, "ccsetup show takes no options");
-    if (args.operands.size() != 1) return usageError(inv, "ccsetup show needs one FILE");
     return guarded(inv, [&] {
         CliSession session(inv);
         const auto dialog = openSetup(session, args.operands[0]);
@@ -314,7 +239,6 @@ int runCCSetupShow(Invocation& inv, const Arguments& args) {
 }
 
 int runCCSetupSet(Invocation& inv, const Arguments& args) {
-    if (args.operands.size() != 1) return usageError(inv, "ccsetup set needs one FILE");
     const struct {
         const char* option;
         std::string CCSetupBoxes::*box;
@@ -364,7 +288,7 @@ int runCCSetupSet(Invocation& inv, const Arguments& args) {
         if (gears) dialog->boxes.txtGear = *gears;
         if (compound) dialog->boxes.cboTire = *compound;
 
-        if (hasFlag(args, "--no-run")) {
+        if (args.has("--no-run")) {
             LeaveCCBoxes(dialog->boxes);
             const CCSetupBytes bytes = BuildCCSetup(dialog->record.bytes, dialog->boxes);
             WriteCCSetup(dialog->path, dialog->record.position, bytes, ccFuelValue(dialog->boxes.txtFuel));
@@ -379,27 +303,10 @@ int runCCSetupSet(Invocation& inv, const Arguments& args) {
     });
 }
 
-int runCCSetup(Invocation& inv) {
-    if (inv.args.empty() || (inv.args[0] != "show" && inv.args[0] != "set"))
-        return usageError(inv, "ccsetup needs show or set");
-    int status = kOk;
-    const std::vector<std::string> rest(inv.args.begin() + 1, inv.args.end());
-    const auto args = parseArguments(inv, rest,
-                                     {"--front-wing", "--rear-wing", "--gears", "--compound", "--grip",
-                                      "--brake-balance", "--acceleration", "--air-resistance", "--fuel"},
-                                     {"--no-run"}, "ccsetup " + inv.args[0], status);
-    if (!args) return status;
-    return inv.args[0] == "show" ? runCCSetupShow(inv, *args) : runCCSetupSet(inv, *args);
-}
-
 // ---- jamcheck --------------------------------------------------------------
 
-int runJamCheck(Invocation& inv) {
-    int status = kOk;
-    const auto args = parseArguments(inv, inv.args, {}, {}, "jamcheck", status);
-    if (!args) return status;
-    if (args->operands.size() != 1) return usageError(inv, "jamcheck needs one FILE");
-    const fs::path file = args->operands[0];
+int runJamCheck(Invocation& inv, const Arguments& args) {
+    const fs::path file = args.operands[0];
     return guarded(inv, [&] {
         CliSession session(inv);
         if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) return failure(inv, problem);
@@ -416,14 +323,47 @@ int runJamCheck(Invocation& inv) {
     });
 }
 
-const Registrar trackInfoRegistrar{
-    Command{"trackinfo", "show the #GP2INFO fields of track files", kTrackInfoUsage, runTrackInfo}};
-const Registrar gp2InfoRegistrar{
-    Command{"gp2info", "write the #GP2INFO block of a track file", kGP2InfoUsage, runGP2Info}};
-const Registrar ccSetupRegistrar{
-    Command{"ccsetup", "show and change the computer cars' setup of a track file", kCCSetupUsage, runCCSetup}};
-const Registrar jamCheckRegistrar{
-    Command{"jamcheck", "check that a track's jam files are installed", kJamCheckUsage, runJamCheck}};
+std::vector<OptionSpec> gp2InfoOptions() {
+    std::vector<OptionSpec> options;
+    for (const TextOption& o : kInfoOptions) options.push_back({o.option, o.digitsOnly ? "N" : "TEXT", o.help});
+    options.push_back({"--no-run", "", "write the block only; no batch file is written or started"});
+    return options;
+}
 
+const OptionSpec kCCSetupOptions[] = {
+    {"--front-wing", "N", "front wing, 0-20"},
+    {"--rear-wing", "N", "rear wing, 0-20"},
+    {"--gears", "N,N,N,N,N,N", "the six gears"},
+    {"--compound", "A..D", "tyre compound"},
+    {"--grip", "N", "track grip, 0-100"},
+    {"--brake-balance", "N", "brake balance, 0-100"},
+    {"--acceleration", "N", "acceleration, 0-100"},
+    {"--air-resistance", "N", "air resistance, 0-100"},
+    {"--fuel", "N", "fuel consumption, 0-32767"},
+    {"--no-run", "", "write the setup only; no batch file is written or started"},
+};
+
+const OperandSpec kTrackFile{"FILE", "the track file"};
+
+const Registrar trackInfoRegistrar{Command{
+    "trackinfo", "show the #GP2INFO fields of track files", kTrackInfoDetails,
+    {{"--add-gp2info", "", "give a track file without a block an empty #GP2INFO block and repair its checksum "
+                           "(without it no file is changed)"}},
+    {{"FILE", "the track files", -1}}, runTrackInfo, {}}};
+const Registrar gp2InfoRegistrar{Command{
+    "gp2info", "write the #GP2INFO block of a track file", "", {}, {}, nullptr,
+    {{"write", "write a new #GP2INFO block into the track file", kGP2InfoDetails, gp2InfoOptions(), {kTrackFile},
+      runGP2Info, {}}}}};
+const Registrar ccSetupRegistrar{Command{
+    "ccsetup", "show and change the computer cars' setup of a track file", "", {}, {}, nullptr,
+    {
+        {"show", "print the computer cars' setup as the Advanced Track Settings dialog shows it", "", {},
+         {kTrackFile}, runCCSetupShow, {}},
+        {"set", "change the computer cars' setup", kCCSetupSetDetails,
+         std::vector<OptionSpec>(std::begin(kCCSetupOptions), std::end(kCCSetupOptions)), {kTrackFile},
+         runCCSetupSet, {}},
+    }}};
+const Registrar jamCheckRegistrar{Command{"jamcheck", "check that the jam files of a track file are installed",
+                                          kJamCheckDetails, {}, {kTrackFile}, runJamCheck, {}}};
 }  // namespace
 }  // namespace lapforge::cli
