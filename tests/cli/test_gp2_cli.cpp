@@ -202,10 +202,21 @@ TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
     EXPECT_EQ(readProfileString("Track 1", "Name", other), "Old");
 }
 
-TEST_F(Gp2Cli, QuickExportWithoutLfcheckWritesAndWarns) {
+TEST_F(Gp2Cli, QuickExportWithoutLfcheckWritesOnlyWithYesAndWarns) {
     buildSyntheticInstall(dir / "gp2");
     writeFile(season, seasonWorkingCopyText());
-    ProcessResult r = cli({"quick-export", season.string()}, dir / "gp2");
+    const std::string exeBefore = readAllBytes(dir / "gp2" / "gp2.exe");
+    const std::string savBefore = readFile(dir / "gp2" / "f1gstate.sav");
+    ProcessResult refused = cli({"quick-export", season.string()}, dir / "gp2");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "lapforge-cli: lfcheck.exe is neither in " + (dir / "gp2").string() + " nor in " +
+                               (app / "GP2Utils").string() + ", so the checksum of " +
+                               (dir / "gp2" / "f1gstate.sav").string() +
+                               " cannot be repaired; nothing was written. Use --yes to write it all the same.\n");
+    EXPECT_EQ(readAllBytes(dir / "gp2" / "gp2.exe"), exeBefore);
+    EXPECT_EQ(readFile(dir / "gp2" / "f1gstate.sav"), savBefore);
+
+    ProcessResult r = cli({"quick-export", season.string(), "--yes"}, dir / "gp2");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "warning: f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.\n");
     EXPECT_EQ(r.out, "wrote the settings into " + (dir / "gp2" / "gp2.exe").string() +

@@ -280,5 +280,44 @@ TEST_F(TrackfileCli, JamcheckListsEachJamFileAndFailsWhenOneIsMissing) {
     EXPECT_EQ(r.err, "lapforge-cli: " + other.string() + " has no jam list in its last 2000 bytes\n");
 }
 
+TEST_F(TrackfileCli, WithoutLfcheckTrackFilesAreWrittenOnlyWithYes) {
+    fs::remove(app / "GP2Utils" / "lfcheck.exe");
+    struct Case {
+        std::vector<std::string> args;  // FILE is added at the end
+        std::string bytes;
+    } cases[] = {
+        {{"gp2info", "write", "--name", "Imola"}, withBlock(monza())},
+        {{"ccsetup", "set", "--fuel", "7000"}, MakeSampleTrack(SampleTrack{})},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = track("t.dat", c.bytes);
+        std::vector<std::string> args = c.args;
+        args.push_back(file.string());
+        ProcessResult r = cli(args);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_EQ(r.err, "lapforge-cli: lfcheck.exe is neither in " + tracks.string() + " nor in " +
+                             (app / "GP2Utils").string() + ", so the checksum of " + file.string() +
+                             " cannot be repaired; nothing was written. Use --yes to write it all the same.\n");
+        EXPECT_EQ(readFile(file), c.bytes);
+
+        args.insert(args.end() - 1, "--yes");
+        r = cli(args);
+        EXPECT_EQ(r.status, 0) << c.args[0] << r.err;
+        EXPECT_NE(r.err.find("warning: the checksum of " + file.string() + " was not repaired: lfcheck.exe is "
+                             "neither in " + tracks.string()),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(readFile(file), c.bytes);
+        EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));
+        EXPECT_FALSE(fs::exists(app / "Bat" / "Setup.bat"));
+    }
+    const std::string plainBytes = MakeSampleTrack(SampleTrack{});
+    const fs::path plain = track("plain.dat", plainBytes);
+    ProcessResult r = cli({"trackinfo", "--add-gp2info", plain.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nothing was written. Use --yes to write it all the same."), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(plain), plainBytes);
+}
+
 }  // namespace
 }  // namespace lapforge::test

@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "gp2/batch_runner.h"
 #include "platform/files.h"
 #include "season/app_folder.h"
 
@@ -102,6 +103,18 @@ std::string CliSession::gp2FolderProblem() const {
     std::error_code ec;
     if (!fs::is_directory(ctx_.gp2Folder, ec)) return "GP2 folder not found: " + ctx_.gp2Folder.string();
     return "";
+}
+
+std::string CliSession::missingLfcheck(const fs::path& folder, const fs::path& file, bool yes) {
+    if (auto present = findNoCase(folder, "lfcheck.exe"); present && isPlainFile(*present)) return "";
+    if (!FindUtility(ctx_, "lfcheck.exe").empty()) return "";
+    const std::string where = (ctx_.appFolder / "GP2Utils").string();
+    if (yes) {
+        return "the checksum of " + file.string() + " was not repaired: lfcheck.exe is neither in " +
+               folder.string() + " nor in " + where + ".";
+    }
+    return "lfcheck.exe is neither in " + folder.string() + " nor in " + where + ", so the checksum of " +
+           file.string() + " cannot be repaired; nothing was written. Use --yes to write it all the same.";
 }
 
 SeasonDocument& CliSession::openSeason(const fs::path& file) {

@@ -190,6 +190,11 @@ int runQuick(Invocation& inv, const Arguments& args, bool exporting) {
         if (!detect(inv, session, status)) return status;
         AppContext& ctx = session.ctx();
         if (exporting) {
+            // Only a changed f1gstate.sav needs its checksum repaired.
+            if (const fs::path sav = gameStatePath(ctx.gp2Folder); !sav.empty()) {
+                const std::string missing = session.missingLfcheck(ctx.gp2Folder, sav, args.has("--yes"));
+                if (!missing.empty() && !args.has("--yes")) return failure(inv, missing);
+            }
             QuickExportResult r = QuickExportSettings(ctx, doc, startBatch);
             for (const std::string& w : r.warnings) inv.err << "warning: " << terminalText(w) << "\n";
             inv.out << "wrote the settings into " << gp2ExePath(ctx.gp2Folder).string() << "\n";
@@ -230,8 +235,9 @@ const Registrar importRegistrar{Command{"import", "read the season installed in 
                                         kImportDetails, importOptions(), {kSeason}, runImport, {}}};
 const Registrar quickExportRegistrar{Command{
     "quick-export", "write a season's game settings into GP2", kQuickExportDetails,
-    {{"--no-run", "", "write Export.bat but do not start it"}}, {kSeason},
-    [](Invocation& inv, const Arguments& args) { return runQuick(inv, args, true); }, {}}};
+    {{"--no-run", "", "write Export.bat but do not start it"},
+     {"--yes", "", "write f1gstate.sav also when lfcheck.exe is missing (its checksum is then not repaired)"}},
+    {kSeason}, [](Invocation& inv, const Arguments& args) { return runQuick(inv, args, true); }, {}}};
 const Registrar quickImportRegistrar{Command{
     "quick-import", "read GP2's game settings into a season file", kQuickImportDetails, {}, {kSeason},
     [](Invocation& inv, const Arguments& args) { return runQuick(inv, args, false); }, {}}};

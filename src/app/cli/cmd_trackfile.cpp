@@ -116,6 +116,14 @@ void printInfo(std::ostream& out, const TrackFileInfo& info) {
 int runTrackInfo(Invocation& inv, const Arguments& args) {
     return guarded(inv, [&] {
         CliSession session(inv);
+        if (args.has("--add-gp2info") && !args.has("--yes")) {
+            // A block is added only where lfcheck.exe can repair the checksum.
+            for (const std::string& operand : args.operands) {
+                const fs::path folder = fs::absolute(operand).parent_path();
+                if (std::string missing = session.missingLfcheck(folder, operand, false); !missing.empty())
+                    return failure(inv, missing);
+            }
+        }
         session.prompter().answer("Do you want to add GP2Info to this Track File?",
                                   args.has("--add-gp2info") ? Answer::Yes : Answer::No);
         // The message is given here, with the file it is about.
@@ -199,6 +207,13 @@ int runGP2Info(Invocation& inv, const Arguments& parsed) {
         }
         if (args->has("--no-run")) {
             MakeText(file, info);
+            return kOk;
+        }
+        const fs::path folder = fs::absolute(file).parent_path();
+        if (const std::string missing = session.missingLfcheck(folder, file, args->has("--yes")); !missing.empty()) {
+            if (!args->has("--yes")) return failure(inv, missing);
+            MakeText(file, info);
+            inv.err << "warning: " << terminalText(missing) << "\n";
             return kOk;
         }
         // Messages of the save (a block that does not fit, a missing
@@ -288,7 +303,12 @@ int runCCSetupSet(Invocation& inv, const Arguments& args) {
         if (gears) dialog->boxes.txtGear = *gears;
         if (compound) dialog->boxes.cboTire = *compound;
 
-        if (args.has("--no-run")) {
+        const fs::path folder = fs::absolute(dialog->path).parent_path();
+        const std::string missing =
+            args.has("--no-run") ? "" : session.missingLfcheck(folder, dialog->path, args.has("--yes"));
+        if (!missing.empty() && !args.has("--yes")) return failure(inv, missing);
+        if (!missing.empty()) inv.err << "warning: " << terminalText(missing) << "\n";
+        if (args.has("--no-run") || !missing.empty()) {
             LeaveCCBoxes(dialog->boxes);
             const CCSetupBytes bytes = BuildCCSetup(dialog->record.bytes, dialog->boxes);
             WriteCCSetup(dialog->path, dialog->record.position, bytes, ccFuelValue(dialog->boxes.txtFuel));
@@ -327,6 +347,7 @@ std::vector<OptionSpec> gp2InfoOptions() {
     std::vector<OptionSpec> options;
     for (const TextOption& o : kInfoOptions) options.push_back({o.option, o.digitsOnly ? "N" : "TEXT", o.help});
     options.push_back({"--no-run", "", "write the block only; no batch file is written or started"});
+    options.push_back({"--yes", "", "write the block also when lfcheck.exe is missing (the checksum is then not repaired)"});
     return options;
 }
 
@@ -341,6 +362,7 @@ const OptionSpec kCCSetupOptions[] = {
     {"--air-resistance", "N", "air resistance, 0-100"},
     {"--fuel", "N", "fuel consumption, 0-32767"},
     {"--no-run", "", "write the setup only; no batch file is written or started"},
+    {"--yes", "", "write the setup also when lfcheck.exe is missing (the checksum is then not repaired)"},
 };
 
 const OperandSpec kTrackFile{"FILE", "the track file"};
@@ -348,7 +370,9 @@ const OperandSpec kTrackFile{"FILE", "the track file"};
 const Registrar trackInfoRegistrar{Command{
     "trackinfo", "show the #GP2INFO fields of track files", kTrackInfoDetails,
     {{"--add-gp2info", "", "give a track file without a block an empty #GP2INFO block and repair its checksum "
-                           "(without it no file is changed)"}},
+                           "(without it no file is changed)"},
+     {"--yes", "", "with --add-gp2info: add blocks also when lfcheck.exe is missing (checksums are then not "
+                   "repaired)"}},
     {{"FILE", "the track files", -1}}, runTrackInfo, {}}};
 const Registrar gp2InfoRegistrar{Command{
     "gp2info", "write the #GP2INFO block of a track file", "", {}, {}, nullptr,
