@@ -90,6 +90,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 // True for an existing regular file (errors count as "no").
 bool isExistingFile(const std::filesystem::path& file);
 
+// "" for an existing regular file; otherwise the one message for a file that
+// is not there: "File not found: PATH", or "PATH is a folder, not a file".
+std::string fileProblem(const std::filesystem::path& file);
+
 // A usage error: message on standard error, status 2.
 int usageError(Invocation& inv, const std::string& message);
 // A failed operation: message on standard error, status 1.

@@ -119,7 +119,7 @@ std::string CliSession::missingLfcheck(const fs::path& folder, const fs::path& f
 
 SeasonDocument& CliSession::openSeason(const fs::path& file) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) throw Error(kErrFileNotFound, "File not found: " + file.string());
+    if (const std::string problem = fileProblem(file); !problem.empty()) throw Error(kErrFileNotFound, problem);
     OpenSeasonFile(ctx_, doc_, file);
     loadProblem_ = ReloadPanels(ctx_, doc_);
     return doc_;

@@ -75,12 +75,20 @@ int runExport(Invocation& inv, const Arguments& args) {
     const std::vector<std::string>& operands = args.operands;
     const fs::path season = operands[0];
     std::error_code ec;
-    if (!fs::is_regular_file(season, ec)) return failure(inv, "File not found: " + season.string());
+    if (const std::string problem = fileProblem(season); !problem.empty()) return failure(inv, problem);
 
     try {
         CliSession session(inv);
         if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) return failure(inv, problem);
         SeasonDocument& doc = session.openSeason(season);
+        // The dialog's "GP2Edit File" box is enabled only with a patch file.
+        if (options.chkDosPath && !ActivateExportDialog(session.ctx(), doc).dosPathEnabled) {
+            if (args.has("--gp2edit")) {
+                return failure(inv, season.string() +
+                                        " has no GP2Edit patch file attached, so --gp2edit has nothing to run.");
+            }
+            options.chkDosPath = false;  // --all: there is nothing to run
+        }
         if (yes) {
             session.prompter().answer(kGoOnWithout, Answer::Yes);
         } else {

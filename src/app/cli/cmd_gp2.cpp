@@ -136,6 +136,7 @@ int runImport(Invocation& inv, const Arguments& args) {
         if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) return failure(inv, problem);
         makeGp2FolderFull(ctx);
         std::error_code ec;
+        if (fs::is_directory(season, ec)) return failure(inv, fileProblem(season));
         const bool exists = fs::is_regular_file(season, ec);
         SeasonDocument& doc = exists ? session.openSeason(season) : session.newSeason();
 
@@ -181,7 +182,7 @@ int runQuick(Invocation& inv, const Arguments& args, bool exporting) {
     const bool startBatch = !args.has("--no-run");
     const fs::path season = args.operands[0];
     std::error_code ec;
-    if (!fs::is_regular_file(season, ec)) return failure(inv, "File not found: " + season.string());
+    if (const std::string problem = fileProblem(season); !problem.empty()) return failure(inv, problem);
 
     try {
         CliSession session(inv);

@@ -56,7 +56,7 @@ int runNew(Invocation& inv, const Parsed& p) {
 
 int runGet(Invocation& inv, const Parsed& p) {
     const fs::path file = p.operands[0];
-    if (!isExistingFile(file)) return failure(inv, "File not found: " + file.string());
+    if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
     oReg reg;
     Misc misc(reg);
     const std::string key = utf8ToCp1252(p.operands[2]);
@@ -92,7 +92,7 @@ int runSet(Invocation& inv, const Parsed& p) {
         if (!isExistingFile(file)) return failure(inv, "Could not write " + file.string());
         return kOk;
     }
-    if (!isExistingFile(file)) return failure(inv, "File not found: " + file.string());
+    if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
     CliSession session(inv);
     SeasonDocument& doc = session.openSeason(file);
     session.ctx().misc.WriteINI(section, key, value, doc.WorkingCopy);
@@ -102,7 +102,7 @@ int runSet(Invocation& inv, const Parsed& p) {
 
 int runShow(Invocation& inv, const Parsed& p) {
     const fs::path file = p.operands[0];
-    if (!isExistingFile(file)) return failure(inv, "File not found: " + file.string());
+    if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
     oReg reg;
     Misc misc(reg);
     auto get = [&](const std::string& section, const std::string& key) { return misc.ReadINI(section, key, file); };

@@ -48,7 +48,7 @@ int guarded(Invocation& inv, F&& f) {
 int runRandom(Invocation& inv, const Parsed& p) {
     const bool addInfo = p.has("--add-gp2info");
     const fs::path season = p.operands[0];
-    if (!isExistingFile(season)) return failure(inv, "File not found: " + season.string());
+    if (const std::string problem = fileProblem(season); !problem.empty()) return failure(inv, problem);
     std::error_code ec;
     if (!fs::is_directory(p.operands[1], ec)) return failure(inv, "Path not found: " + p.operands[1]);
     // The slots keep full paths, as the file browser gives them.
@@ -84,7 +84,7 @@ bool isPointText(const std::string& text) {
 
 int runPointsShow(Invocation& inv, const Parsed& p) {
     const fs::path season = p.operands[0];
-    if (!isExistingFile(season)) return failure(inv, "File not found: " + season.string());
+    if (const std::string problem = fileProblem(season); !problem.empty()) return failure(inv, problem);
     return guarded(inv, [&] {
         CliSession session(inv);
         const PointFields fields = LoadPoints(session.ctx(), session.openSeason(season));
@@ -102,7 +102,7 @@ int runPointsShow(Invocation& inv, const Parsed& p) {
 }
 
 int storePoints(Invocation& inv, const fs::path& season, const std::function<void(PointFields&, SeasonDocument&)>& fill) {
-    if (!isExistingFile(season)) return failure(inv, "File not found: " + season.string());
+    if (const std::string problem = fileProblem(season); !problem.empty()) return failure(inv, problem);
     return guarded(inv, [&] {
         CliSession session(inv);
         SeasonDocument& doc = session.openSeason(season);
@@ -154,7 +154,7 @@ int runConvert(Invocation& inv, const Parsed& p) {
     if (const std::string* o = p.value("--output")) output = fs::path(*o);
     const std::vector<std::string>& operands = p.operands;
     const fs::path input = operands[0];
-    if (!isExistingFile(input)) return failure(inv, "File not found: " + input.string());
+    if (const std::string problem = fileProblem(input); !problem.empty()) return failure(inv, problem);
 
     return guarded(inv, [&] {
         const OldFileKind kind = RecogniseOldFile(input);

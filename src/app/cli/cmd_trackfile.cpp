@@ -134,6 +134,7 @@ int runTrackInfo(Invocation& inv, const Arguments& args) {
             TrackFileInfo info;
             if (several) inv.out << "File: " << operand << "\n";
             try {
+                if (std::error_code ec; fs::is_directory(operand, ec)) throw Error(kErrFileNotFound, fileProblem(operand));
                 const TrackReadResult read = ReadTrackInfo(session.ctx(), operand, info);
                 printInfo(inv.out, info);
                 inv.out << "Accepted: " << (read.accepted ? "yes" : "no") << "\n";
@@ -193,6 +194,7 @@ int runGP2Info(Invocation& inv, const Arguments& parsed) {
         }
     }
     const fs::path file = args->operands[0];
+    if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
     return guarded(inv, [&] {
         CliSession session(inv);
         session.prompter().answer("Do you want to add GP2Info to this Track File?", Answer::No);
@@ -244,6 +246,7 @@ std::optional<CCSetupDialog> openSetup(CliSession& session, const fs::path& file
 }
 
 int runCCSetupShow(Invocation& inv, const Arguments& args) {
+    if (const std::string problem = fileProblem(args.operands[0]); !problem.empty()) return failure(inv, problem);
     return guarded(inv, [&] {
         CliSession session(inv);
         const auto dialog = openSetup(session, args.operands[0]);
@@ -254,6 +257,7 @@ int runCCSetupShow(Invocation& inv, const Arguments& args) {
 }
 
 int runCCSetupSet(Invocation& inv, const Arguments& args) {
+    if (const std::string problem = fileProblem(args.operands[0]); !problem.empty()) return failure(inv, problem);
     const struct {
         const char* option;
         std::string CCSetupBoxes::*box;
@@ -331,7 +335,7 @@ int runJamCheck(Invocation& inv, const Arguments& args) {
         CliSession session(inv);
         if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) return failure(inv, problem);
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) return failure(inv, "File not found: " + file.string());
+        if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
         const JamCheckResult result = JamCheck(session.ctx(), file);
         if (!result.listRead) return failure(inv, file.string() + " has no jam list in its last 2000 bytes");
         for (const JamRow& row : result.rows) {

@@ -7,29 +7,6 @@
 
 namespace lapforge::cli {
 
-std::vector<Command>& commands() {
-    static std::vector<Command> all;
-    return all;
-}
-
-Registrar::Registrar(Command command) { commands().push_back(std::move(command)); }
-
-bool isExistingFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(file, ec);
-}
-
-int usageError(Invocation& inv, const std::string& message) {
-    inv.err << "lapforge-cli: " << message << "\n"
-            << "Try 'lapforge-cli --help'.\n";
-    return kUsage;
-}
-
-int failure(Invocation& inv, const std::string& message) {
-    inv.err << "lapforge-cli: " << message << "\n";
-    return kFailed;
-}
-
 namespace {
 
 void defineCommand(CLI::App& app, const Command& command, const Command*& chosen, Arguments& arguments) {
