@@ -58,11 +58,6 @@ bool isDigits(const std::string& text) {
     return true;
 }
 
-bool isInteger(const std::string& text) {
-    const std::size_t start = (!text.empty() && text[0] == '-') ? 1 : 0;
-    return text.size() > start && text.size() <= 12 && isDigits(text.substr(start));
-}
-
 // Line breaks of a Windows text box shown as the two characters \n.
 std::string escapeLineBreaks(const std::string& text) {
     std::string out;
@@ -159,21 +154,22 @@ struct TextOption {
     const char* option;
     std::string TrackFileInfo::*member;
     bool digitsOnly;
+    std::size_t limit;  // the box's length limit; 0: none
     const char* help;
 };
 
 const TextOption kInfoOptions[] = {
-    {"--name", &TrackFileInfo::Name, false, "the track name"},
-    {"--country", &TrackFileInfo::Country, false, "the country"},
-    {"--year", &TrackFileInfo::Year, false, "the year"},
-    {"--event", &TrackFileInfo::Event, false, "the event"},
-    {"--desc", &TrackFileInfo::Desc, false, "the description (\\n is a line break)"},
-    {"--laps", &TrackFileInfo::Laps, true, "the number of laps (digits only)"},
-    {"--slot", &TrackFileInfo::Slot, true, "the slot (digits only)"},
-    {"--tyre", &TrackFileInfo::Tyre, true, "the tyre wear (digits only)"},
-    {"--length", &TrackFileInfo::LengthMeters, true, "the length in metres (digits only)"},
-    {"--race-record", &TrackFileInfo::LapRecord, false, "the race lap record"},
-    {"--qual-record", &TrackFileInfo::LapRecordQualify, false, "the qualifying lap record"},
+    {"--name", &TrackFileInfo::Name, false, 0, "the track name"},
+    {"--country", &TrackFileInfo::Country, false, 0, "the country"},
+    {"--year", &TrackFileInfo::Year, false, 4, "the year"},
+    {"--event", &TrackFileInfo::Event, false, 0, "the event"},
+    {"--desc", &TrackFileInfo::Desc, false, 0, "the description (\\n is a line break)"},
+    {"--laps", &TrackFileInfo::Laps, true, 3, "the number of laps (digits only)"},
+    {"--slot", &TrackFileInfo::Slot, false, 2, "the slot (any two characters)"},
+    {"--tyre", &TrackFileInfo::Tyre, true, 5, "the tyre wear (digits only)"},
+    {"--length", &TrackFileInfo::LengthMeters, true, 4, "the length in metres (digits only)"},
+    {"--race-record", &TrackFileInfo::LapRecord, false, 8, "the race lap record"},
+    {"--qual-record", &TrackFileInfo::LapRecordQualify, false, 8, "the qualifying lap record"},
 };
 
 int runGP2Info(Invocation& inv, const Arguments& parsed) {
@@ -181,7 +177,8 @@ int runGP2Info(Invocation& inv, const Arguments& parsed) {
     Arguments* args = &copy;
     for (const TextOption& o : kInfoOptions) {
         const auto it = args->values.find(o.option);
-        if (o.digitsOnly && it != args->values.end() && !isDigits(it->second))
+        if (it == args->values.end()) continue;
+        if (o.digitsOnly && !isDigits(it->second))
             return usageError(inv, std::string("gp2info write: ") + o.option + " takes digits only");
     }
     for (const TextOption& o : kInfoOptions) {
@@ -191,6 +188,11 @@ int runGP2Info(Invocation& inv, const Arguments& parsed) {
             it->second = utf8ToCp1252Strict(it->second);
         } catch (const Error& e) {
             return usageError(inv, std::string("gp2info write: ") + o.option + ": " + e.description());
+        }
+        // The length limit of the field's box in the window.
+        if (o.limit > 0 && it->second.size() > o.limit) {
+            return usageError(inv, std::string("gp2info write: ") + o.option + " takes at most " +
+                                       std::to_string(o.limit) + (o.digitsOnly ? " digits" : " characters"));
         }
     }
     const fs::path file = args->operands[0];
@@ -258,20 +260,27 @@ int runCCSetupShow(Invocation& inv, const Arguments& args) {
 
 int runCCSetupSet(Invocation& inv, const Arguments& args) {
     if (const std::string problem = fileProblem(args.operands[0]); !problem.empty()) return failure(inv, problem);
+    // The dialog's boxes take digits only, each up to its length limit.
     const struct {
         const char* option;
         std::string CCSetupBoxes::*box;
+        std::size_t limit;
     } numbers[] = {
-        {"--front-wing", &CCSetupBoxes::txtFWing},   {"--rear-wing", &CCSetupBoxes::txtRWing},
-        {"--grip", &CCSetupBoxes::txtGrip},          {"--brake-balance", &CCSetupBoxes::txtBrack},
-        {"--acceleration", &CCSetupBoxes::txtAcce},  {"--air-resistance", &CCSetupBoxes::txtAir},
-        {"--fuel", &CCSetupBoxes::txtFuel},
+        {"--front-wing", &CCSetupBoxes::txtFWing, 2},   {"--rear-wing", &CCSetupBoxes::txtRWing, 2},
+        {"--grip", &CCSetupBoxes::txtGrip, 3},          {"--brake-balance", &CCSetupBoxes::txtBrack, 3},
+        {"--acceleration", &CCSetupBoxes::txtAcce, 3},  {"--air-resistance", &CCSetupBoxes::txtAir, 3},
+        {"--fuel", &CCSetupBoxes::txtFuel, 5},
     };
     // An empty value is an empty box: leaving it gives the box its default.
     for (const auto& n : numbers) {
         const auto it = args.values.find(n.option);
-        if (it != args.values.end() && !it->second.empty() && !isInteger(it->second))
-            return usageError(inv, std::string("ccsetup set: ") + n.option + " takes a whole number");
+        if (it == args.values.end()) continue;
+        if (!isDigits(it->second))
+            return usageError(inv, std::string("ccsetup set: ") + n.option + " takes digits only");
+        if (it->second.size() > n.limit) {
+            return usageError(inv, std::string("ccsetup set: ") + n.option + " takes at most " +
+                                       std::to_string(n.limit) + " digits");
+        }
     }
     std::optional<std::array<std::string, 6>> gears;
     if (const auto it = args.values.find("--gears"); it != args.values.end()) {
@@ -282,12 +291,13 @@ int runCCSetupSet(Invocation& inv, const Arguments& args) {
         while (true) {
             const std::size_t comma = text.find(',', start);
             const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            if (count >= 6 || !isInteger(item)) return usageError(inv, "ccsetup set: --gears takes six whole numbers");
+            if (count >= 6 || item.empty() || !isDigits(item) || item.size() > 2)
+                return usageError(inv, "ccsetup set: --gears takes six numbers of at most 2 digits");
             list[count++] = item;
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
-        if (count != 6) return usageError(inv, "ccsetup set: --gears takes six whole numbers");
+        if (count != 6) return usageError(inv, "ccsetup set: --gears takes six numbers of at most 2 digits");
         gears = list;
     }
     std::optional<int> compound;
