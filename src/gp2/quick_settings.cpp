@@ -4,6 +4,7 @@
 #include "gp2/gp2_areas.h"
 #include "gp2/gp2_import.h"
 #include "gp2/gp2_release.h"
+#include "platform/dos_path.h"
 #include "platform/error.h"
 #include "platform/files.h"
 
@@ -41,6 +42,13 @@ QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool
     const auto lfcheckInGp2 = findNoCase(ctx.gp2Folder, "lfcheck.exe");
     const bool lfcheckFound =
         (lfcheckInGp2 && isPlainFile(*lfcheckInGp2)) || !FindUtility(ctx, "lfcheck.exe").empty();
+    // The checksum batch changes into the GP2 folder: a folder DOSBox cannot
+    // enter is refused before anything is written.
+    if (state && lfcheckFound) {
+        if (std::string refusal = dosPathRefusal(ctx.gp2Folder); !refusal.empty()) {
+            throw Error(kErrInvalidArgument, refusal, sav.string());
+        }
+    }
 
     StoreGlobalSettings(ctx, doc);
     auto key = [&](const char* section, const char* name) { return ctx.misc.ReadINI(section, name, doc.WorkingCopy); };
