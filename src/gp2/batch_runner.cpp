@@ -49,6 +49,11 @@ std::vector<std::string> ChecksumBlock(AppContext& ctx, const fs::path& target, 
                                              " cannot be written into a batch file: DOS reads the character " + c +
                                              " in it as a command symbol.");
     }
+    // DOSBox must be able to enter the folder by its DOS form, or lfcheck
+    // would run somewhere else (or not at all).
+    if (std::string refusal = dosPathRefusal(target.parent_path()); !refusal.empty()) {
+        throw Error(kErrInvalidArgument, refusal);
+    }
     std::vector<std::string> lines = {"@echo off", "cd " + folder, folder.substr(0, 2), "lfcheck " + name};
     if (deleteLfcheck) lines.emplace_back("del lfcheck.exe");
     lines.emplace_back("cls");

@@ -27,7 +27,8 @@ std::string BatchPath(AppContext& ctx, const std::filesystem::path& path);
 // the DOS short name of `target`, otherwise fileArgument as given.
 //   @echo off / cd <short folder> / <drive> / lfcheck <name> /
 //   [del lfcheck.exe] / cls / <closingEcho>
-// Throws like BatchPath.
+// Throws like BatchPath, and Error 5 with dosPathRefusal's message when
+// DOSBox cannot enter the folder of `target` by its DOS form.
 std::vector<std::string> ChecksumBlock(AppContext& ctx, const std::filesystem::path& target,
                                        bool deleteLfcheck, const std::string& closingEcho,
                                        const std::string& fileArgument = "");

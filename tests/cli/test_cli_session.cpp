@@ -91,7 +91,7 @@ protected:
         else setenv("LAPFORGE_REGISTRY", savedRegistry.c_str(), 1);
     }
     cli::Invocation invocation() {
-        return cli::Invocation{dir / "app", std::nullopt, {}, out, err};
+        return cli::Invocation{dir / "app", std::nullopt, out, err};
     }
 };
 

@@ -179,6 +179,16 @@ TEST_F(ExportCli, RestorePutsBackWhatTheExportChanged) {
     EXPECT_TRUE(snapshot(gp2.folder) == before);
 }
 
+TEST_F(ExportCli, GP2EditWithoutAPatchFileSaysSo) {
+    auto before = snapshot(gp2.folder);
+    ProcessResult r = cli({"export", season.string(), "--gp2edit", "--no-run"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "lapforge-cli: " + season.string() +
+                         " has no GP2Edit patch file attached, so --gp2edit has nothing to run.\n");
+    EXPECT_TRUE(snapshot(gp2.folder) == before);
+    EXPECT_EQ(r.out, "");
+}
+
 TEST_F(ExportCli, UsageErrors) {
     for (std::vector<std::string> args : {std::vector<std::string>{"export"},
                                           {"export", season.string(), "--slots", "0"},

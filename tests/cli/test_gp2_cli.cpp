@@ -139,15 +139,18 @@ TEST_F(Gp2Cli, ImportUsageErrors) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"import"}, "lapforge-cli: import needs SEASON\n"},
-        {{"import", "s.lfs", "--bogus"}, "lapforge-cli: import: unknown option --bogus\n"},
-        {{"import", "s.lfs", "--laps", "--tracks-to", "x"}, "lapforge-cli: import: --tracks-to needs --names\n"},
-        {{"import", "s.lfs", "--tracks-to"}, "lapforge-cli: --tracks-to needs a value\n"},
+        {{"import"}, "lapforge-cli: import: SEASON is required\nTry 'lapforge-cli import --help'.\n"},
+        {{"import", "s.lfs", "--bogus"},
+         "lapforge-cli: import: The following argument was not expected: --bogus\nTry 'lapforge-cli import --help'.\n"},
+        {{"import", "s.lfs", "--laps", "--tracks-to", "x"},
+         "lapforge-cli: import: --tracks-to needs --names\nTry 'lapforge-cli --help'.\n"},
+        {{"import", "s.lfs", "--tracks-to"},
+         "lapforge-cli: import: --tracks-to: 1 required DIR missing\nTry 'lapforge-cli import --help'.\n"},
     };
     for (const auto& c : cases) {
         ProcessResult r = cli(c.args, dir / "gp2");
         EXPECT_EQ(r.status, 2) << c.message;
-        EXPECT_EQ(r.err, std::string(c.message) + "Try 'lapforge-cli --help'.\n");
+        EXPECT_EQ(r.err, std::string(c.message));
     }
 }
 
@@ -208,11 +211,22 @@ TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
     EXPECT_EQ(readProfileString("Track 1", "Name", other), "Old");
 }
 
-TEST_F(Gp2Cli, QuickExportWithoutLfcheckWritesAndWarns) {
+TEST_F(Gp2Cli, QuickExportWithoutLfcheckWritesOnlyWithYesAndWarns) {
     buildSyntheticInstall(dir / "gp2");
     breakChecksum(dir / "gp2" / "f1gstate.sav");
     writeFile(season, seasonWorkingCopyText());
-    ProcessResult r = cli({"quick-export", season.string()}, dir / "gp2");
+    const std::string exeBefore = readAllBytes(dir / "gp2" / "gp2.exe");
+    const std::string savBefore = readFile(dir / "gp2" / "f1gstate.sav");
+    ProcessResult refused = cli({"quick-export", season.string()}, dir / "gp2");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "lapforge-cli: lfcheck.exe is neither in " + (dir / "gp2").string() + " nor in " +
+                               (app / "GP2Utils").string() + ", so the checksum of " +
+                               (dir / "gp2" / "f1gstate.sav").string() +
+                               " cannot be repaired; nothing was written. Use --yes to write it all the same.\n");
+    EXPECT_EQ(readAllBytes(dir / "gp2" / "gp2.exe"), exeBefore);
+    EXPECT_EQ(readFile(dir / "gp2" / "f1gstate.sav"), savBefore);
+
+    ProcessResult r = cli({"quick-export", season.string(), "--yes"}, dir / "gp2");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "warning: f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.\n");
     const std::string wrote = "wrote the settings into " + (dir / "gp2" / "gp2.exe").string() +

@@ -110,7 +110,7 @@ TEST_F(LaptimesCli, MistakesAreReportedAndChangeNothing) {
         {{"delete", "2"}, 1, "lapforge-cli: there is no lap time at position 2 (the database holds 1 record)\n"},
         {{"delete", "0"}, 1, "lapforge-cli: there is no lap time at position 0 (the database holds 1 record)\n"},
         {{"delete", "x"}, 2, "lapforge-cli: laptimes delete: POS is a position number as list shows it\n"},
-        {{"delete"}, 2, "lapforge-cli: laptimes delete needs POS\n"},
+        {{"delete"}, 2, "lapforge-cli: laptimes delete: POS is required\n"},
         {{"add", "--type", "Practice"}, 2, "lapforge-cli: laptimes add: --type is Qual or Race\n"},
         {{"add", "--team", "Scuderia Ferrari"}, 2, "lapforge-cli: laptimes add: --team is at most 12 characters\n"},
         {{"add", "--time", "1:24.1456"}, 2, "lapforge-cli: laptimes add: --time is at most 8 characters\n"},
@@ -118,16 +118,16 @@ TEST_F(LaptimesCli, MistakesAreReportedAndChangeNothing) {
         {{"add", "--driver", "\xCE\xA9\xCE\xA9"}, 2,
          "lapforge-cli: laptimes add: --driver: The character \"\xCE\xA9\" (U+03A9) cannot be stored: Windows-1252 "
          "has no such character.\n"},
-        {{"add", "--lap", "1"}, 2, "lapforge-cli: laptimes add: unknown option --lap\n"},
-        {{"add", "--track"}, 2, "lapforge-cli: laptimes add: --track needs a value\n"},
-        {{"list", "all"}, 2, "lapforge-cli: laptimes list takes no arguments\n"},
-        {{"purge"}, 2, "lapforge-cli: unknown laptimes subcommand 'purge'\n"},
+        {{"add", "--lap", "1"}, 2, "lapforge-cli: laptimes add: The following arguments were not expected: 1 --lap\n"},
+        {{"add", "--track"}, 2, "lapforge-cli: laptimes add: --track: 1 required TEXT missing\n"},
+        {{"list", "all"}, 2, "lapforge-cli: laptimes list: The following argument was not expected: all\n"},
+        {{"purge"}, 2, "lapforge-cli: laptimes: unknown subcommand 'purge' (list, add, delete)\n"},
     };
     for (const Case& c : cases) {
         ProcessResult r = cli(c.args);
         EXPECT_EQ(r.status, c.status) << c.args[0];
         std::string err = r.err;
-        if (c.status == 2) err = err.substr(0, err.find("Try 'lapforge-cli --help'."));
+        if (c.status == 2) err = err.substr(0, err.find("Try 'lapforge-cli "));
         EXPECT_EQ(err, c.err);
         EXPECT_EQ(readFile(database), records);
     }

@@ -122,21 +122,23 @@ TEST_F(SeasonCli, UsageErrorsExitWithTwo) {
     struct Case {
         std::vector<std::string> args;
         std::string message;
+        std::string help;  // the command whose help the message points to
     } cases[] = {
-        {{"season"}, "season needs a subcommand: new, get, set or show"},
-        {{"season", "rename"}, "unknown season subcommand 'rename'"},
-        {{"season", "new"}, "season new needs FILE"},
-        {{"season", "new", "--fast", "x.lfs"}, "season new: unknown option --fast"},
-        {{"season", "get", "x.lfs", "Misc"}, "season get needs FILE SECTION KEY"},
-        {{"season", "set", "x.lfs", "Misc", "Year"}, "season set needs FILE SECTION KEY VALUE"},
-        {{"season", "set", "x.lfs", "Mi]sc", "Year", "1"}, "season set: SECTION and KEY must not hold [, ], = or a line break"},
-        {{"season", "set", "x.lfs", "Misc", "Year", "1\n2"}, "season set: VALUE must not hold a line break"},
-        {{"season", "show"}, "season show needs FILE"},
+        {{"season"}, "season: a subcommand is needed: new, get, set, show", "season "},
+        {{"season", "rename"}, "season: unknown subcommand 'rename' (new, get, set, show)", "season "},
+        {{"season", "new"}, "season new: FILE is required", "season new "},
+        {{"season", "new", "--fast", "x.lfs"}, "season new: The following argument was not expected: --fast",
+         "season new "},
+        {{"season", "get", "x.lfs", "Misc"}, "season get: KEY is required", "season get "},
+        {{"season", "set", "x.lfs", "Misc", "Year"}, "season set: VALUE is required", "season set "},
+        {{"season", "set", "x.lfs", "Mi]sc", "Year", "1"}, "season set: SECTION and KEY must not hold [, ], = or a line break", ""},
+        {{"season", "set", "x.lfs", "Misc", "Year", "1\n2"}, "season set: VALUE must not hold a line break", ""},
+        {{"season", "show"}, "season show: FILE is required", "season show "},
     };
     for (const Case& c : cases) {
         ProcessResult r = run(c.args);
         EXPECT_EQ(r.status, 2) << c.message;
-        EXPECT_EQ(r.err, "lapforge-cli: " + c.message + "\nTry 'lapforge-cli --help'.\n");
+        EXPECT_EQ(r.err, "lapforge-cli: " + c.message + "\nTry 'lapforge-cli " + c.help + "--help'.\n");
     }
 }
 

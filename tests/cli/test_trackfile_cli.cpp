@@ -184,9 +184,11 @@ TEST_F(TrackfileCli, Gp2infoWriteRefusesWhatItCannotWrite) {
          "lapforge-cli: gp2info write: --laps takes digits only\nTry 'lapforge-cli --help'.\n"},
         {{"gp2info", "write", file.string(), "--author", "Me"},
          2,
-         "lapforge-cli: gp2info write: unknown option --author\nTry 'lapforge-cli --help'.\n"},
+         "lapforge-cli: gp2info write: The following arguments were not expected: Me --author\n"
+         "Try 'lapforge-cli gp2info write --help'.\n"},
         {{"gp2info", "write", other.string(), "--name", "X"}, 1, "This is not a GP2 Track File.\n"},
-        {{"gp2info", "read", file.string()}, 2, "lapforge-cli: gp2info needs the word write\nTry 'lapforge-cli --help'.\n"},
+        {{"gp2info", "read", file.string()}, 2,
+         "lapforge-cli: gp2info: unknown subcommand 'read' (write)\nTry 'lapforge-cli gp2info --help'.\n"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = cli(c.args);
@@ -218,16 +220,18 @@ TEST_F(TrackfileCli, CcsetupShowAndSetWithValuesBroughtIntoRange) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kDefaultSetup);
 
-    r = cli({"ccsetup", "set", file.string(), "--front-wing", "25", "--rear-wing", "-3", "--gears", "20,25,30,35,40,45",
+    r = cli({"ccsetup", "set", file.string(), "--front-wing", "25", "--rear-wing", "3", "--gears", "20,25,30,35,40,45",
              "--compound", "A", "--grip", "150", "--fuel", "40000", "--no-run"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string changed =
-        "Front Wing: 20\nRear Wing: 0\n1'st Gear: 20\n2'nd Gear: 25\n3'rd Gear: 30\n4'th Gear: 35\n5'th Gear: 40\n"
+        "Front Wing: 20\nRear Wing: 3\n1'st Gear: 20\n2'nd Gear: 25\n3'rd Gear: 30\n4'th Gear: 35\n5'th Gear: 40\n"
         "6th Gear: 45\nTyre Compound: A\nAcceleration: 40\nTrack Grip: 100\nAir Resistance: 30\nBrackbalance: 55\n"
         "Fuel Consumption: 32767\n";
     EXPECT_EQ(withoutRestorePoint(r.out), changed);
     EXPECT_TRUE(fs::exists(app / "Bat" / "Setup.bat"));
-    EXPECT_EQ(r.err, "");  // not started
+    // Not started; the note says why lfcheck.exe and not the program repairs the checksum.
+    EXPECT_EQ(r.err, "note: t.dat does not carry the checksum Lapforge can repair (another scheme, or broken "
+                     "already): lfcheck.exe repairs it through Setup.bat.\n");
     r = cli({"ccsetup", "show", file.string()});
     EXPECT_EQ(r.out, changed);
 
@@ -237,7 +241,7 @@ TEST_F(TrackfileCli, CcsetupShowAndSetWithValuesBroughtIntoRange) {
              "--no-run"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string emptied =
-        "Front Wing: 0\nRear Wing: 0\n1'st Gear: 20\n2'nd Gear: 25\n3'rd Gear: 30\n4'th Gear: 35\n5'th Gear: 40\n"
+        "Front Wing: 0\nRear Wing: 3\n1'st Gear: 20\n2'nd Gear: 25\n3'rd Gear: 30\n4'th Gear: 35\n5'th Gear: 40\n"
         "6th Gear: 45\nTyre Compound: A\nAcceleration: 0\nTrack Grip: 100\nAir Resistance: 30\nBrackbalance: 55\n"
         "Fuel Consumption: 0\n";
     EXPECT_EQ(withoutRestorePoint(r.out), emptied);
@@ -266,7 +270,7 @@ TEST_F(TrackfileCli, CcsetupReportsFilesWithoutASetup) {
         {{"ccsetup", "show", tiny.string()}, 1,
          "lapforge-cli: " + tiny.string() + " is too short to hold a computer-car setup (3 bytes; the search needs at least 4001).\n"},
         {{"ccsetup", "set", file.string(), "--gears", "1,2,3"}, 2,
-         "lapforge-cli: ccsetup set: --gears takes six whole numbers\nTry 'lapforge-cli --help'.\n"},
+         "lapforge-cli: ccsetup set: --gears takes six numbers of at most 2 digits\nTry 'lapforge-cli --help'.\n"},
         {{"ccsetup", "set", file.string(), "--compound", "E"}, 2,
          "lapforge-cli: ccsetup set: --compound takes A, B, C or D\nTry 'lapforge-cli --help'.\n"},
     };
@@ -299,6 +303,82 @@ TEST_F(TrackfileCli, JamcheckListsEachJamFileAndFailsWhenOneIsMissing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "lapforge-cli: " + other.string() + " has no jam list in its last 2000 bytes\n");
+}
+
+TEST_F(TrackfileCli, WithoutLfcheckTrackFilesAreWrittenOnlyWithYes) {
+    fs::remove(app / "GP2Utils" / "lfcheck.exe");
+    struct Case {
+        std::vector<std::string> args;  // FILE is added at the end
+        std::string bytes;
+    } cases[] = {
+        // Checksums that only lfcheck.exe may repair.
+        {{"gp2info", "write", "--name", "Imola"}, withForeignChecksum(withBlock(monza()))},
+        {{"ccsetup", "set", "--fuel", "7000"}, withForeignChecksum(MakeSampleTrack(SampleTrack{}))},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = track("t.dat", c.bytes);
+        std::vector<std::string> args = c.args;
+        args.push_back(file.string());
+        ProcessResult r = cli(args);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_EQ(r.err, "lapforge-cli: lfcheck.exe is neither in " + tracks.string() + " nor in " +
+                             (app / "GP2Utils").string() + ", so the checksum of " + file.string() +
+                             " cannot be repaired; nothing was written. Use --yes to write it all the same.\n");
+        EXPECT_EQ(readFile(file), c.bytes);
+
+        args.insert(args.end() - 1, "--yes");
+        r = cli(args);
+        EXPECT_EQ(r.status, 0) << c.args[0] << r.err;
+        EXPECT_NE(r.err.find("warning: the checksum of " + file.string() + " was not repaired: lfcheck.exe is "
+                             "neither in " + tracks.string()),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(readFile(file), c.bytes);
+        EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));
+        EXPECT_FALSE(fs::exists(app / "Bat" / "Setup.bat"));
+    }
+    const std::string plainBytes = withForeignChecksum(MakeSampleTrack(SampleTrack{}));
+    const fs::path plain = track("plain.dat", plainBytes);
+    ProcessResult r = cli({"trackinfo", "--add-gp2info", plain.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nothing was written. Use --yes to write it all the same."), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(plain), plainBytes);
+}
+
+TEST_F(TrackfileCli, OptionsKeepTheLimitsOfTheDialogBoxes) {
+    const auto file = track("t.dat", withBlock(monza()));
+    const std::string before = readFile(file);
+    struct Case {
+        std::vector<std::string> options;
+        std::string message;  // "" when the value fits
+    } cases[] = {
+        {{"gp2info", "write", "--laps", "1234"}, "gp2info write: --laps takes at most 3 digits"},
+        {{"gp2info", "write", "--length", "12345"}, "gp2info write: --length takes at most 4 digits"},
+        {{"gp2info", "write", "--tyre", "123456"}, "gp2info write: --tyre takes at most 5 digits"},
+        {{"gp2info", "write", "--year", "19945"}, "gp2info write: --year takes at most 4 characters"},
+        {{"gp2info", "write", "--race-record", "1:23.4567"}, "gp2info write: --race-record takes at most 8 characters"},
+        {{"gp2info", "write", "--qual-record", "1:23.4567"}, "gp2info write: --qual-record takes at most 8 characters"},
+        {{"gp2info", "write", "--slot", "123"}, "gp2info write: --slot takes at most 2 characters"},
+        {{"gp2info", "write", "--laps", "-5"}, "gp2info write: --laps takes digits only"},
+        {{"ccsetup", "set", "--front-wing", "123"}, "ccsetup set: --front-wing takes at most 2 digits"},
+        {{"ccsetup", "set", "--grip", "1000"}, "ccsetup set: --grip takes at most 3 digits"},
+        {{"ccsetup", "set", "--fuel", "123456"}, "ccsetup set: --fuel takes at most 5 digits"},
+        {{"ccsetup", "set", "--rear-wing", "-3"}, "ccsetup set: --rear-wing takes digits only"},
+        {{"ccsetup", "set", "--gears", "1,2,3,4,5,100"}, "ccsetup set: --gears takes six numbers of at most 2 digits"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.push_back(file.string());
+        args.push_back("--no-run");
+        const ProcessResult r = cli(args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err, "lapforge-cli: " + c.message + "\nTry 'lapforge-cli --help'.\n");
+        EXPECT_EQ(readFile(file), before);
+    }
+    // The Slot box takes any two characters.
+    const ProcessResult r = cli({"gp2info", "write", "--slot", "A1", file.string(), "--no-run"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readFile(file).find("|Slot|A1|"), std::string::npos);
 }
 
 }  // namespace

@@ -85,6 +85,21 @@ TEST(BatchRunner, ChecksumBlockUsesTheDosFolderItsDriveAndTheFileName) {
     }
 }
 
+TEST(BatchRunner, AFolderDOSBoxCannotEnterGivesNoChecksumBlock) {
+    ExportHarness h;
+    const fs::path folder = h.dir / "GP2[19 test";
+    fs::create_directories(folder);
+    writeFile(folder / "t.dat", "x");
+    try {
+        ChecksumBlock(h.ctx, folder / "t.dat", false, kCloseWindowNow);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_EQ(e.description(), dosPathRefusal(folder));
+        EXPECT_NE(e.description().find("Please rename \"GP2[19 test\""), std::string::npos) << e.description();
+    }
+}
+
 TEST(BatchRunner, PathsWithAMetacharacterOrWithoutShortFormAreRefused) {
     ExportHarness h;
     fs::path folder = h.dir / "R&D";

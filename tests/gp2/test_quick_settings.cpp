@@ -1,6 +1,7 @@
 // The settings tab's quick export and import of the game settings.
 #include "gp2/quick_settings.h"
 #include "gp2/checksum.h"
+#include "platform/dos_path.h"
 #include "platform/error.h"
 #include "season/profile.h"
 #include "support/test_app.h"
@@ -183,6 +184,24 @@ TEST(QuickExport, LfcheckAlreadyInTheGp2FolderIsUsedAsItIs) {
     EXPECT_EQ(test::readFile(env.dir / "gp2" / "LFCHECK.EXE"), "MZ own lfcheck");
     EXPECT_FALSE(std::filesystem::exists(env.dir / "gp2" / "lfcheck.exe"));
     ASSERT_EQ(env.shell.started.size(), 1u);
+}
+
+TEST(QuickExport, AGP2FolderDOSBoxCannotEnterIsRefusedBeforeAnyWrite) {
+    QuickEnv env;
+    const std::filesystem::path bracketed = env.dir / "GP2 [US]";
+    std::filesystem::rename(env.dir / "gp2", bracketed);
+    env.ctx.gp2Folder = bracketed;
+    const std::string sav = test::readFile(bracketed / "f1gstate.sav");
+    try {
+        QuickExportSettings(env.ctx, env.doc);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_EQ(e.description(), dosPathRefusal(bracketed));
+    }
+    EXPECT_TRUE(test::readAllBytes(bracketed / "gp2.exe") == env.fx.exeBytes);
+    EXPECT_EQ(test::readFile(bracketed / "f1gstate.sav"), sav);
+    EXPECT_TRUE(env.shell.started.empty());
 }
 
 TEST(QuickExport, UnknownReleaseIsAnErrorBeforeAnyWrite) {

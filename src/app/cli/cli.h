@@ -2,10 +2,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace lapforge::cli {
 
@@ -14,22 +20,56 @@ inline constexpr int kOk = 0;
 inline constexpr int kFailed = 1;
 inline constexpr int kUsage = 2;
 
-// What every command gets: the global options and its own arguments (UTF-8,
-// as the terminal gave them).  Each command parses its own arguments, `--`
-// included, which ends its options.
+// What every command gets: the global options and its streams.
 struct Invocation {
     std::optional<std::filesystem::path> appFolder;  // --app-folder
     std::optional<std::filesystem::path> gp2Folder;  // --gp2
-    std::vector<std::string> args;                    // after the command name
     std::ostream& out;
     std::ostream& err;
 };
 
+// The words a command was given, as the parser found them (UTF-8, as the
+// terminal gave them): the flags that were set, the options with their value
+// and the operands in order.  `--` ends the options.
+struct Arguments {
+    std::set<std::string> flags;                 // "--force"
+    std::map<std::string, std::string> values;   // "--output" -> "x.lfs"
+    std::vector<std::string> operands;
+
+    bool has(const std::string& flag) const { return flags.count(flag) > 0; }
+    // The value of an option, or nullptr when it was not given.
+    const std::string* value(const std::string& option) const {
+        auto it = values.find(option);
+        return it == values.end() ? nullptr : &it->second;
+    }
+};
+
+// An option of a command: "--name" with the name of its value ("" for a
+// flag) and its line of help.
+struct OptionSpec {
+    std::string name;
+    std::string valueName;
+    std::string help;
+};
+
+// An operand: its name in the help ("SEASON"), its line of help, and how
+// many words it takes (-1: one or more; 0: one that may be left out).
+struct OperandSpec {
+    std::string name;
+    std::string help;
+    int count = 1;
+};
+
+// One command (or a subcommand such as "season new"): its options and
+// operands, which the parser checks, and what it does with them.
 struct Command {
     std::string name;     // "season", "export", ...
-    std::string summary;  // one line for --help
-    std::string usage;    // full usage text for `COMMAND --help`
-    std::function<int(Invocation&)> run;
+    std::string summary;  // one line for the list of commands
+    std::string details;  // text shown under the command's --help
+    std::vector<OptionSpec> options;
+    std::vector<OperandSpec> operands;
+    std::function<int(Invocation&, const Arguments&)> run;
+    std::vector<Command> subcommands;  // when set, one of them is required
 };
 
 std::vector<Command>& commands();
@@ -39,16 +79,20 @@ struct Registrar {
     explicit Registrar(Command command);
 };
 
-// The words of a command split into options (words that begin with a dash,
-// before "--") and operands; "--" ends the options and is dropped.
-struct SplitArguments {
-    std::vector<std::string> options;
-    std::vector<std::string> operands;
-};
-SplitArguments splitArguments(const std::vector<std::string>& args);
+// Builds the parser of the whole tool.  `chosen` and `arguments` receive the
+// command that was parsed and its words.
+void defineCommands(CLI::App& app, const Command*& chosen, Arguments& arguments);
+
+// Parses and runs a whole command line (argv without the program name);
+// returns the exit status.
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // True for an existing regular file (errors count as "no").
 bool isExistingFile(const std::filesystem::path& file);
+
+// "" for an existing regular file; otherwise the one message for a file that
+// is not there: "File not found: PATH", or "PATH is a folder, not a file".
+std::string fileProblem(const std::filesystem::path& file);
 
 // A usage error: message on standard error, status 2.
 int usageError(Invocation& inv, const std::string& message);

@@ -1,7 +1,10 @@
 #include "app/cli/cli_session.h"
 
+#include "gp2/checksum.h"
+
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "gp2/batch_runner.h"
 #include "platform/files.h"
 #include "season/app_folder.h"
 
@@ -104,9 +107,27 @@ std::string CliSession::gp2FolderProblem() const {
     return "";
 }
 
+std::string CliSession::missingLfcheck(const fs::path& folder, const fs::path& file, bool yes) {
+    // A file whose checksum verifies is repaired by the program itself.
+    try {
+        if (checksum::verify(readFileBytes(file))) return "";
+    } catch (const Error&) {
+        return "";  // the save itself says what is wrong with the file
+    }
+    if (auto present = findNoCase(folder, "lfcheck.exe"); present && isPlainFile(*present)) return "";
+    if (!FindUtility(ctx_, "lfcheck.exe").empty()) return "";
+    const std::string where = (ctx_.appFolder / "GP2Utils").string();
+    if (yes) {
+        return "the checksum of " + file.string() + " was not repaired: lfcheck.exe is neither in " +
+               folder.string() + " nor in " + where + ".";
+    }
+    return "lfcheck.exe is neither in " + folder.string() + " nor in " + where + ", so the checksum of " +
+           file.string() + " cannot be repaired; nothing was written. Use --yes to write it all the same.";
+}
+
 SeasonDocument& CliSession::openSeason(const fs::path& file) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) throw Error(kErrFileNotFound, "File not found: " + file.string());
+    if (const std::string problem = fileProblem(file); !problem.empty()) throw Error(kErrFileNotFound, problem);
     OpenSeasonFile(ctx_, doc_, file);
     loadProblem_ = ReloadPanels(ctx_, doc_);
     return doc_;

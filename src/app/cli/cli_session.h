@@ -99,6 +99,12 @@ public:
     // "no GP2 folder is known; name it with --gp2 DIR" or "GP2 folder not
     // found: DIR".
     std::string gp2FolderProblem() const;
+    // The one rule for a missing lfcheck.exe: "" when `folder` or
+    // AppFolder/GP2Utils holds it; otherwise the message that refuses to write
+    // `file` without --yes (when `yes` is false) or the warning that its
+    // checksum was not repaired (when `yes` is true).  "" too when the file's
+    // checksum verifies: the program repairs it itself.
+    std::string missingLfcheck(const std::filesystem::path& folder, const std::filesystem::path& file, bool yes);
     // The value loadGlobalSettings could not take when the season was opened.
     const std::optional<BadSetting>& loadProblem() const { return loadProblem_; }
 

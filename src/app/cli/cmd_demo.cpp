@@ -4,9 +4,7 @@
 namespace lapforge::cli {
 namespace {
 
-const char* const kUsage =
-    "Usage: lapforge-cli demo DIR\n"
-    "\n"
+const char* const kDetails =
     "Creates DIR/GP2, a made-up GP2 installation (not the game: a gp2.exe of the\n"
     "American release with an installed season, f1gstate.sav, Circuits/, gamejams/,\n"
     "bitmaps/), and DIR/Tracks, sample track files with #GP2INFO blocks, computer-car\n"
@@ -14,14 +12,8 @@ const char* const kUsage =
     "and menu pictures of 640 x 480 and 440 x 330, so the program can be tried\n"
     "without owning GP2.\n";
 
-int runDemo(Invocation& inv) {
-    std::vector<std::string> args;
-    for (const std::string& a : inv.args) {
-        if (a == "--") continue;
-        args.push_back(a);
-    }
-    if (args.size() != 1) return usageError(inv, "demo needs one folder");
-    DemoInstallation demo = buildDemoInstallation(args[0]);
+int runDemo(Invocation& inv, const Arguments& args) {
+    DemoInstallation demo = buildDemoInstallation(args.operands[0]);
     const std::string gp2 = demo.gp2Folder.string();
     inv.out << "Demo installation created:\n"
             << "  " << gp2 << "  a made-up GP2 installation (American release)\n"
@@ -38,7 +30,7 @@ int runDemo(Invocation& inv) {
 }
 
 const Registrar registrar({"demo", "create a made-up GP2 installation and sample tracks to try the program",
-                           kUsage, runDemo});
+                           kDetails, {}, {{"DIR", "the folder that receives GP2/ and Tracks/"}}, runDemo, {}});
 
 }  // namespace
 }  // namespace lapforge::cli

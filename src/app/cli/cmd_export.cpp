@@ -3,44 +3,44 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
 #include "gp2/gp2_export.h"
+#include "trackfile/track_info.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
-#include "trackfile/track_info.h"
 
-#include <map>
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <system_error>
 
 namespace lapforge::cli {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage =
-    "Usage: lapforge-cli [--gp2 DIR] export SEASON [KINDS] [--slots LIST] [--no-run] [--yes]\n"
-    "\n"
+constexpr const char* kDetails =
     "Writes the season file SEASON into the GP2 installation (--gp2, else the\n"
     "stored GP2 folder).  Everything is checked first; when a check fails,\n"
-    "nothing is written.\n"
-    "\n"
-    "KINDS (default: --track --names --laps --length):\n"
-    "  --track     copy each slot's track file over GP2's circuit file\n"
-    "  --names     track names, countries and adjectives\n"
-    "  --laps      number of laps\n"
-    "  --length    track length\n"
-    "  --ware      tyre wear\n"
-    "  --times     lap records (into f1gstate.sav)\n"
-    "  --pictures  menu pictures (through gp2hipic.exe)\n"
-    "  --points    points table\n"
-    "  --settings  game and player car settings\n"
-    "  --gp2edit   run the season's GP2Edit patch file\n"
-    "  --all       all of the above\n"
-    "\n"
-    "  --slots LIST  only these slots, e.g. --slots 1,3,16 (default: all sixteen)\n"
-    "  --no-run      write Export.bat but do not start it\n"
-    "  --yes         go on without lfcheck.exe or gp2hipic.exe when GP2Utils lacks them,\n"
-    "                and copy a slot's file that is no GP2 track file all the same\n"
-    "\n"
+    "nothing is written.  The kinds default to --track --names --laps --length.\n"
     "Before the first byte of GP2 changes, a copy of every file about to change\n"
     "is kept as a restore point (see restore).\n";
+
+// The kinds of data, as options, with the box of the export dialog each ticks.
+struct Kind {
+    const char* option;
+    bool ExportOptions::*member;
+    const char* help;
+};
+const Kind kKinds[] = {
+    {"--track", &ExportOptions::chkTheTrack, "copy each slot's track file over GP2's circuit file"},
+    {"--names", &ExportOptions::chkTrackName, "track names, countries and adjectives"},
+    {"--laps", &ExportOptions::chkLap, "number of laps"},
+    {"--length", &ExportOptions::chkTrackLength, "track length"},
+    {"--ware", &ExportOptions::chkWare, "tyre wear"},
+    {"--times", &ExportOptions::chkTimes, "lap records (into f1gstate.sav)"},
+    {"--pictures", &ExportOptions::chkPicture, "menu pictures (through gp2hipic.exe)"},
+    {"--points", &ExportOptions::chkPoint, "points table"},
+    {"--settings", &ExportOptions::chkSettings, "game and player car settings"},
+    {"--gp2edit", &ExportOptions::chkDosPath, "run the season's GP2Edit patch file"},
+};
 
 // The slots of "1,3,16"; nullopt when the list is not valid.
 std::optional<std::array<bool, 16>> parseSlots(const std::string& list) {
@@ -60,57 +60,38 @@ std::optional<std::array<bool, 16>> parseSlots(const std::string& list) {
     return slots;
 }
 
-int runExport(Invocation& inv) {
-    const std::map<std::string, bool ExportOptions::*> kinds = {
-        {"--track", &ExportOptions::chkTheTrack},      {"--names", &ExportOptions::chkTrackName},
-        {"--laps", &ExportOptions::chkLap},            {"--length", &ExportOptions::chkTrackLength},
-        {"--ware", &ExportOptions::chkWare},           {"--times", &ExportOptions::chkTimes},
-        {"--pictures", &ExportOptions::chkPicture},    {"--points", &ExportOptions::chkPoint},
-        {"--settings", &ExportOptions::chkSettings},   {"--gp2edit", &ExportOptions::chkDosPath},
-    };
+int runExport(Invocation& inv, const Arguments& args) {
     ExportOptions options;
-    ExportOptions chosen;
-    for (const auto& [name, member] : kinds) chosen.*member = false;
-    bool anyKind = false, yes = false;
-    std::vector<std::string> operands;
-    bool optionsDone = false;
-    for (std::size_t i = 0; i < inv.args.size(); ++i) {
-        const std::string& a = inv.args[i];
-        if (optionsDone || a.size() < 2 || a[0] != '-') {
-            operands.push_back(a);
-        } else if (a == "--") {
-            optionsDone = true;
-        } else if (auto k = kinds.find(a); k != kinds.end()) {
-            chosen.*(k->second) = true;
-            anyKind = true;
-        } else if (a == "--all") {
-            for (const auto& [name, member] : kinds) chosen.*member = true;
-            anyKind = true;
-        } else if (a == "--slots") {
-            if (i + 1 >= inv.args.size()) return usageError(inv, "export: --slots needs a list such as 1,3,16");
-            auto slots = parseSlots(inv.args[++i]);
-            if (!slots) return usageError(inv, "export: --slots takes slot numbers 1..16 separated by commas");
-            options.chkTrack = *slots;
-        } else if (a == "--no-run") {
-            options.startBatch = false;
-        } else if (a == "--yes") {
-            yes = true;
-        } else {
-            return usageError(inv, "export: unknown option " + a);
-        }
-    }
-    if (operands.size() != 1) return usageError(inv, "export needs SEASON");
+    const bool all = args.has("--all");
+    const bool anyKind = all || std::any_of(std::begin(kKinds), std::end(kKinds),
+                                            [&](const Kind& k) { return args.has(k.option); });
     if (anyKind) {
-        for (const auto& [name, member] : kinds) options.*member = chosen.*member;
+        for (const Kind& k : kKinds) options.*k.member = all || args.has(k.option);
     }
+    if (const std::string* list = args.value("--slots")) {
+        auto slots = parseSlots(*list);
+        if (!slots) return usageError(inv, "export: --slots takes slot numbers 1..16 separated by commas");
+        options.chkTrack = *slots;
+    }
+    options.startBatch = !args.has("--no-run");
+    const bool yes = args.has("--yes");
+    const std::vector<std::string>& operands = args.operands;
     const fs::path season = operands[0];
     std::error_code ec;
-    if (!fs::is_regular_file(season, ec)) return failure(inv, "File not found: " + season.string());
+    if (const std::string problem = fileProblem(season); !problem.empty()) return failure(inv, problem);
 
     try {
         CliSession session(inv);
         if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) return failure(inv, problem);
         SeasonDocument& doc = session.openSeason(season);
+        // The dialog's "GP2Edit File" box is enabled only with a patch file.
+        if (options.chkDosPath && !ActivateExportDialog(session.ctx(), doc).dosPathEnabled) {
+            if (args.has("--gp2edit")) {
+                return failure(inv, season.string() +
+                                        " has no GP2Edit patch file attached, so --gp2edit has nothing to run.");
+            }
+            options.chkDosPath = false;  // --all: there is nothing to run
+        }
         if (yes) {
             session.prompter().answer(kGoOnWithout, Answer::Yes);
             session.prompter().answer(kNotATrackCopyAnyway, Answer::Yes);
@@ -141,7 +122,20 @@ int runExport(Invocation& inv) {
     }
 }
 
-const Registrar registrar{Command{"export", "write a season into the GP2 installation", kUsage, runExport}};
+std::vector<OptionSpec> exportOptions() {
+    std::vector<OptionSpec> options;
+    for (const Kind& k : kKinds) options.push_back({k.option, "", k.help});
+    options.push_back({"--all", "", "all of the kinds above"});
+    options.push_back({"--slots", "LIST", "only these slots, e.g. --slots 1,3,16 (default: all sixteen)"});
+    options.push_back({"--no-run", "", "write Export.bat but do not start it"});
+    options.push_back({"--yes", "",
+                       "go on without lfcheck.exe or gp2hipic.exe when GP2Utils lacks them, and copy a slot's "
+                       "file that is no GP2 track file all the same"});
+    return options;
+}
+
+const Registrar registrar{Command{"export", "write a season into the GP2 installation", kDetails, exportOptions(),
+                                  {{"SEASON", "the season file"}}, runExport, {}}};
 
 }  // namespace
 }  // namespace lapforge::cli

@@ -11,85 +11,46 @@
 #include "platform/error.h"
 
 #include <algorithm>
-#include <map>
+#include <algorithm>
+#include <iterator>
 #include <system_error>
 
 namespace lapforge::cli {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kDetectUsage =
-    "Usage: lapforge-cli [--gp2 DIR] detect [--store]\n"
-    "\n"
+constexpr const char* kDetectDetails =
     "Prints the language release of the GP2 installation's gp2.exe (--gp2, else\n"
-    "the stored GP2 folder) as its number and name, e.g. \"1 American\".\n"
-    "\n"
-    "  --store  also keep the folder as the GP2 folder of later calls (it must\n"
-    "           hold gp2.exe)\n";
+    "the stored GP2 folder) as its number and name, e.g. \"1 American\".\n";
 
-constexpr const char* kImportUsage =
-    "Usage: lapforge-cli [--gp2 DIR] import SEASON [KINDS] [--tracks-to DIR]\n"
-    "\n"
+constexpr const char* kImportDetails =
     "Reads the season installed in GP2 into the season file SEASON (made from the\n"
-    "template when it does not exist) and saves it.\n"
-    "\n"
-    "KINDS (default: --names --laps --length --ware --points):\n"
-    "  --names     track names, countries, adjectives; the slots get GP2's circuits\n"
-    "  --laps      number of laps\n"
-    "  --length    track length\n"
-    "  --ware      tyre wear\n"
-    "  --points    points table\n"
-    "  --times     lap records (from f1gstate.sav)\n"
-    "  --settings  game and player car settings\n"
-    "  --all       all of the above\n"
-    "\n"
-    "  --tracks-to DIR  with --names: copy GP2's circuit files into DIR, named\n"
-    "                   after the tracks, and use those copies.  Without it the\n"
-    "                   slots name the circuit files inside the GP2 folder.\n";
+    "template when it does not exist) and saves it.  The kinds default to\n"
+    "--names --laps --length --ware --points.\n";
 
-constexpr const char* kQuickExportUsage =
-    "Usage: lapforge-cli [--gp2 DIR] quick-export SEASON [--no-run]\n"
-    "\n"
+// The kinds of data an import reads, as options.
+struct ImportKind {
+    const char* option;
+    bool ImportOptions::*member;
+    const char* help;
+};
+const ImportKind kImportKinds[] = {
+    {"--names", &ImportOptions::chkTrackName, "track names, countries, adjectives; the slots get GP2's circuits"},
+    {"--laps", &ImportOptions::chkLap, "number of laps"},
+    {"--length", &ImportOptions::chkTrackLength, "track length"},
+    {"--ware", &ImportOptions::chkWare, "tyre wear"},
+    {"--points", &ImportOptions::chkPoint, "points table"},
+    {"--times", &ImportOptions::chkTime, "lap records (from f1gstate.sav)"},
+    {"--settings", &ImportOptions::chkSettings, "game and player car settings"},
+};
+
+constexpr const char* kQuickExportDetails =
     "Writes the game and player car settings of SEASON into GP2 (gp2.exe, and\n"
     "the quick race length into f1gstate.sav, whose checksum lfcheck then fixes;\n"
     "without lfcheck.exe in GP2Utils a warning says the checksum was left alone).\n"
-    "A copy of the files about to change is kept as a restore point (see restore).\n"
-    "\n"
-    "  --no-run  write Export.bat but do not start it\n";
+    "A copy of the files about to change is kept as a restore point (see restore).\n";
 
-constexpr const char* kQuickImportUsage =
-    "Usage: lapforge-cli [--gp2 DIR] quick-import SEASON\n"
-    "\n"
-    "Reads GP2's game and player car settings into the season file SEASON.\n";
-
-// The operands and options of a command; "--" ends the options.
-struct Args {
-    std::vector<std::string> operands;
-    std::vector<std::string> options;
-    std::map<std::string, std::string> values;  // options with a value
-};
-
-std::optional<Args> split(Invocation& inv, const std::vector<std::string>& withValue, int& status) {
-    Args a;
-    bool optionsDone = false;
-    for (std::size_t i = 0; i < inv.args.size(); ++i) {
-        const std::string& arg = inv.args[i];
-        if (optionsDone || arg.size() < 2 || arg[0] != '-') {
-            a.operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsDone = true;
-        } else if (std::find(withValue.begin(), withValue.end(), arg) != withValue.end()) {
-            if (i + 1 >= inv.args.size()) {
-                status = usageError(inv, arg + " needs a value");
-                return std::nullopt;
-            }
-            a.values[arg] = inv.args[++i];
-        } else {
-            a.options.push_back(arg);
-        }
-    }
-    return a;
-}
+constexpr const char* kQuickImportDetails = "Reads GP2's game and player car settings into the season file SEASON.\n";
 
 // The GP2 folder must be known and its gp2.exe one of the seven releases;
 // otherwise message 107 and false.
@@ -128,16 +89,9 @@ void warnLoadProblem(Invocation& inv, const std::optional<BadSetting>& problem) 
     if (problem) inv.err << "warning: " << terminalText(problem->message()) << "\n";
 }
 
-int runDetect(Invocation& inv) {
+int runDetect(Invocation& inv, const Arguments& args) {
     int status = kOk;
-    auto args = split(inv, {}, status);
-    if (!args) return status;
-    bool store = false;
-    for (const std::string& o : args->options) {
-        if (o == "--store") store = true;
-        else return usageError(inv, "detect: unknown option " + o);
-    }
-    if (!args->operands.empty()) return usageError(inv, "detect takes no operands");
+    const bool store = args.has("--store");
     try {
         CliSession session(inv);
         AppContext& ctx = session.ctx();
@@ -160,40 +114,22 @@ int runDetect(Invocation& inv) {
     }
 }
 
-int runImport(Invocation& inv) {
-    const std::map<std::string, bool ImportOptions::*> kinds = {
-        {"--names", &ImportOptions::chkTrackName}, {"--laps", &ImportOptions::chkLap},
-        {"--length", &ImportOptions::chkTrackLength}, {"--ware", &ImportOptions::chkWare},
-        {"--points", &ImportOptions::chkPoint},     {"--times", &ImportOptions::chkTime},
-        {"--settings", &ImportOptions::chkSettings},
-    };
-    int status = kOk;
-    auto args = split(inv, {"--tracks-to"}, status);
-    if (!args) return status;
+int runImport(Invocation& inv, const Arguments& args) {
     ImportOptions options;
-    ImportOptions chosen = ImportOptions::none();
-    bool anyKind = false;
-    for (const std::string& o : args->options) {
-        if (auto k = kinds.find(o); k != kinds.end()) {
-            chosen.*(k->second) = true;
-            anyKind = true;
-        } else if (o == "--all") {
-            chosen = ImportOptions::all();
-            anyKind = true;
-        } else {
-            return usageError(inv, "import: unknown option " + o);
-        }
+    const bool all = args.has("--all");
+    const bool anyKind = all || std::any_of(std::begin(kImportKinds), std::end(kImportKinds),
+                                            [&](const ImportKind& k) { return args.has(k.option); });
+    if (anyKind) {
+        for (const ImportKind& k : kImportKinds) options.*k.member = all || args.has(k.option);
     }
-    if (anyKind) options = chosen;
-    if (args->operands.size() != 1) return usageError(inv, "import needs SEASON");
     std::optional<fs::path> tracksTo;
-    if (auto t = args->values.find("--tracks-to"); t != args->values.end()) {
+    if (const std::string* t = args.value("--tracks-to")) {
         if (!options.chkTrackName) return usageError(inv, "import: --tracks-to needs --names");
-        tracksTo = fs::path(t->second);
+        tracksTo = fs::path(*t);
         std::error_code ec;
         if (!fs::is_directory(*tracksTo, ec)) return failure(inv, "Folder not found: " + tracksTo->string());
     }
-    const fs::path season = args->operands[0];
+    const fs::path season = args.operands[0];
 
     try {
         CliSession session(inv);
@@ -201,6 +137,7 @@ int runImport(Invocation& inv) {
         if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) return failure(inv, problem);
         makeGp2FolderFull(ctx);
         std::error_code ec;
+        if (fs::is_directory(season, ec)) return failure(inv, fileProblem(season));
         const bool exists = fs::is_regular_file(season, ec);
         SeasonDocument& doc = exists ? session.openSeason(season) : session.newSeason();
 
@@ -241,20 +178,12 @@ int runImport(Invocation& inv) {
     }
 }
 
-int runQuick(Invocation& inv, bool exporting) {
+int runQuick(Invocation& inv, const Arguments& args, bool exporting) {
     int status = kOk;
-    auto args = split(inv, {}, status);
-    if (!args) return status;
-    const std::string name = exporting ? "quick-export" : "quick-import";
-    bool startBatch = true;
-    for (const std::string& option : args->options) {
-        if (exporting && option == "--no-run") startBatch = false;
-        else return usageError(inv, name + ": unknown option " + option);
-    }
-    if (args->operands.size() != 1) return usageError(inv, name + " needs SEASON");
-    const fs::path season = args->operands[0];
+    const bool startBatch = !args.has("--no-run");
+    const fs::path season = args.operands[0];
     std::error_code ec;
-    if (!fs::is_regular_file(season, ec)) return failure(inv, "File not found: " + season.string());
+    if (const std::string problem = fileProblem(season); !problem.empty()) return failure(inv, problem);
 
     try {
         CliSession session(inv);
@@ -263,6 +192,11 @@ int runQuick(Invocation& inv, bool exporting) {
         if (!detect(inv, session, status)) return status;
         AppContext& ctx = session.ctx();
         if (exporting) {
+            // Only a changed f1gstate.sav needs its checksum repaired.
+            if (const fs::path sav = gameStatePath(ctx.gp2Folder); !sav.empty()) {
+                const std::string missing = session.missingLfcheck(ctx.gp2Folder, sav, args.has("--yes"));
+                if (!missing.empty() && !args.has("--yes")) return failure(inv, missing);
+            }
             QuickExportResult r = QuickExportSettings(ctx, doc, startBatch);
             for (const std::string& w : r.warnings) inv.err << "warning: " << terminalText(w) << "\n";
             inv.out << "wrote the settings into " << gp2ExePath(ctx.gp2Folder).string() << "\n";
@@ -284,13 +218,32 @@ int runQuick(Invocation& inv, bool exporting) {
     }
 }
 
-const Registrar detectRegistrar{Command{"detect", "show the GP2 version of the GP2 folder", kDetectUsage, runDetect}};
-const Registrar importRegistrar{
-    Command{"import", "read the season installed in GP2 into a season file", kImportUsage, runImport}};
-const Registrar quickExportRegistrar{Command{"quick-export", "write a season's game settings into GP2",
-                                             kQuickExportUsage, [](Invocation& inv) { return runQuick(inv, true); }}};
-const Registrar quickImportRegistrar{Command{"quick-import", "read GP2's game settings into a season file",
-                                             kQuickImportUsage, [](Invocation& inv) { return runQuick(inv, false); }}};
+std::vector<OptionSpec> importOptions() {
+    std::vector<OptionSpec> options;
+    for (const ImportKind& k : kImportKinds) options.push_back({k.option, "", k.help});
+    options.push_back({"--all", "", "all of the kinds above"});
+    options.push_back({"--tracks-to", "DIR",
+                       "with --names: copy GP2's circuit files into DIR, named after the tracks, and use those "
+                       "copies (without it the slots name the circuit files inside the GP2 folder)"});
+    return options;
+}
+
+const OperandSpec kSeason{"SEASON", "the season file"};
+
+const Registrar detectRegistrar{Command{
+    "detect", "show the GP2 version of the GP2 folder", kDetectDetails,
+    {{"--store", "", "also keep the folder as the GP2 folder of later calls (it must hold gp2.exe)"}}, {},
+    runDetect, {}}};
+const Registrar importRegistrar{Command{"import", "read the season installed in GP2 into a season file",
+                                        kImportDetails, importOptions(), {kSeason}, runImport, {}}};
+const Registrar quickExportRegistrar{Command{
+    "quick-export", "write a season's game settings into GP2", kQuickExportDetails,
+    {{"--no-run", "", "write Export.bat but do not start it"},
+     {"--yes", "", "write f1gstate.sav also when lfcheck.exe is missing (its checksum is then not repaired)"}},
+    {kSeason}, [](Invocation& inv, const Arguments& args) { return runQuick(inv, args, true); }, {}}};
+const Registrar quickImportRegistrar{Command{
+    "quick-import", "read GP2's game settings into a season file", kQuickImportDetails, {}, {kSeason},
+    [](Invocation& inv, const Arguments& args) { return runQuick(inv, args, false); }, {}}};
 
 }  // namespace
 }  // namespace lapforge::cli

@@ -17,32 +17,20 @@
 namespace lapforge::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: lapforge-cli laptimes list\n"
-    "       lapforge-cli laptimes add [--type Qual|Race] [--track TEXT] [--time TEXT]\n"
-    "                                 [--driver TEXT] [--team TEXT] [--date TEXT]\n"
-    "       lapforge-cli laptimes delete POS\n"
-    "\n"
-    "The lap-time database Time.lda of the application folder.\n"
-    "\n"
-    "  list    prints Pos., track, driver, time and type of every record\n"
-    "  add     appends a record; --type is Qual unless given, every other field\n"
-    "          is empty unless given.  Limits, as in the program's dialog:\n"
-    "          track 30, time 8 (as 1:24.145), driver 23, team 12 and\n"
-    "          date 10 characters (as 1999-06-19)\n"
-    "  delete  deletes the record shown at position POS by list\n";
-
 // A text field of the add command: its option and its limit in characters.
 struct AddField {
     const char* option;
     std::size_t limit;
     std::string LapTimeRecord::*member;
+    const char* help;
 };
 
 constexpr AddField kAddFields[] = {
-    {"--track", 30, &LapTimeRecord::track}, {"--time", 8, &LapTimeRecord::time},
-    {"--driver", 23, &LapTimeRecord::driver}, {"--team", 12, &LapTimeRecord::team},
-    {"--date", 10, &LapTimeRecord::date},
+    {"--track", 30, &LapTimeRecord::track, "the track"},
+    {"--time", 8, &LapTimeRecord::time, "the lap time, as 1:24.145"},
+    {"--driver", 23, &LapTimeRecord::driver, "the driver"},
+    {"--team", 12, &LapTimeRecord::team, "the team"},
+    {"--date", 10, &LapTimeRecord::date, "the date, as 1999-06-19"},
 };
 
 // A failure of the database names its file.
@@ -154,8 +142,7 @@ private:
     std::size_t used_ = 0;
 };
 
-int runList(Invocation& inv, const std::vector<std::string>& args) {
-    if (!args.empty()) return usageError(inv, "laptimes list takes no arguments");
+int runList(Invocation& inv, const Arguments&) {
     CliSession session(inv);
     LapTimeTable table;
     try {
@@ -206,24 +193,10 @@ int runList(Invocation& inv, const std::vector<std::string>& args) {
     return kOk;
 }
 
-int runAdd(Invocation& inv, const std::vector<std::string>& args) {
+int runAdd(Invocation& inv, const Arguments& args) {
     LapTimeRecord record;
     record.type = kQualType;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string option = args[i];
-        if (option == "--") continue;
-        std::string value;
-        if (const std::size_t eq = option.find('='); eq != std::string::npos && option.rfind("--", 0) == 0) {
-            value = option.substr(eq + 1);
-            option.resize(eq);
-        } else {
-            if (i + 1 >= args.size()) {
-                return usageError(inv, "laptimes add: " + option + (option.rfind("--", 0) == 0
-                                                                        ? " needs a value"
-                                                                        : " is no option"));
-            }
-            value = args[++i];
-        }
+    for (const auto& [option, value] : args.values) {
         std::string text;
         try {
             text = utf8ToCp1252Strict(value);
@@ -240,7 +213,6 @@ int runAdd(Invocation& inv, const std::vector<std::string>& args) {
         }
         const auto field = std::find_if(std::begin(kAddFields), std::end(kAddFields),
                                         [&](const AddField& f) { return option == f.option; });
-        if (field == std::end(kAddFields)) return usageError(inv, "laptimes add: unknown option " + option);
         if (text.size() > field->limit) {
             return usageError(inv, "laptimes add: " + option + " is at most " + std::to_string(field->limit) +
                                        " characters");
@@ -256,9 +228,8 @@ int runAdd(Invocation& inv, const std::vector<std::string>& args) {
     return kOk;
 }
 
-int runDelete(Invocation& inv, const std::vector<std::string>& args) {
-    if (args.size() != 1) return usageError(inv, "laptimes delete needs POS");
-    const std::string& text = args[0];
+int runDelete(Invocation& inv, const Arguments& args) {
+    const std::string& text = args.operands[0];
     if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) {
             return c >= '0' && c <= '9';
         })) {
@@ -279,17 +250,23 @@ int runDelete(Invocation& inv, const std::vector<std::string>& args) {
     return kOk;
 }
 
-int runLaptimes(Invocation& inv) {
-    if (inv.args.empty()) return usageError(inv, "laptimes needs a subcommand: list, add or delete");
-    const std::string sub = inv.args[0];
-    const std::vector<std::string> rest(inv.args.begin() + 1, inv.args.end());
-    if (sub == "list") return runList(inv, rest);
-    if (sub == "add") return runAdd(inv, rest);
-    if (sub == "delete") return runDelete(inv, rest);
-    return usageError(inv, "unknown laptimes subcommand '" + sub + "'");
+std::vector<OptionSpec> addOptions() {
+    std::vector<OptionSpec> options = {{"--type", "Qual|Race", "the type of the lap time (default: Qual)"}};
+    for (const AddField& f : kAddFields) {
+        options.push_back({f.option, "TEXT", std::string(f.help) + ", at most " + std::to_string(f.limit) + " characters"});
+    }
+    return options;
 }
 
-const Registrar registrar{Command{"laptimes", "list, add and delete the lap times of Time.lda", kUsage, runLaptimes}};
+const Registrar registrar{Command{
+    "laptimes", "list, add and delete the lap times of Time.lda", "The lap-time database Time.lda of the application folder.",
+    {}, {}, nullptr,
+    {
+        {"list", "print Pos., track, driver, time and type of every record", "", {}, {}, runList, {}},
+        {"add", "append a record; every field not given is empty", "", addOptions(), {}, runAdd, {}},
+        {"delete", "delete the record shown at position POS by list", "", {},
+         {{"POS", "the position number as list shows it"}}, runDelete, {}},
+    }}};
 
 }  // namespace
 }  // namespace lapforge::cli

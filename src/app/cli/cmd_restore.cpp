@@ -9,32 +9,20 @@
 namespace lapforge::cli {
 namespace {
 
-constexpr const char* kRestoreUsage =
-    "Usage: lapforge-cli restore --list\n"
-    "       lapforge-cli restore [ID] [--force]\n"
-    "\n"
+constexpr const char* kRestoreDetails =
     "Before Lapforge changes files of a GP2 installation or a track file in\n"
     "place (export, quick-export, gp2info write, ccsetup set), it keeps a copy\n"
     "of each file about to change as a restore point in the application\n"
-    "folder's Restore folder.\n"
-    "\n"
-    "  --list   the restore points, newest first, with operation and files\n"
-    "  ID       put back this restore point (default: the newest).  Each file\n"
-    "           must still hold what Lapforge left; a file changed since by\n"
-    "           something else is named and nothing is put back, unless\n"
-    "  --force  is given.  A checksum repaired afterwards by lfcheck.exe (the\n"
-    "           file's last four bytes) counts as expected.\n";
+    "folder's Restore folder.  Putting one back first checks that each file\n"
+    "still holds what Lapforge left; a file changed since by something else is\n"
+    "named and nothing is put back, unless --force is given.  A checksum\n"
+    "repaired afterwards by lfcheck.exe (the file's last four bytes) counts as\n"
+    "expected.\n";
 
-int runRestore(Invocation& inv) {
-    const SplitArguments args = splitArguments(inv.args);
-    bool list = false, force = false;
-    for (const std::string& o : args.options) {
-        if (o == "--list") list = true;
-        else if (o == "--force") force = true;
-        else return usageError(inv, "restore: unknown option " + o);
-    }
-    if (args.operands.size() > 1 || (list && (force || !args.operands.empty())))
-        return usageError(inv, "restore takes --list, or an optional ID and --force");
+int runRestore(Invocation& inv, const Arguments& args) {
+    const bool list = args.has("--list"), force = args.has("--force");
+    if (list && (force || !args.operands.empty()))
+        return usageError(inv, "restore: --list takes no ID and no --force");
     try {
         CliSession session(inv);
         AppContext& ctx = session.ctx();
@@ -59,7 +47,14 @@ int runRestore(Invocation& inv) {
     }
 }
 
-const Registrar registrar{Command{"restore", "list the restore points or put one back", kRestoreUsage, runRestore}};
+const Registrar registrar{Command{"restore",
+                                  "list the restore points or put one back",
+                                  kRestoreDetails,
+                                  {{"--list", "", "the restore points, newest first, with operation and files"},
+                                   {"--force", "", "put back files that something else changed since, too"}},
+                                  {{"ID", "the restore point to put back (default: the newest)", 0}},
+                                  runRestore,
+                                  {}}};
 
 }  // namespace
 }  // namespace lapforge::cli

@@ -17,21 +17,7 @@ namespace lapforge::cli {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage =
-    "Usage: lapforge-cli season new [--force] FILE\n"
-    "       lapforge-cli season get FILE SECTION KEY\n"
-    "       lapforge-cli season set FILE SECTION KEY VALUE\n"
-    "       lapforge-cli season show FILE\n"
-    "\n"
-    "  new   writes a new season file made from the template Mall.lda\n"
-    "        (an existing FILE is replaced only with --force)\n"
-    "  get   prints the value of KEY in SECTION (an empty line when it is missing)\n"
-    "  set   writes VALUE as KEY in SECTION, e.g. season set s.lfs \"Track 1\" Laps 53\n"
-    "  show  prints the sixteen slots and the settings of the season\n"
-    "\n"
-    "'--' ends the options, so that a VALUE may begin with a dash.\n";
-
-using Parsed = SplitArguments;
+using Parsed = Arguments;
 
 // Keys whose values are paths: native bytes, shown and stored as they are.
 bool isPathKey(const std::string& key) {
@@ -58,12 +44,7 @@ std::string right(const std::string& text, std::size_t width) {
 }
 
 int runNew(Invocation& inv, const Parsed& p) {
-    bool force = false;
-    for (const std::string& o : p.options) {
-        if (o == "--force") force = true;
-        else return usageError(inv, "season new: unknown option " + o);
-    }
-    if (p.operands.size() != 1) return usageError(inv, "season new needs FILE");
+    const bool force = p.has("--force");
     const fs::path file = p.operands[0];
     std::error_code ec;
     if (!force && fs::exists(file, ec)) return failure(inv, file.string() + " exists; use --force to replace it");
@@ -74,10 +55,8 @@ int runNew(Invocation& inv, const Parsed& p) {
 }
 
 int runGet(Invocation& inv, const Parsed& p) {
-    if (!p.options.empty()) return usageError(inv, "season get: unknown option " + p.options[0]);
-    if (p.operands.size() != 3) return usageError(inv, "season get needs FILE SECTION KEY");
     const fs::path file = p.operands[0];
-    if (!isExistingFile(file)) return failure(inv, "File not found: " + file.string());
+    if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
     oReg reg;
     Misc misc(reg);
     const std::string key = utf8ToCp1252(p.operands[2]);
@@ -86,8 +65,6 @@ int runGet(Invocation& inv, const Parsed& p) {
 }
 
 int runSet(Invocation& inv, const Parsed& p) {
-    if (!p.options.empty()) return usageError(inv, "season set: unknown option " + p.options[0]);
-    if (p.operands.size() != 4) return usageError(inv, "season set needs FILE SECTION KEY VALUE");
     const fs::path file = p.operands[0];
     std::string section, key, value;
     try {
@@ -115,7 +92,7 @@ int runSet(Invocation& inv, const Parsed& p) {
         if (!isExistingFile(file)) return failure(inv, "Could not write " + file.string());
         return kOk;
     }
-    if (!isExistingFile(file)) return failure(inv, "File not found: " + file.string());
+    if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
     CliSession session(inv);
     SeasonDocument& doc = session.openSeason(file);
     session.ctx().misc.WriteINI(section, key, value, doc.WorkingCopy);
@@ -124,10 +101,8 @@ int runSet(Invocation& inv, const Parsed& p) {
 }
 
 int runShow(Invocation& inv, const Parsed& p) {
-    if (!p.options.empty()) return usageError(inv, "season show: unknown option " + p.options[0]);
-    if (p.operands.size() != 1) return usageError(inv, "season show needs FILE");
     const fs::path file = p.operands[0];
-    if (!isExistingFile(file)) return failure(inv, "File not found: " + file.string());
+    if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
     oReg reg;
     Misc misc(reg);
     auto get = [&](const std::string& section, const std::string& key) { return misc.ReadINI(section, key, file); };
@@ -177,22 +152,34 @@ int runShow(Invocation& inv, const Parsed& p) {
     return kOk;
 }
 
-int runSeason(Invocation& inv) {
-    if (inv.args.empty()) return usageError(inv, "season needs a subcommand: new, get, set or show");
-    const std::string sub = inv.args[0];
-    Parsed p = splitArguments(std::vector<std::string>(inv.args.begin() + 1, inv.args.end()));
+// Errors of the season files end the command with their description.
+int guarded(Invocation& inv, const Parsed& p, int (*run)(Invocation&, const Parsed&)) {
     try {
-        if (sub == "new") return runNew(inv, p);
-        if (sub == "get") return runGet(inv, p);
-        if (sub == "set") return runSet(inv, p);
-        if (sub == "show") return runShow(inv, p);
+        return run(inv, p);
     } catch (const Error& e) {
         return failure(inv, terminalText(e.description()));
     }
-    return usageError(inv, "unknown season subcommand '" + sub + "'");
 }
 
-const Registrar registrar{Command{"season", "create, read, change and show season files", kUsage, runSeason}};
+const OperandSpec kFile{"FILE", "the season file (or any profile file)"};
+const OperandSpec kSection{"SECTION", "the section, e.g. \"Track 1\" or Misc"};
+const OperandSpec kKey{"KEY", "the key, e.g. Laps"};
+
+const Registrar registrar{Command{
+    "season", "create, read, change and show season files", "", {}, {}, nullptr,
+    {
+        {"new", "write a new season file made from the template Mall.lda", "An existing FILE is replaced only with --force.",
+         {{"--force", "", "replace an existing FILE"}}, {{"FILE", "the new season file"}},
+         [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runNew); }, {}},
+        {"get", "print the value of KEY in SECTION (an empty line when it is missing)", "", {},
+         {kFile, kSection, kKey}, [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runGet); }, {}},
+        {"set", "write VALUE as KEY in SECTION", "E.g. season set s.lfs \"Track 1\" Laps 53.  A missing FILE is created\n"
+         "(its folder must exist).  '--' ends the options, so that a VALUE may begin with a dash.", {},
+         {kFile, kSection, kKey, {"VALUE", "the new value"}},
+         [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runSet); }, {}},
+        {"show", "print the sixteen slots and the settings of the season", "", {}, {kFile},
+         [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runShow); }, {}},
+    }}};
 
 }  // namespace
 }  // namespace lapforge::cli

@@ -19,42 +19,21 @@ namespace lapforge::cli {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kRandomUsage =
-    "Usage: lapforge-cli random [--add-gp2info] [--yes] SEASON FOLDER\n"
-    "\n"
+constexpr const char* kRandomDetails =
     "Fills the sixteen slots of the season file SEASON with sixteen different\n"
     "track files (*.dat) drawn at random from FOLDER (16 or more needed) and\n"
     "saves the season.  Each track is read like a dropped track: its name,\n"
     "country, laps, length, tyre wear and lap records go into its slot, the\n"
     "record drivers, teams and dates are emptied, the menu pictures stay.\n"
-    "A file that is not a GP2 track file leaves its slot as it was.\n"
-    "\n"
-    "  --add-gp2info  add a #GP2INFO block to a drawn track file that has none\n"
-    "  --yes          add it even without lfcheck.exe (the checksum is then not repaired)\n"
-    "                 (without it such files are used as they are)\n";
+    "A file that is not a GP2 track file leaves its slot as it was.\n";
 
-constexpr const char* kPointsUsage =
-    "Usage: lapforge-cli points show SEASON\n"
-    "       lapforge-cli points set SEASON P1 ... P26\n"
-    "       lapforge-cli points preset SEASON f1|cart\n"
-    "\n"
-    "  show    prints the points of finishing positions 1 to 26\n"
-    "  set     stores the 26 points (each 0 to 99) and saves the season\n"
-    "  preset  stores the Formula 1 (10 6 4 3 2 1) or Cart (20 16 14 12 10 8\n"
-    "          6 5 4 3 2 1) table and saves the season\n";
-
-constexpr const char* kConvertUsage =
-    "Usage: lapforge-cli convert INPUT [--output FILE]\n"
-    "\n"
+constexpr const char* kConvertDetails =
     "Converts a season of versions 1.0/1.1 (14288 bytes) or 1.2 (9826 bytes)\n"
     "or a WinTrackMan 1.5 season (14336 bytes) into a new season file made from\n"
     "the template Mall.lda, and appends a lap-time database database.tdb of\n"
-    "version 1.3 to the lap-time database Time.lda of the application folder.\n"
-    "\n"
-    "  --output FILE  the new season file (replaced when it exists); by default\n"
-    "                 lf14<INPUT's name> beside INPUT, for WinTrackMan <name>.lfs\n";
+    "version 1.3 to the lap-time database Time.lda of the application folder.\n";
 
-using Parsed = SplitArguments;
+using Parsed = Arguments;
 
 template <typename F>
 int guarded(Invocation& inv, F&& f) {
@@ -67,17 +46,10 @@ int guarded(Invocation& inv, F&& f) {
 
 // ---- random ----------------------------------------------------------------
 
-int runRandom(Invocation& inv) {
-    bool addInfo = false, yes = false;
-    Parsed p = splitArguments(inv.args);
-    for (const std::string& o : p.options) {
-        if (o == "--add-gp2info") addInfo = true;
-        else if (o == "--yes") yes = true;
-        else return usageError(inv, "random: unknown option " + o);
-    }
-    if (p.operands.size() != 2) return usageError(inv, "random needs SEASON FOLDER");
+int runRandom(Invocation& inv, const Parsed& p) {
+    const bool addInfo = p.has("--add-gp2info");
     const fs::path season = p.operands[0];
-    if (!isExistingFile(season)) return failure(inv, "File not found: " + season.string());
+    if (const std::string problem = fileProblem(season); !problem.empty()) return failure(inv, problem);
     std::error_code ec;
     if (!fs::is_directory(p.operands[1], ec)) return failure(inv, "Path not found: " + p.operands[1]);
     // The slots keep full paths, as the file browser gives them.
@@ -86,8 +58,12 @@ int runRandom(Invocation& inv) {
     return guarded(inv, [&] {
         CliSession session(inv);
         session.prompter().answer("Do you want to add GP2Info to this Track File?", addInfo ? Answer::Yes : Answer::No);
-        if (yes) session.prompter().answer(kGoOnWithout, Answer::Yes);
-        else session.prompter().needsOption(kGoOnWithout, "--yes");
+        // A block whose checksum needs lfcheck.exe is only added without it with --yes.
+        if (p.has("--yes")) {
+            session.prompter().answer(kGoOnWithout, Answer::Yes);
+        } else {
+            session.prompter().needsOption(kGoOnWithout, "--yes");
+        }
         SeasonDocument& doc = session.openSeason(season);
         const RandomSeasonResult result = RandomSeason(session.ctx(), doc, folder);
         if (!result.drawn) return kFailed;  // the message said why; nothing was saved
@@ -114,9 +90,8 @@ bool isPointText(const std::string& text) {
 }
 
 int runPointsShow(Invocation& inv, const Parsed& p) {
-    if (p.operands.size() != 1) return usageError(inv, "points show needs SEASON");
     const fs::path season = p.operands[0];
-    if (!isExistingFile(season)) return failure(inv, "File not found: " + season.string());
+    if (const std::string problem = fileProblem(season); !problem.empty()) return failure(inv, problem);
     return guarded(inv, [&] {
         CliSession session(inv);
         const PointFields fields = LoadPoints(session.ctx(), session.openSeason(season));
@@ -134,7 +109,7 @@ int runPointsShow(Invocation& inv, const Parsed& p) {
 }
 
 int storePoints(Invocation& inv, const fs::path& season, const std::function<void(PointFields&, SeasonDocument&)>& fill) {
-    if (!isExistingFile(season)) return failure(inv, "File not found: " + season.string());
+    if (const std::string problem = fileProblem(season); !problem.empty()) return failure(inv, problem);
     return guarded(inv, [&] {
         CliSession session(inv);
         SeasonDocument& doc = session.openSeason(season);
@@ -147,7 +122,6 @@ int storePoints(Invocation& inv, const fs::path& season, const std::function<voi
 }
 
 int runPointsSet(Invocation& inv, const Parsed& p) {
-    if (p.operands.size() != 27) return usageError(inv, "points set needs SEASON and 26 points");
     for (std::size_t i = 1; i < p.operands.size(); ++i) {
         if (!isPointText(p.operands[i])) {
             return usageError(inv, "points set: the points of position " + std::to_string(i) +
@@ -160,24 +134,12 @@ int runPointsSet(Invocation& inv, const Parsed& p) {
 }
 
 int runPointsPreset(Invocation& inv, const Parsed& p) {
-    if (p.operands.size() != 2) return usageError(inv, "points preset needs SEASON and f1 or cart");
     PointPreset preset;
     if (p.operands[1] == "f1") preset = PointPreset::Formula1;
     else if (p.operands[1] == "cart") preset = PointPreset::Cart;
     else return usageError(inv, "points preset: unknown preset '" + p.operands[1] + "' (f1 or cart)");
     return storePoints(inv, p.operands[0],
                        [&](PointFields& fields, SeasonDocument& doc) { ApplyPointPreset(preset, fields, doc); });
-}
-
-int runPoints(Invocation& inv) {
-    if (inv.args.empty()) return usageError(inv, "points needs a subcommand: show, set or preset");
-    const std::string sub = inv.args[0];
-    Parsed p = splitArguments(std::vector<std::string>(inv.args.begin() + 1, inv.args.end()));
-    if (!p.options.empty()) return usageError(inv, "points " + sub + ": unknown option " + p.options[0]);
-    if (sub == "show") return runPointsShow(inv, p);
-    if (sub == "set") return runPointsSet(inv, p);
-    if (sub == "preset") return runPointsPreset(inv, p);
-    return usageError(inv, "unknown points subcommand '" + sub + "'");
 }
 
 // ---- convert ---------------------------------------------------------------
@@ -194,26 +156,12 @@ const char* kindText(OldFileKind kind) {
     return "unknown file";
 }
 
-int runConvert(Invocation& inv) {
+int runConvert(Invocation& inv, const Parsed& p) {
     std::optional<fs::path> output;
-    std::vector<std::string> operands;
-    bool optionsDone = false;
-    for (std::size_t i = 0; i < inv.args.size(); ++i) {
-        const std::string& a = inv.args[i];
-        if (!optionsDone && a == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && a == "--output") {
-            if (i + 1 >= inv.args.size()) return usageError(inv, "convert: --output needs a file");
-            output = fs::path(inv.args[++i]);
-        } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
-            return usageError(inv, "convert: unknown option " + a);
-        } else {
-            operands.push_back(a);
-        }
-    }
-    if (operands.size() != 1) return usageError(inv, "convert needs INPUT");
+    if (const std::string* o = p.value("--output")) output = fs::path(*o);
+    const std::vector<std::string>& operands = p.operands;
     const fs::path input = operands[0];
-    if (!isExistingFile(input)) return failure(inv, "File not found: " + input.string());
+    if (const std::string problem = fileProblem(input); !problem.empty()) return failure(inv, problem);
 
     return guarded(inv, [&] {
         const OldFileKind kind = RecogniseOldFile(input);
@@ -242,11 +190,28 @@ int runConvert(Invocation& inv) {
     });
 }
 
-const Registrar randomRegistrar{
-    Command{"random", "fill a season with sixteen track files drawn at random", kRandomUsage, runRandom}};
-const Registrar pointsRegistrar{Command{"points", "show and set the points table of a season", kPointsUsage, runPoints}};
-const Registrar convertRegistrar{
-    Command{"convert", "convert old season files and lap-time databases", kConvertUsage, runConvert}};
+const OperandSpec kSeason{"SEASON", "the season file"};
+
+const Registrar randomRegistrar{Command{
+    "random", "fill a season with sixteen track files drawn at random", kRandomDetails,
+    {{"--add-gp2info", "", "add a #GP2INFO block to a drawn track file that has none (without it such files are "
+                           "used as they are)"},
+     {"--yes", "", "with --add-gp2info: add blocks also where lfcheck.exe would be needed and is missing"}},
+    {kSeason, {"FOLDER", "the folder of track files"}}, runRandom, {}}};
+const Registrar pointsRegistrar{Command{
+    "points", "show and set the points table of a season", "", {}, {}, nullptr,
+    {
+        {"show", "print the points of finishing positions 1 to 26", "", {}, {kSeason}, runPointsShow, {}},
+        {"set", "store the 26 points (each 0 to 99) and save the season", "", {},
+         {kSeason, {"POINTS", "the points of positions 1 to 26", 26}}, runPointsSet, {}},
+        {"preset", "store the Formula 1 (10 6 4 3 2 1) or Cart (20 16 14 12 10 8 6 5 4 3 2 1) table and save the season",
+         "", {}, {kSeason, {"PRESET", "f1 or cart"}}, runPointsPreset, {}},
+    }}};
+const Registrar convertRegistrar{Command{
+    "convert", "convert old season files and lap-time databases", kConvertDetails,
+    {{"--output", "FILE", "the new season file (replaced when it exists); by default lf14<INPUT's name> beside "
+                          "INPUT, for WinTrackMan <name>.lfs"}},
+    {{"INPUT", "the old file"}}, runConvert, {}}};
 
 }  // namespace
 }  // namespace lapforge::cli

@@ -22,9 +22,7 @@ namespace lapforge::cli {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kTrackInfoUsage =
-    "Usage: lapforge-cli trackinfo [--add-gp2info] [--yes] FILE...\n"
-    "\n"
+constexpr const char* kTrackInfoDetails =
     "Reads each track file as the track file browser does: from its #GP2INFO\n"
     "block, else by the size of a known circuit, else by its end.  Prints for\n"
     "each file, in the order given, the twelve fields as \"Field: value\" lines\n"
@@ -32,107 +30,33 @@ constexpr const char* kTrackInfoUsage =
     "LapRecordQualify, Slot, Event, Desc; line breaks in Desc shown as \\n) and\n"
     "then \"Accepted: yes\" or \"Accepted: no\", which ends the file's lines.\n"
     "With several files each file's lines begin with \"File: PATH\".\n"
-    "Status 1 when a file is not a GP2 track file or cannot be read.\n"
-    "\n"
-    "  --add-gp2info  give a track file without a block an empty #GP2INFO block\n"
-    "  --yes          add it even without lfcheck.exe (the checksum is then not repaired)\n"
-    "                 and repair its checksum (without it no file is changed)\n";
+    "Status 1 when a file is not a GP2 track file or cannot be read.\n";
 
-constexpr const char* kGP2InfoUsage =
-    "Usage: lapforge-cli gp2info write FILE [--name T] [--country T] [--year T]\n"
-    "           [--event T] [--desc T] [--laps N] [--slot N] [--tyre N]\n"
-    "           [--length N] [--race-record T] [--qual-record T] [--no-run] [--yes]\n"
-    "\n"
+constexpr const char* kGP2InfoDetails =
     "Writes a new #GP2INFO block into the first 3900 bytes of the track file and\n"
     "has its checksum repaired by lfcheck.exe (gp2info.bat).  A field that is not\n"
     "given keeps the value read from the file; the author cannot be changed.\n"
     "\\n in --desc is a line break.  An empty lap record is written as\n"
-    "\"None Entered\".  A block longer than 3900 characters is refused.  The file's\n"
-    "bytes before the change are kept as a restore point (see restore).\n"
-    "\n"
-    "  --no-run  write gp2info.bat but do not start it\n"
-    "  --yes     write the block even without lfcheck.exe (the checksum is then\n"
-    "            not repaired)\n";
+    "\"None Entered\".  A block longer than 3900 characters is refused.\n";
 
-constexpr const char* kCCSetupUsage =
-    "Usage: lapforge-cli ccsetup show FILE\n"
-    "       lapforge-cli ccsetup set FILE [--front-wing N] [--rear-wing N]\n"
-    "           [--gears N,N,N,N,N,N] [--compound A..D] [--grip N]\n"
-    "           [--brake-balance N] [--acceleration N] [--air-resistance N]\n"
-    "           [--fuel N] [--no-run] [--yes]\n"
-    "\n"
-    "  show  prints the computer cars' setup stored in the track file as the\n"
-    "        Advanced Track Settings dialog shows it\n"
-    "  set   changes the given values, brings every value into its range (wings\n"
-    "        0-20, grip, brake balance, acceleration, air resistance 0-100, fuel\n"
-    "        0-32767; an empty value gives grip 100, the others 0), writes the\n"
-    "        setup into the track file, has its checksum\n"
-    "        repaired by lfcheck.exe (Setup.bat) and prints the values written;\n"
-    "        the file's bytes before the change are kept as a restore point\n"
-    "\n"
-    "  --no-run  write Setup.bat but do not start it\n"
-    "  --yes     write the setup even without lfcheck.exe (the checksum is then\n"
-    "            not repaired)\n";
+constexpr const char* kCCSetupSetDetails =
+    "Changes the given values, brings every value into its range (wings 0-20,\n"
+    "grip, brake balance, acceleration, air resistance 0-100, fuel 0-32767; an\n"
+    "empty value gives grip 100, the others 0), writes the setup into the track\n"
+    "file, has its checksum repaired by lfcheck.exe (Setup.bat) and prints the\n"
+    "values written.\n";
 
-constexpr const char* kJamCheckUsage =
-    "Usage: lapforge-cli [--gp2 DIR] jamcheck FILE\n"
-    "\n"
+constexpr const char* kJamCheckDetails =
     "Checks that the texture (jam) files the track file names are installed in\n"
-    "the GP2 folder.  Prints one line per jam file: its name, a tab and \"Found\"\n"
-    "or \"Not Found!!!\", then \"All files found!\" or \"Failed!!\".\n"
-    "Status 1 when a file is missing or the track has no jam list.\n";
-
-// Options with a value ("--name T") or without one, and operands; "--"
-// ends the options.
-struct Arguments {
-    std::map<std::string, std::string> values;
-    std::vector<std::string> flags;
-    std::vector<std::string> operands;
-};
-
-std::optional<Arguments> parseArguments(Invocation& inv, const std::vector<std::string>& args,
-                                        const std::vector<std::string>& valueOptions,
-                                        const std::vector<std::string>& flagOptions, const std::string& command,
-                                        int& status) {
-    Arguments a;
-    bool optionsDone = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (!optionsDone && arg == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
-            if (std::find(valueOptions.begin(), valueOptions.end(), arg) != valueOptions.end()) {
-                if (i + 1 >= args.size()) {
-                    status = usageError(inv, command + ": " + arg + " needs a value");
-                    return std::nullopt;
-                }
-                a.values[arg] = args[++i];
-            } else if (std::find(flagOptions.begin(), flagOptions.end(), arg) != flagOptions.end()) {
-                a.flags.push_back(arg);
-            } else {
-                status = usageError(inv, command + ": unknown option " + arg);
-                return std::nullopt;
-            }
-        } else {
-            a.operands.push_back(arg);
-        }
-    }
-    return a;
-}
-
-bool hasFlag(const Arguments& a, const std::string& flag) {
-    return std::find(a.flags.begin(), a.flags.end(), flag) != a.flags.end();
-}
+    "the GP2 folder (--gp2, else the stored GP2 folder).  Prints one line per jam\n"
+    "file: its name, a tab and \"Found\" or \"Not Found!!!\", then \"All files\n"
+    "found!\" or \"Faild!!\".  Status 1 when a file is missing or the track has no\n"
+    "jam list.\n";
 
 bool isDigits(const std::string& text) {
     for (char c : text)
         if (c < '0' || c > '9') return false;
     return true;
-}
-
-bool isInteger(const std::string& text) {
-    const std::size_t start = (!text.empty() && text[0] == '-') ? 1 : 0;
-    return text.size() > start && text.size() <= 12 && isDigits(text.substr(start));
 }
 
 // Line breaks of a Windows text box shown as the two characters \n.
@@ -175,19 +99,6 @@ int guarded(Invocation& inv, const std::function<int()>& f) {
     }
 }
 
-// Without lfcheck.exe a save asks whether to go on: --yes says yes.
-void answerMissingLfcheck(CliSession& session, bool yes) {
-    if (yes) {
-        session.prompter().answer(kGoOnWithout, Answer::Yes);
-    } else {
-        session.prompter().needsOption(kGoOnWithout, "--yes");
-    }
-}
-
-void printRestorePoint(Invocation& inv, const std::string& id) {
-    if (!id.empty()) inv.out << "restore point " << id << "\n";
-}
-
 // ---- trackinfo -------------------------------------------------------------
 
 void printInfo(std::ostream& out, const TrackFileInfo& info) {
@@ -198,24 +109,52 @@ void printInfo(std::ostream& out, const TrackFileInfo& info) {
     }
 }
 
-int runTrackInfo(Invocation& inv) {
-    int status = kOk;
-    const auto args = parseArguments(inv, inv.args, {}, {"--add-gp2info", "--yes"}, "trackinfo", status);
-    if (!args) return status;
-    if (args->operands.empty()) return usageError(inv, "trackinfo needs FILE");
+// A save asks whether to go on without lfcheck.exe only where the checksum
+// needs it: --yes says yes.
+void answerMissingLfcheck(CliSession& session, bool yes) {
+    if (yes) {
+        session.prompter().answer(kGoOnWithout, Answer::Yes);
+    } else {
+        session.prompter().needsOption(kGoOnWithout, "--yes");
+    }
+}
+
+// What a save adds for the user: why lfcheck.exe repairs the checksum, what
+// was left out, and the restore point.
+// `missing` is the command line's own warning about a missing lfcheck.exe.
+void printSaveNotes(Invocation& inv, const TrackSaveResult& saved, const std::string& missing) {
+    if (!missing.empty()) {
+        inv.err << "warning: " << terminalText(missing) << "\n";
+    } else {
+        if (!saved.note.empty()) inv.err << "note: " << terminalText(saved.note) << "\n";
+        if (!saved.warning.empty()) inv.err << "warning: " << terminalText(saved.warning) << "\n";
+    }
+    if (!saved.restorePoint.empty()) inv.out << "restore point " << saved.restorePoint << "\n";
+}
+
+int runTrackInfo(Invocation& inv, const Arguments& args) {
     return guarded(inv, [&] {
         CliSession session(inv);
+        if (args.has("--add-gp2info") && !args.has("--yes")) {
+            // A block is added only where lfcheck.exe can repair the checksum.
+            for (const std::string& operand : args.operands) {
+                const fs::path folder = fs::absolute(operand).parent_path();
+                if (std::string missing = session.missingLfcheck(folder, operand, false); !missing.empty())
+                    return failure(inv, missing);
+            }
+        }
         session.prompter().answer("Do you want to add GP2Info to this Track File?",
-                                  hasFlag(*args, "--add-gp2info") ? Answer::Yes : Answer::No);
-        answerMissingLfcheck(session, hasFlag(*args, "--yes"));
+                                  args.has("--add-gp2info") ? Answer::Yes : Answer::No);
+        answerMissingLfcheck(session, args.has("--yes"));
         // The message is given here, with the file it is about.
         session.prompter().answer(kMsgNotATrackFile, Answer::OK);
-        const bool several = args->operands.size() > 1;
+        const bool several = args.operands.size() > 1;
         int result = kOk;
-        for (const std::string& operand : args->operands) {
+        for (const std::string& operand : args.operands) {
             TrackFileInfo info;
             if (several) inv.out << "File: " << operand << "\n";
             try {
+                if (std::error_code ec; fs::is_directory(operand, ec)) throw Error(kErrFileNotFound, fileProblem(operand));
                 const TrackReadResult read = ReadTrackInfo(session.ctx(), operand, info);
                 printInfo(inv.out, info);
                 inv.out << "Accepted: " << (read.accepted ? "yes" : "no") << "\n";
@@ -240,34 +179,31 @@ struct TextOption {
     const char* option;
     std::string TrackFileInfo::*member;
     bool digitsOnly;
+    std::size_t limit;  // the box's length limit; 0: none
+    const char* help;
 };
 
 const TextOption kInfoOptions[] = {
-    {"--name", &TrackFileInfo::Name, false},
-    {"--country", &TrackFileInfo::Country, false},
-    {"--year", &TrackFileInfo::Year, false},
-    {"--event", &TrackFileInfo::Event, false},
-    {"--desc", &TrackFileInfo::Desc, false},
-    {"--laps", &TrackFileInfo::Laps, true},
-    {"--slot", &TrackFileInfo::Slot, true},
-    {"--tyre", &TrackFileInfo::Tyre, true},
-    {"--length", &TrackFileInfo::LengthMeters, true},
-    {"--race-record", &TrackFileInfo::LapRecord, false},
-    {"--qual-record", &TrackFileInfo::LapRecordQualify, false},
+    {"--name", &TrackFileInfo::Name, false, 0, "the track name"},
+    {"--country", &TrackFileInfo::Country, false, 0, "the country"},
+    {"--year", &TrackFileInfo::Year, false, 4, "the year"},
+    {"--event", &TrackFileInfo::Event, false, 0, "the event"},
+    {"--desc", &TrackFileInfo::Desc, false, 0, "the description (\\n is a line break)"},
+    {"--laps", &TrackFileInfo::Laps, true, 3, "the number of laps (digits only)"},
+    {"--slot", &TrackFileInfo::Slot, false, 2, "the slot (any two characters)"},
+    {"--tyre", &TrackFileInfo::Tyre, true, 5, "the tyre wear (digits only)"},
+    {"--length", &TrackFileInfo::LengthMeters, true, 4, "the length in metres (digits only)"},
+    {"--race-record", &TrackFileInfo::LapRecord, false, 8, "the race lap record"},
+    {"--qual-record", &TrackFileInfo::LapRecordQualify, false, 8, "the qualifying lap record"},
 };
 
-int runGP2Info(Invocation& inv) {
-    if (inv.args.empty() || inv.args[0] != "write") return usageError(inv, "gp2info needs the word write");
-    std::vector<std::string> valueOptions;
-    for (const TextOption& o : kInfoOptions) valueOptions.emplace_back(o.option);
-    int status = kOk;
-    const std::vector<std::string> rest(inv.args.begin() + 1, inv.args.end());
-    auto args = parseArguments(inv, rest, valueOptions, {"--no-run", "--yes"}, "gp2info write", status);
-    if (!args) return status;
-    if (args->operands.size() != 1) return usageError(inv, "gp2info write needs one FILE");
+int runGP2Info(Invocation& inv, const Arguments& parsed) {
+    Arguments copy = parsed;
+    Arguments* args = &copy;
     for (const TextOption& o : kInfoOptions) {
         const auto it = args->values.find(o.option);
-        if (o.digitsOnly && it != args->values.end() && !isDigits(it->second))
+        if (it == args->values.end()) continue;
+        if (o.digitsOnly && !isDigits(it->second))
             return usageError(inv, std::string("gp2info write: ") + o.option + " takes digits only");
     }
     for (const TextOption& o : kInfoOptions) {
@@ -278,8 +214,14 @@ int runGP2Info(Invocation& inv) {
         } catch (const Error& e) {
             return usageError(inv, std::string("gp2info write: ") + o.option + ": " + e.description());
         }
+        // The length limit of the field's box in the window.
+        if (o.limit > 0 && it->second.size() > o.limit) {
+            return usageError(inv, std::string("gp2info write: ") + o.option + " takes at most " +
+                                       std::to_string(o.limit) + (o.digitsOnly ? " digits" : " characters"));
+        }
     }
     const fs::path file = args->operands[0];
+    if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
     return guarded(inv, [&] {
         CliSession session(inv);
         session.prompter().answer("Do you want to add GP2Info to this Track File?", Answer::No);
@@ -292,12 +234,14 @@ int runGP2Info(Invocation& inv) {
             if (o.member == &TrackFileInfo::Desc) value = unescapeLineBreaks(value);
             info.*o.member = value;
         }
-        answerMissingLfcheck(session, hasFlag(*args, "--yes"));
-        // Messages of the save (a block that does not fit, a path DOS cannot
-        // take) are printed on standard error.
-        const GP2InfoSaveResult saved = SaveGP2Info(session.ctx(), file, info, !hasFlag(*args, "--no-run"));
-        if (!saved.warning.empty()) inv.err << "warning: " << cp1252ToUtf8(saved.warning) << "\n";
-        printRestorePoint(inv, saved.restorePoint);
+        const fs::path folder = fs::absolute(file).parent_path();
+        const std::string missing = session.missingLfcheck(folder, file, args->has("--yes"));
+        if (!missing.empty() && !args->has("--yes")) return failure(inv, missing);
+        answerMissingLfcheck(session, args->has("--yes"));
+        // Messages of the save (a block that does not fit, a folder DOS
+        // cannot take) are printed on standard error.
+        const GP2InfoSaveResult saved = SaveGP2Info(session.ctx(), file, info, !args->has("--no-run"));
+        printSaveNotes(inv, saved, saved.written ? missing : "");
         // Without DOSBox the shell says which batch file to run by hand.
         return saved.written ? kOk : kFailed;
     });
@@ -323,8 +267,7 @@ std::optional<CCSetupDialog> openSetup(CliSession& session, const fs::path& file
 }
 
 int runCCSetupShow(Invocation& inv, const Arguments& args) {
-    if (!args.flags.empty() || !args.values.empty()) return usageError(inv, "ccsetup show takes no options");
-    if (args.operands.size() != 1) return usageError(inv, "ccsetup show needs one FILE");
+    if (const std::string problem = fileProblem(args.operands[0]); !problem.empty()) return failure(inv, problem);
     return guarded(inv, [&] {
         CliSession session(inv);
         const auto dialog = openSetup(session, args.operands[0]);
@@ -335,21 +278,28 @@ int runCCSetupShow(Invocation& inv, const Arguments& args) {
 }
 
 int runCCSetupSet(Invocation& inv, const Arguments& args) {
-    if (args.operands.size() != 1) return usageError(inv, "ccsetup set needs one FILE");
+    if (const std::string problem = fileProblem(args.operands[0]); !problem.empty()) return failure(inv, problem);
+    // The dialog's boxes take digits only, each up to its length limit.
     const struct {
         const char* option;
         std::string CCSetupBoxes::*box;
+        std::size_t limit;
     } numbers[] = {
-        {"--front-wing", &CCSetupBoxes::txtFWing},   {"--rear-wing", &CCSetupBoxes::txtRWing},
-        {"--grip", &CCSetupBoxes::txtGrip},          {"--brake-balance", &CCSetupBoxes::txtBrack},
-        {"--acceleration", &CCSetupBoxes::txtAcce},  {"--air-resistance", &CCSetupBoxes::txtAir},
-        {"--fuel", &CCSetupBoxes::txtFuel},
+        {"--front-wing", &CCSetupBoxes::txtFWing, 2},   {"--rear-wing", &CCSetupBoxes::txtRWing, 2},
+        {"--grip", &CCSetupBoxes::txtGrip, 3},          {"--brake-balance", &CCSetupBoxes::txtBrack, 3},
+        {"--acceleration", &CCSetupBoxes::txtAcce, 3},  {"--air-resistance", &CCSetupBoxes::txtAir, 3},
+        {"--fuel", &CCSetupBoxes::txtFuel, 5},
     };
     // An empty value is an empty box: leaving it gives the box its default.
     for (const auto& n : numbers) {
         const auto it = args.values.find(n.option);
-        if (it != args.values.end() && !it->second.empty() && !isInteger(it->second))
-            return usageError(inv, std::string("ccsetup set: ") + n.option + " takes a whole number");
+        if (it == args.values.end()) continue;
+        if (!isDigits(it->second))
+            return usageError(inv, std::string("ccsetup set: ") + n.option + " takes digits only");
+        if (it->second.size() > n.limit) {
+            return usageError(inv, std::string("ccsetup set: ") + n.option + " takes at most " +
+                                       std::to_string(n.limit) + " digits");
+        }
     }
     std::optional<std::array<std::string, 6>> gears;
     if (const auto it = args.values.find("--gears"); it != args.values.end()) {
@@ -360,12 +310,13 @@ int runCCSetupSet(Invocation& inv, const Arguments& args) {
         while (true) {
             const std::size_t comma = text.find(',', start);
             const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            if (count >= 6 || !isInteger(item)) return usageError(inv, "ccsetup set: --gears takes six whole numbers");
+            if (count >= 6 || item.empty() || !isDigits(item) || item.size() > 2)
+                return usageError(inv, "ccsetup set: --gears takes six numbers of at most 2 digits");
             list[count++] = item;
             if (comma == std::string::npos) break;
             start = comma + 1;
         }
-        if (count != 6) return usageError(inv, "ccsetup set: --gears takes six whole numbers");
+        if (count != 6) return usageError(inv, "ccsetup set: --gears takes six numbers of at most 2 digits");
         gears = list;
     }
     std::optional<int> compound;
@@ -385,42 +336,27 @@ int runCCSetupSet(Invocation& inv, const Arguments& args) {
         if (gears) dialog->boxes.txtGear = *gears;
         if (compound) dialog->boxes.cboTire = *compound;
 
-        answerMissingLfcheck(session, hasFlag(args, "--yes"));
-        const CCSetupSaveResult saved = SaveCCSetup(session.ctx(), *dialog, !hasFlag(args, "--no-run"));
+        const fs::path folder = fs::absolute(dialog->path).parent_path();
+        const std::string missing = session.missingLfcheck(folder, dialog->path, args.has("--yes"));
+        if (!missing.empty() && !args.has("--yes")) return failure(inv, missing);
+        answerMissingLfcheck(session, args.has("--yes"));
+        const CCSetupSaveResult saved = SaveCCSetup(session.ctx(), *dialog, !args.has("--no-run"));
         if (!saved.written) return kFailed;  // the message said why
-        if (!saved.warning.empty()) inv.err << "warning: " << cp1252ToUtf8(saved.warning) << "\n";
         printSetup(inv.out, dialog->boxes);
-        printRestorePoint(inv, saved.restorePoint);
+        printSaveNotes(inv, saved, missing);
         return kOk;
     });
 }
 
-int runCCSetup(Invocation& inv) {
-    if (inv.args.empty() || (inv.args[0] != "show" && inv.args[0] != "set"))
-        return usageError(inv, "ccsetup needs show or set");
-    int status = kOk;
-    const std::vector<std::string> rest(inv.args.begin() + 1, inv.args.end());
-    const auto args = parseArguments(inv, rest,
-                                     {"--front-wing", "--rear-wing", "--gears", "--compound", "--grip",
-                                      "--brake-balance", "--acceleration", "--air-resistance", "--fuel"},
-                                     {"--no-run", "--yes"}, "ccsetup " + inv.args[0], status);
-    if (!args) return status;
-    return inv.args[0] == "show" ? runCCSetupShow(inv, *args) : runCCSetupSet(inv, *args);
-}
-
 // ---- jamcheck --------------------------------------------------------------
 
-int runJamCheck(Invocation& inv) {
-    int status = kOk;
-    const auto args = parseArguments(inv, inv.args, {}, {}, "jamcheck", status);
-    if (!args) return status;
-    if (args->operands.size() != 1) return usageError(inv, "jamcheck needs one FILE");
-    const fs::path file = args->operands[0];
+int runJamCheck(Invocation& inv, const Arguments& args) {
+    const fs::path file = args.operands[0];
     return guarded(inv, [&] {
         CliSession session(inv);
         if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) return failure(inv, problem);
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) return failure(inv, "File not found: " + file.string());
+        if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
         const JamCheckResult result = JamCheck(session.ctx(), file);
         if (!result.listRead) return failure(inv, file.string() + " has no jam list in its last 2000 bytes");
         for (const JamRow& row : result.rows) {
@@ -432,14 +368,51 @@ int runJamCheck(Invocation& inv) {
     });
 }
 
-const Registrar trackInfoRegistrar{
-    Command{"trackinfo", "show the #GP2INFO fields of track files", kTrackInfoUsage, runTrackInfo}};
-const Registrar gp2InfoRegistrar{
-    Command{"gp2info", "write the #GP2INFO block of a track file", kGP2InfoUsage, runGP2Info}};
-const Registrar ccSetupRegistrar{
-    Command{"ccsetup", "show and change the computer cars' setup of a track file", kCCSetupUsage, runCCSetup}};
-const Registrar jamCheckRegistrar{
-    Command{"jamcheck", "check that a track's jam files are installed", kJamCheckUsage, runJamCheck}};
+std::vector<OptionSpec> gp2InfoOptions() {
+    std::vector<OptionSpec> options;
+    for (const TextOption& o : kInfoOptions) options.push_back({o.option, o.digitsOnly ? "N" : "TEXT", o.help});
+    options.push_back({"--no-run", "", "write gp2info.bat but do not start it"});
+    options.push_back({"--yes", "", "write the block also when lfcheck.exe is missing (the checksum is then not repaired)"});
+    return options;
+}
 
+const OptionSpec kCCSetupOptions[] = {
+    {"--front-wing", "N", "front wing, 0-20"},
+    {"--rear-wing", "N", "rear wing, 0-20"},
+    {"--gears", "N,N,N,N,N,N", "the six gears"},
+    {"--compound", "A..D", "tyre compound"},
+    {"--grip", "N", "track grip, 0-100"},
+    {"--brake-balance", "N", "brake balance, 0-100"},
+    {"--acceleration", "N", "acceleration, 0-100"},
+    {"--air-resistance", "N", "air resistance, 0-100"},
+    {"--fuel", "N", "fuel consumption, 0-32767"},
+    {"--no-run", "", "write Setup.bat but do not start it"},
+    {"--yes", "", "write the setup also when lfcheck.exe is missing (the checksum is then not repaired)"},
+};
+
+const OperandSpec kTrackFile{"FILE", "the track file"};
+
+const Registrar trackInfoRegistrar{Command{
+    "trackinfo", "show the #GP2INFO fields of track files", kTrackInfoDetails,
+    {{"--add-gp2info", "", "give a track file without a block an empty #GP2INFO block and repair its checksum "
+                           "(without it no file is changed)"},
+     {"--yes", "", "with --add-gp2info: add blocks also when lfcheck.exe is missing (checksums are then not "
+                   "repaired)"}},
+    {{"FILE", "the track files", -1}}, runTrackInfo, {}}};
+const Registrar gp2InfoRegistrar{Command{
+    "gp2info", "write the #GP2INFO block of a track file", "", {}, {}, nullptr,
+    {{"write", "write a new #GP2INFO block into the track file", kGP2InfoDetails, gp2InfoOptions(), {kTrackFile},
+      runGP2Info, {}}}}};
+const Registrar ccSetupRegistrar{Command{
+    "ccsetup", "show and change the computer cars' setup of a track file", "", {}, {}, nullptr,
+    {
+        {"show", "print the computer cars' setup as the Advanced Track Settings dialog shows it", "", {},
+         {kTrackFile}, runCCSetupShow, {}},
+        {"set", "change the computer cars' setup", kCCSetupSetDetails,
+         std::vector<OptionSpec>(std::begin(kCCSetupOptions), std::end(kCCSetupOptions)), {kTrackFile},
+         runCCSetupSet, {}},
+    }}};
+const Registrar jamCheckRegistrar{Command{"jamcheck", "check that the jam files of a track file are installed",
+                                          kJamCheckDetails, {}, {kTrackFile}, runJamCheck, {}}};
 }  // namespace
 }  // namespace lapforge::cli

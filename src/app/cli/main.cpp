@@ -1,126 +1,165 @@
 #include "app/cli/cli.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <iostream>
 
 namespace lapforge::cli {
 
-std::vector<Command>& commands() {
-    static std::vector<Command> all;
-    return all;
-}
-
-Registrar::Registrar(Command command) { commands().push_back(std::move(command)); }
-
-SplitArguments splitArguments(const std::vector<std::string>& args) {
-    SplitArguments split;
-    bool optionsDone = false;
-    for (const std::string& a : args) {
-        if (!optionsDone && a == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
-            split.options.push_back(a);
-        } else {
-            split.operands.push_back(a);
-        }
-    }
-    return split;
-}
-
-bool isExistingFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(file, ec);
-}
-
-int usageError(Invocation& inv, const std::string& message) {
-    inv.err << "lapforge-cli: " << message << "\n"
-            << "Try 'lapforge-cli --help'.\n";
-    return kUsage;
-}
-
-int failure(Invocation& inv, const std::string& message) {
-    inv.err << "lapforge-cli: " << message << "\n";
-    return kFailed;
-}
-
 namespace {
 
-void printHelp(std::ostream& out) {
-    out << "Usage: lapforge-cli [--app-folder DIR] [--gp2 DIR] COMMAND [ARGUMENTS]\n"
-           "\n"
-           "GP2 Lapforge on the command line: build, inspect and export GP2 seasons.\n"
-           "\n"
-           "Options:\n"
-           "  --app-folder DIR  the application folder (Mall.lda, Time.lda, File/, Bat/)\n"
-           "  --gp2 DIR         the GP2 folder for this call (default: the stored GP2Path)\n"
-           "  --help            this text; COMMAND --help shows the command's usage\n"
-           "  --version         the program version\n"
-           "  --                ends the options\n"
-           "\n"
-           "Commands:\n";
-    auto sorted = commands();
-    std::sort(sorted.begin(), sorted.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
-    for (const Command& c : sorted) {
-        std::string name = c.name;
-        name.resize(std::max<std::size_t>(name.size(), 14), ' ');
-        out << "  " << name << "  " << c.summary << "\n";
+void defineCommand(CLI::App& app, const Command& command, const Command*& chosen, Arguments& arguments) {
+    app.footer(command.details);
+    for (const OptionSpec& o : command.options) {
+        const std::string name = o.name;
+        if (o.valueName.empty()) {
+            app.add_flag_callback(name, [&arguments, name] { arguments.flags.insert(name); }, o.help);
+        } else {
+            app.add_option_function<std::string>(
+                   name, [&arguments, name](const std::string& v) { arguments.values[name] = v; }, o.help)
+                ->type_name(o.valueName);
+        }
     }
-    out << "\nExit status: 0 success, 1 the operation failed or found a problem, 2 usage error.\n";
+    for (const OperandSpec& operand : command.operands) {
+        CLI::Option* option = nullptr;
+        if (operand.count == 1 || operand.count == 0) {
+            option = app.add_option_function<std::string>(
+                operand.name, [&arguments](const std::string& word) { arguments.operands.push_back(word); },
+                operand.help);
+        } else {
+            option = app.add_option_function<std::vector<std::string>>(
+                operand.name,
+                [&arguments](const std::vector<std::string>& words) {
+                    arguments.operands.insert(arguments.operands.end(), words.begin(), words.end());
+                },
+                operand.help);
+            if (operand.count < 0) {
+                option->expected(1, CLI::detail::expected_max_vector_size);
+            } else {
+                option->expected(operand.count);
+            }
+        }
+        if (operand.count != 0) option->required();
+        option->type_name("");
+    }
+    if (!command.subcommands.empty()) {
+        app.require_subcommand(1);
+        for (const Command& sub : command.subcommands) {
+            CLI::App* subApp = app.add_subcommand(sub.name, sub.summary);
+            subApp->group("Commands");
+            defineCommand(*subApp, sub, chosen, arguments);
+        }
+    } else {
+        app.callback([&chosen, &command] { chosen = &command; });
+    }
+}
+
+// What is wrong with a command line that names no command the parser knows:
+// no command at all, an unknown one, or an option before it that is none of
+// the tool's.  Otherwise the parser's own message.
+std::string topLevelProblem(const std::vector<std::string>& args, const std::string& parserMessage) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--app-folder" || word == "--gp2") {
+            if (i + 1 >= args.size()) return parserMessage;  // the folder is missing
+            ++i;
+            continue;
+        }
+        if (word.rfind("--app-folder=", 0) == 0 || word.rfind("--gp2=", 0) == 0) continue;
+        if (word == "--") continue;
+        if (word.size() > 1 && word[0] == '-') {
+            return "unknown option " + word;
+        }
+        const auto& all = commands();
+        const bool known = std::any_of(all.begin(), all.end(), [&](const Command& c) { return c.name == word; });
+        return known ? parserMessage : "unknown command '" + word + "'";
+    }
+    return args.empty() || parserMessage.find("required") != std::string::npos ? "no command given" : parserMessage;
+}
+
+// A command that needs a subcommand got none, or one it does not know.
+std::string subcommandProblem(const CLI::App& command, const std::vector<std::string>& args) {
+    std::string names;
+    for (const CLI::App* sub : command.get_subcommands([](const CLI::App*) { return true; })) {
+        names += (names.empty() ? "" : ", ") + sub->get_name();
+    }
+    auto it = std::find(args.begin(), args.end(), command.get_name());
+    if (it != args.end()) ++it;
+    while (it != args.end() && (it->empty() || (*it)[0] == '-')) ++it;
+    if (it == args.end()) return "a subcommand is needed: " + names;
+    return "unknown subcommand '" + *it + "' (" + names + ")";
 }
 
 }  // namespace
-}  // namespace lapforge::cli
 
-int main(int argc, char** argv) {
-    using namespace lapforge::cli;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    Invocation inv{std::nullopt, std::nullopt, {}, std::cout, std::cerr};
-
-    std::size_t i = 0;
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            printHelp(std::cout);
-            return kOk;
-        }
-        if (a == "--version") {
-            std::cout << "lapforge-cli " << LAPFORGE_VERSION << "\n";
-            return kOk;
-        }
-        if (a == "--app-folder" || a == "--gp2") {
-            if (i + 1 >= args.size()) return usageError(inv, a + " needs a folder");
-            (a == "--app-folder" ? inv.appFolder : inv.gp2Folder) = std::filesystem::path(args[++i]);
-            continue;
-        }
-        if (a == "--") {
-            ++i;
-            break;
-        }
-        if (a.size() > 1 && a[0] == '-') return usageError(inv, "unknown option " + a);
-        break;
+void defineCommands(CLI::App& app, const Command*& chosen, Arguments& arguments) {
+    auto sorted = commands();
+    std::sort(sorted.begin(), sorted.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+    static std::vector<Command> kept;  // the parser refers to the commands
+    kept = std::move(sorted);
+    for (const Command& c : kept) {
+        CLI::App* sub = app.add_subcommand(c.name, c.summary);
+        sub->group("Commands");
+        defineCommand(*sub, c, chosen, arguments);
     }
-    if (i >= args.size()) return usageError(inv, "no command given");
-    const std::string name = args[i];
-    auto& all = commands();
-    auto it = std::find_if(all.begin(), all.end(), [&](const Command& c) { return c.name == name; });
-    if (it == all.end()) return usageError(inv, "unknown command '" + name + "'");
+}
 
-    std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-    for (const std::string& a : rest) {
-        if (a == "--") break;
-        if (a == "--help" || a == "-h") {
-            std::cout << it->usage;
-            return kOk;
-        }
-        if (a == "--version") {
-            std::cout << "lapforge-cli " << LAPFORGE_VERSION << "\n";
-            return kOk;
-        }
-    }
-    inv.args = std::move(rest);
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Invocation inv{std::nullopt, std::nullopt, out, err};
+    CLI::App app{"GP2 Lapforge on the command line: build, inspect and export GP2 seasons.", "lapforge-cli"};
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app.get_formatter()->label("Subcommands", "Commands");
+    std::string appFolder, gp2Folder;
+    app.add_option("--app-folder", appFolder, "the application folder (Mall.lda, Time.lda, File/, Bat/)")
+        ->type_name("DIR");
+    app.add_option("--gp2", gp2Folder, "the GP2 folder for this call (default: the stored GP2Path)")
+        ->type_name("DIR");
+    app.set_version_flag("--version", std::string("lapforge-cli ") + LAPFORGE_VERSION, "the program version");
+    app.require_subcommand(1);
+    app.footer("COMMAND --help shows the command's usage; -- ends the options.\n\n"
+               "Exit status: 0 success, 1 the operation failed or found a problem, 2 usage error.");
+    const Command* chosen = nullptr;
+    Arguments arguments;
+    defineCommands(app, chosen, arguments);
+
+    // CLI11 takes the words last first.
+    std::vector<std::string> words(args.rbegin(), args.rend());
     try {
-        return it->run(inv);
+        app.parse(words);
+    } catch (const CLI::Success& e) {
+        // --help and --version
+        return app.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        // The message names the command it is about, and its help.
+        std::string path;
+        const CLI::App* at = &app;
+        while (!at->get_subcommands().empty()) {
+            at = at->get_subcommands().front();
+            path += (path.empty() ? "" : " ") + at->get_name();
+        }
+        std::string message = e.what();
+        if (path.empty()) {
+            message = topLevelProblem(args, message);
+        } else if (dynamic_cast<const CLI::RequiredError*>(&e) && at->get_require_subcommand_min() > 0) {
+            message = subcommandProblem(*at, args);
+        }
+        inv.err << "lapforge-cli: " << (path.empty() ? "" : path + ": ") << message << "\n"
+                << "Try 'lapforge-cli " << (path.empty() ? "" : path + " ") << "--help'.\n";
+        return kUsage;
+    }
+    if (!appFolder.empty()) inv.appFolder = std::filesystem::path(appFolder);
+    if (!gp2Folder.empty()) inv.gp2Folder = std::filesystem::path(gp2Folder);
+    if (!chosen) return usageError(inv, "no command given");
+    try {
+        return chosen->run(inv, arguments);
     } catch (const std::exception& e) {
         return failure(inv, e.what());
     }
+}
+
+}  // namespace lapforge::cli
+
+int main(int argc, char** argv) {
+    return lapforge::cli::runCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }
