@@ -64,13 +64,14 @@ const std::string kMonzaLines =
 
 TEST_F(TrackfileCli, TrackinfoPrintsTheFieldsOfEachFile) {
     const auto a = track("monza.dat", withBlock(monza()));
-    const auto b = track("ring.dat", MakeKnownCircuitFile(25));
+    const auto b = track("ring.dat", withForeignChecksum(checksum::repaired(MakeKnownCircuitFile(25))));
     const ProcessResult r = cli({"trackinfo", a.string(), b.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "File: " + a.string() + "\n" + kMonzaLines + "Accepted: yes\n" + "File: " + b.string() + "\n" +
+    EXPECT_EQ(r.out, "File: " + a.string() + "\n" + kMonzaLines + "Accepted: yes\nChecksum: valid\n" + "File: " +
+                         b.string() + "\n" +
                          "Name: N\xC3\xBCrburgring\nCountry: Germany\nYear: \nAuthor: \nLaps: 68\nTyre: \n"
                          "LengthMeters: 4214\nLapRecord: \nLapRecordQualify: \nSlot: \nEvent: \nDesc: \n"
-                         "Accepted: yes\n");
+                         "Accepted: yes\nChecksum: invalid\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -83,8 +84,8 @@ TEST_F(TrackfileCli, TrackinfoRejectsOtherFilesAndChangesNothingWithoutTheOption
     const std::string empty =
         "Name: \nCountry: \nYear: \nAuthor: \nLaps: \nTyre: \nLengthMeters: \nLapRecord: \nLapRecordQualify: \n"
         "Slot: \nEvent: \nDesc: \n";
-    EXPECT_EQ(r.out, "File: " + plain.string() + "\n" + empty + "Accepted: yes\n" + "File: " + other.string() + "\n" +
-                         empty + "Accepted: no\n");
+    EXPECT_EQ(r.out, "File: " + plain.string() + "\n" + empty + "Accepted: yes\nChecksum: valid\n" + "File: " +
+                         other.string() + "\n" + empty + "Accepted: no\nChecksum: invalid\n");
     EXPECT_EQ(r.err, other.string() + ": This is not a GP2 Track File.\n");
     EXPECT_EQ(readFile(plain), plainBytes);
     EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));
@@ -343,6 +344,33 @@ TEST_F(TrackfileCli, WithoutLfcheckTrackFilesAreWrittenOnlyWithYes) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("nothing was written. Use --yes to write it all the same."), std::string::npos) << r.err;
     EXPECT_EQ(readFile(plain), plainBytes);
+}
+
+TEST_F(TrackfileCli, ChecksumVerifyAndRepair) {
+    const std::string valid = MakeSampleTrack(SampleTrack{});
+    const auto good = track("good.dat", valid);
+    const auto bad = track("bad.dat", withForeignChecksum(valid));
+    const auto tiny = track("tiny.dat", "1234");
+
+    ProcessResult r = cli({"checksum", "verify", good.string(), bad.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, good.string() + ": valid\n" + bad.string() + ": invalid\n");
+
+    r = cli({"checksum", "repair", good.string(), bad.string(), tiny.string()});
+    EXPECT_EQ(r.status, 1);  // the four-byte file holds no checksum
+    EXPECT_EQ(r.out.substr(0, good.string().size() + 30), good.string() + ": valid, nothing to repair\n" +
+                                                              bad.string().substr(0, 3));
+    EXPECT_NE(r.out.find(bad.string() + ": repaired (restore point "), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(tiny.string() + ": A file of 4 bytes holds no checksum: it needs at least 5."),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(readFile(bad), valid);
+    EXPECT_EQ(readFile(tiny), "1234");
+
+    // The repair is a restore point like any other change.
+    r = cli({"restore"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(bad), withForeignChecksum(valid));
 }
 
 TEST_F(TrackfileCli, OptionsKeepTheLimitsOfTheDialogBoxes) {

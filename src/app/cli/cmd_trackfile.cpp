@@ -3,6 +3,8 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
+#include "platform/files.h"
+#include "gp2/checksum.h"
 #include "gp2/batch_runner.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
@@ -158,6 +160,7 @@ int runTrackInfo(Invocation& inv, const Arguments& args) {
                 const TrackReadResult read = ReadTrackInfo(session.ctx(), operand, info);
                 printInfo(inv.out, info);
                 inv.out << "Accepted: " << (read.accepted ? "yes" : "no") << "\n";
+                inv.out << "Checksum: " << (checksum::verify(readFileBytes(operand)) ? "valid" : "invalid") << "\n";
                 if (read.source == TrackInfoSource::NotATrack) inv.err << operand << ": " << kMsgNotATrackFile << "\n";
                 if (!read.accepted) result = kFailed;
             } catch (const Error& e) {
