@@ -8,6 +8,8 @@
 #include "platform/error.h"
 #include "platform/files.h"
 
+#include <functional>
+
 namespace lapforge::cli {
 namespace {
 
@@ -16,48 +18,42 @@ constexpr const char* kDetails =
     "the sum of the bytes before them and a value rotated left by three bits\n"
     "with each byte added.  GP2 refuses a file whose checksum does not match.\n";
 
-int runVerify(Invocation& inv, const Arguments& args) {
+// Runs `each` on every FILE operand; a file that is not there, or whose
+// work throws, is reported and makes the status 1, the others go on.
+// `each` returns false when the file counts as failed.
+int forEachFile(Invocation& inv, const Arguments& args, const std::function<bool(const std::string&)>& each) {
     int result = kOk;
     for (const std::string& operand : args.operands) {
-        if (const std::string problem = fileProblem(operand); !problem.empty()) {
-            failure(inv, problem);
-            result = kFailed;
-            continue;
-        }
         try {
-            const bool valid = checksum::verify(readFileBytes(operand));
-            inv.out << operand << ": " << (valid ? "valid" : "invalid") << "\n";
-            if (!valid) result = kFailed;
-        } catch (const Error& e) {
-            failure(inv, terminalText(e.description()));
-            result = kFailed;
-        }
-    }
-    return result;
-}
-
-int runRepair(Invocation& inv, const Arguments& args) {
-    int result = kOk;
-    CliSession session(inv);
-    for (const std::string& operand : args.operands) {
-        if (const std::string problem = fileProblem(operand); !problem.empty()) {
-            failure(inv, problem);
-            result = kFailed;
-            continue;
-        }
-        try {
-            const ChecksumRepair r = RepairChecksum(session.ctx(), operand);
-            if (r.wasValid) {
-                inv.out << operand << ": valid, nothing to repair\n";
-            } else {
-                inv.out << operand << ": repaired (restore point " << r.restorePoint << ")\n";
-            }
+            if (const std::string problem = fileProblem(operand); !problem.empty()) throw Error(kErrFileNotFound, problem);
+            if (!each(operand)) result = kFailed;
         } catch (const Error& e) {
             failure(inv, operand + ": " + terminalText(e.description()));
             result = kFailed;
         }
     }
     return result;
+}
+
+int runVerify(Invocation& inv, const Arguments& args) {
+    return forEachFile(inv, args, [&](const std::string& file) {
+        const bool valid = checksum::verify(readFileBytes(file));
+        inv.out << file << ": " << (valid ? "valid" : "invalid") << "\n";
+        return valid;
+    });
+}
+
+int runRepair(Invocation& inv, const Arguments& args) {
+    CliSession session(inv);
+    return forEachFile(inv, args, [&](const std::string& file) {
+        const ChecksumRepair r = RepairChecksum(session.ctx(), file);
+        if (r.wasValid) {
+            inv.out << file << ": valid, nothing to repair\n";
+        } else {
+            inv.out << file << ": repaired (restore point " << r.restorePoint << ")\n";
+        }
+        return true;
+    });
 }
 
 const Registrar registrar{Command{
