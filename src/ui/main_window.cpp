@@ -73,14 +73,14 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
 }
 
 void MainWindow::buildActions() {
-    struct Spec {
+    struct MenuEntry {
         const char* name;
         const char* caption;
         QKeySequence shortcut;
         bool enabled;
     };
     // Entries whose dialogs are not built yet are present and disabled.
-    const Spec specs[] = {
+    const MenuEntry entries[] = {
         {"mnuNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), true},
         {"mnuOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), true},
         {"mnuSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), true},
@@ -102,7 +102,7 @@ void MainWindow::buildActions() {
         {"mnuAbout", "A&bout...", QKeySequence(), true},
         {"mnuCCCarSetup", "&Advanced Track Settings", QKeySequence(), false},
     };
-    for (const Spec& s : specs) {
+    for (const MenuEntry& s : entries) {
         auto* action = new QAction(tr(s.caption), this);
         action->setObjectName(QString::fromLatin1(s.name));
         if (!s.shortcut.isEmpty()) action->setShortcut(s.shortcut);

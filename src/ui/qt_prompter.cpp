@@ -34,12 +34,12 @@ private:
     std::vector<QCursor> cursors_;
 };
 
-struct ButtonSpec {
+struct ButtonChoice {
     QMessageBox::StandardButton button;
     Answer answer;
 };
 
-std::vector<ButtonSpec> buttonsOf(Buttons buttons) {
+std::vector<ButtonChoice> buttonsOf(Buttons buttons) {
     switch (buttons) {
         case Buttons::OK: return {{QMessageBox::Ok, Answer::OK}};
         case Buttons::OKCancel: return {{QMessageBox::Ok, Answer::OK}, {QMessageBox::Cancel, Answer::Cancel}};
@@ -86,19 +86,19 @@ QString qtFileFilter(const std::string& filter) {
 Answer QtPrompter::message(const std::string& text, Buttons buttons, Icon icon, const std::string& title) {
     CursorLift lift;
     QMessageBox box(iconOf(icon), fromCp1252(title), fromCp1252(text), QMessageBox::NoButton, parent_);
-    const auto specs = buttonsOf(buttons);
+    const auto choices = buttonsOf(buttons);
     QAbstractButton* escape = nullptr;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        QPushButton* b = box.addButton(specs[i].button);
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        QPushButton* b = box.addButton(choices[i].button);
         if (i == 0) box.setDefaultButton(b);
-        if (specs[i].answer == Answer::Cancel || (!escape && specs[i].answer == Answer::No)) escape = b;
+        if (choices[i].answer == Answer::Cancel || (!escape && choices[i].answer == Answer::No)) escape = b;
     }
-    if (!escape && specs.size() == 1) escape = box.button(specs[0].button);
+    if (!escape && choices.size() == 1) escape = box.button(choices[0].button);
     if (escape) box.setEscapeButton(escape);
     box.exec();
-    for (const ButtonSpec& s : specs)
+    for (const ButtonChoice& s : choices)
         if (box.clickedButton() == box.button(s.button)) return s.answer;
-    return specs.back().answer;
+    return choices.back().answer;
 }
 
 std::optional<std::string> QtPrompter::inputBox(const std::string& prompt, const std::string& title,

@@ -46,7 +46,7 @@ struct Arguments {
 
 // An option of a command: "--name" with the name of its value ("" for a
 // flag) and its line of help.
-struct OptionSpec {
+struct OptionDef {
     std::string name;
     std::string valueName;
     std::string help;
@@ -54,7 +54,7 @@ struct OptionSpec {
 
 // An operand: its name in the help ("SEASON"), its line of help, and how
 // many words it takes (-1: one or more; 0: one that may be left out).
-struct OperandSpec {
+struct OperandDef {
     std::string name;
     std::string help;
     int count = 1;
@@ -66,8 +66,8 @@ struct Command {
     std::string name;     // "season", "export", ...
     std::string summary;  // one line for the list of commands
     std::string details;  // text shown under the command's --help
-    std::vector<OptionSpec> options;
-    std::vector<OperandSpec> operands;
+    std::vector<OptionDef> options;
+    std::vector<OperandDef> operands;
     std::function<int(Invocation&, const Arguments&)> run;
     std::vector<Command> subcommands;  // when set, one of them is required
 };

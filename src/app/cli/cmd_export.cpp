@@ -122,8 +122,8 @@ int runExport(Invocation& inv, const Arguments& args) {
     }
 }
 
-std::vector<OptionSpec> exportOptions() {
-    std::vector<OptionSpec> options;
+std::vector<OptionDef> exportOptions() {
+    std::vector<OptionDef> options;
     for (const Kind& k : kKinds) options.push_back({k.option, "", k.help});
     options.push_back({"--all", "", "all of the kinds above"});
     options.push_back({"--slots", "LIST", "only these slots, e.g. --slots 1,3,16 (default: all sixteen)"});

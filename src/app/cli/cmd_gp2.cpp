@@ -218,8 +218,8 @@ int runQuick(Invocation& inv, const Arguments& args, bool exporting) {
     }
 }
 
-std::vector<OptionSpec> importOptions() {
-    std::vector<OptionSpec> options;
+std::vector<OptionDef> importOptions() {
+    std::vector<OptionDef> options;
     for (const ImportKind& k : kImportKinds) options.push_back({k.option, "", k.help});
     options.push_back({"--all", "", "all of the kinds above"});
     options.push_back({"--tracks-to", "DIR",
@@ -228,7 +228,7 @@ std::vector<OptionSpec> importOptions() {
     return options;
 }
 
-const OperandSpec kSeason{"SEASON", "the season file"};
+const OperandDef kSeason{"SEASON", "the season file"};
 
 const Registrar detectRegistrar{Command{
     "detect", "show the GP2 version of the GP2 folder", kDetectDetails,

@@ -250,8 +250,8 @@ int runDelete(Invocation& inv, const Arguments& args) {
     return kOk;
 }
 
-std::vector<OptionSpec> addOptions() {
-    std::vector<OptionSpec> options = {{"--type", "Qual|Race", "the type of the lap time (default: Qual)"}};
+std::vector<OptionDef> addOptions() {
+    std::vector<OptionDef> options = {{"--type", "Qual|Race", "the type of the lap time (default: Qual)"}};
     for (const AddField& f : kAddFields) {
         options.push_back({f.option, "TEXT", std::string(f.help) + ", at most " + std::to_string(f.limit) + " characters"});
     }

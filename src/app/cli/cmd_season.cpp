@@ -161,9 +161,9 @@ int guarded(Invocation& inv, const Parsed& p, int (*run)(Invocation&, const Pars
     }
 }
 
-const OperandSpec kFile{"FILE", "the season file (or any profile file)"};
-const OperandSpec kSection{"SECTION", "the section, e.g. \"Track 1\" or Misc"};
-const OperandSpec kKey{"KEY", "the key, e.g. Laps"};
+const OperandDef kFile{"FILE", "the season file (or any profile file)"};
+const OperandDef kSection{"SECTION", "the section, e.g. \"Track 1\" or Misc"};
+const OperandDef kKey{"KEY", "the key, e.g. Laps"};
 
 const Registrar registrar{Command{
     "season", "create, read, change and show season files", "", {}, {}, nullptr,

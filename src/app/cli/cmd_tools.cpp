@@ -190,7 +190,7 @@ int runConvert(Invocation& inv, const Parsed& p) {
     });
 }
 
-const OperandSpec kSeason{"SEASON", "the season file"};
+const OperandDef kSeason{"SEASON", "the season file"};
 
 const Registrar randomRegistrar{Command{
     "random", "fill a season with sixteen track files drawn at random", kRandomDetails,

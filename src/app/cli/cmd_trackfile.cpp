@@ -371,15 +371,15 @@ int runJamCheck(Invocation& inv, const Arguments& args) {
     });
 }
 
-std::vector<OptionSpec> gp2InfoOptions() {
-    std::vector<OptionSpec> options;
+std::vector<OptionDef> gp2InfoOptions() {
+    std::vector<OptionDef> options;
     for (const TextOption& o : kInfoOptions) options.push_back({o.option, o.digitsOnly ? "N" : "TEXT", o.help});
     options.push_back({"--no-run", "", "write gp2info.bat but do not start it"});
     options.push_back({"--yes", "", "write the block also when lfcheck.exe is missing (the checksum is then not repaired)"});
     return options;
 }
 
-const OptionSpec kCCSetupOptions[] = {
+const OptionDef kCCSetupOptions[] = {
     {"--front-wing", "N", "front wing, 0-20"},
     {"--rear-wing", "N", "rear wing, 0-20"},
     {"--gears", "N,N,N,N,N,N", "the six gears"},
@@ -393,7 +393,7 @@ const OptionSpec kCCSetupOptions[] = {
     {"--yes", "", "write the setup also when lfcheck.exe is missing (the checksum is then not repaired)"},
 };
 
-const OperandSpec kTrackFile{"FILE", "the track file"};
+const OperandDef kTrackFile{"FILE", "the track file"};
 
 const Registrar trackInfoRegistrar{Command{
     "trackinfo", "show the #GP2INFO fields of track files", kTrackInfoDetails,
@@ -412,7 +412,7 @@ const Registrar ccSetupRegistrar{Command{
         {"show", "print the computer cars' setup as the Advanced Track Settings dialog shows it", "", {},
          {kTrackFile}, runCCSetupShow, {}},
         {"set", "change the computer cars' setup", kCCSetupSetDetails,
-         std::vector<OptionSpec>(std::begin(kCCSetupOptions), std::end(kCCSetupOptions)), {kTrackFile},
+         std::vector<OptionDef>(std::begin(kCCSetupOptions), std::end(kCCSetupOptions)), {kTrackFile},
          runCCSetupSet, {}},
     }}};
 const Registrar jamCheckRegistrar{Command{"jamcheck", "check that the jam files of a track file are installed",

@@ -11,7 +11,7 @@ namespace {
 
 void defineCommand(CLI::App& app, const Command& command, const Command*& chosen, Arguments& arguments) {
     app.footer(command.details);
-    for (const OptionSpec& o : command.options) {
+    for (const OptionDef& o : command.options) {
         const std::string name = o.name;
         if (o.valueName.empty()) {
             app.add_flag_callback(name, [&arguments, name] { arguments.flags.insert(name); }, o.help);
@@ -21,7 +21,7 @@ void defineCommand(CLI::App& app, const Command& command, const Command*& chosen
                 ->type_name(o.valueName);
         }
     }
-    for (const OperandSpec& operand : command.operands) {
+    for (const OperandDef& operand : command.operands) {
         CLI::Option* option = nullptr;
         if (operand.count == 1 || operand.count == 0) {
             option = app.add_option_function<std::string>(
