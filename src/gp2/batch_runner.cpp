@@ -3,6 +3,7 @@
 #include "platform/dos_path.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "season/restore_point.h"
 
 #include <system_error>
 
@@ -106,6 +107,21 @@ fs::path WriteBatch(AppContext& ctx, const std::string& name, const std::vector<
     fs::remove(file, ec);
     writeFileAtomic(file, bytes);
     return file;
+}
+
+std::string WriteBatchThenApply(AppContext& ctx, const std::string& name, const std::vector<std::string>& lines,
+                                const std::string& operation, const ChangePlan& plan, const std::string& leftAsItWas,
+                                fs::path& batchFile) {
+    batchFile.clear();
+    if (!lines.empty()) batchFile = WriteBatch(ctx, name, lines);
+    try {
+        return ApplyChangePlan(ctx, operation, plan, leftAsItWas).id;
+    } catch (const Error&) {
+        std::error_code ec;
+        if (!batchFile.empty()) fs::remove(batchFile, ec);
+        batchFile.clear();
+        throw;
+    }
 }
 
 bool RunBatch(AppContext& ctx, const std::string& name, const std::vector<std::string>& lines) {

@@ -68,6 +68,16 @@ bool CopyLfcheckInto(AppContext& ctx, const std::filesystem::path& folder);
 std::filesystem::path WriteBatch(AppContext& ctx, const std::string& name,
                                  const std::vector<std::string>& lines);
 
+// The write stage of an operation whose changes a batch finishes: the batch
+// `name` is written first (when `lines` is not empty; its path goes into
+// `batchFile`), then the plan behind a restore point (ApplyChangePlan).  When
+// that fails, the batch is removed again, so it never runs on files that were
+// put back, `batchFile` is cleared and the Error is thrown on.  Returns the id
+// of the restore point.
+std::string WriteBatchThenApply(AppContext& ctx, const std::string& name, const std::vector<std::string>& lines,
+                                const std::string& operation, const ChangePlan& plan, const std::string& leftAsItWas,
+                                std::filesystem::path& batchFile);
+
 // WriteBatch, then starts the batch file through ctx.shell without waiting.
 // Returns what the shell reported.
 bool RunBatch(AppContext& ctx, const std::string& name, const std::vector<std::string>& lines);

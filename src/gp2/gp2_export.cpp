@@ -3,7 +3,6 @@
 #include "gp2/batch_runner.h"
 #include "gp2/checksum.h"
 #include "gp2/gp2_areas.h"
-#include "gp2/gp2_codec.h"
 #include "gp2/gp2_file.h"
 #include "gp2/gp2_info.h"
 #include "gp2/gp2_release.h"
@@ -15,7 +14,6 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "season/error_report.h"
-#include "season/restore_point.h"
 
 #include <cctype>
 #include <optional>
@@ -27,9 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kMisc = "Misc";
-constexpr const char* kPlayer = "Player";
 constexpr const char* kGameState = "f1gstate.sav";
-
 
 // A path as text for comparing without regard to case or separator.
 std::string comparable(const std::string& path) {
@@ -91,7 +87,7 @@ struct ExportPlan {
     ChangePlan changes;              // utilities, gp2.exe, f1gstate.sav, circuit files
     std::vector<std::string> batch;  // Export.bat: picture lines, GP2Edit line, checksum block
     bool writesBatch = false;
-    std::vector<std::string> warningsAfterWrite;  // true only once the files were written
+    std::vector<std::string> warningsAfterWrite;  // said only once the files were written
 };
 
 std::string textBlockTooLong(const TextBlock& installed, std::size_t room, const std::string& block,
@@ -255,10 +251,8 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     }
     // f1gstate.sav: its checksum is repaired in the same write when it
     // verifies now; otherwise lfcheck.exe repairs it through Export.bat.
-    FileChange* savChange = savPath ? plan.changes.find(*savPath) : nullptr;
-    const bool savChanges = savChange != nullptr;
-    bool nativeChecksum = false;
-    if (savChange) {
+    if (FileChange* savChange = savPath ? plan.changes.find(*savPath) : nullptr) {
+        bool nativeChecksum = false;
         try {
             nativeChecksum = checksum::addRepair(*savChange);
         } catch (const Error& e) {
@@ -304,28 +298,22 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     }
 
     // The DOS utilities the user has to supply.
-    auto askGoOn = [&](const std::string& name, const std::string& purpose) {
-        return GoOnWithoutUtility(ctx, name, purpose);
-    };
     const bool lfcheckInGp2 = findInFolder(ctx.gp2Folder, "lfcheck.exe").has_value();
     const fs::path lfcheckSource = FindUtility(ctx, "lfcheck.exe");
     if (!checksumLines.empty() && !lfcheckInGp2 && lfcheckSource.empty()) {
-        if (!askGoOn("lfcheck.exe", "so that GP2 accepts the changed f1gstate.sav")) {
+        if (!GoOnWithoutUtility(ctx, "lfcheck.exe", "so that GP2 accepts the changed f1gstate.sav")) {
             r.status = ExportStatus::Stopped;
             r.message = "The export was stopped: lfcheck.exe is missing.";
             return r;
         }
+        // The checksum lines are only there for a changed f1gstate.sav.
         checksumLines.clear();
-        plan.warningsAfterWrite.clear();
-        if (savChanges) {
-            plan.warningsAfterWrite.push_back(
-                "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.");
-        }
+        plan.warningsAfterWrite = {"f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing."};
     }
     const bool hipicInGp2 = findInFolder(ctx.gp2Folder, "gp2hipic.exe").has_value();
     const fs::path hipicSource = FindUtility(ctx, "gp2hipic.exe");
     if (!pictureLines.empty() && !hipicInGp2 && hipicSource.empty()) {
-        if (!askGoOn("gp2hipic.exe", "to export menu pictures")) {
+        if (!GoOnWithoutUtility(ctx, "gp2hipic.exe", "to export menu pictures")) {
             r.status = ExportStatus::Stopped;
             r.message = "The export was stopped: gp2hipic.exe is missing.";
             return r;
@@ -377,15 +365,9 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
             std::error_code ec;
             fs::remove(batchPath, ec);
         }
-        if (plan.writesBatch) r.batchFile = WriteBatch(ctx, "Export.bat", plan.batch);
-        const RestorePoint point = ApplyChangePlan(ctx, "Export to GP2", plan.changes, kGP2LeftAsItWas);
-        r.restorePoint = point.id;
+        r.restorePoint = WriteBatchThenApply(ctx, "Export.bat", plan.writesBatch ? plan.batch : std::vector<std::string>{},
+                                             "Export to GP2", plan.changes, kGP2LeftAsItWas, r.batchFile);
     } catch (const Error& e) {
-        if (!r.batchFile.empty()) {
-            std::error_code ec;
-            fs::remove(r.batchFile, ec);
-            r.batchFile.clear();
-        }
         r.status = ExportStatus::WriteFailed;
         r.message = e.description();
         ReportError(ctx, "cmdExport_Click", e);

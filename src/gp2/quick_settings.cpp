@@ -7,7 +7,6 @@
 #include "gp2/gp2_release.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "season/restore_point.h"
 
 namespace lapforge {
 namespace {
@@ -37,10 +36,9 @@ QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool
     const int release = ctx.gp2Release;
     ChangePlan plan;
     for (const SettingArea& area : settingAreas()) {
-        const std::vector<BytePatch> patches = area.encode(release, key(area.section, area.key));
         if (area.target == Gp2Target::GameState && sav.empty()) continue;
         const std::filesystem::path& target = area.target == Gp2Target::GameState ? sav : exePath;
-        for (const BytePatch& p : patches) plan.patch(target, p.offset, p.bytes);
+        for (const BytePatch& p : area.encode(release, key(area.section, area.key))) plan.patch(target, p.offset, p.bytes);
     }
     if (!plan.find(exePath)) plan.changes.insert(plan.changes.begin(), FileChange{exePath, {}, std::nullopt, false});
     FileChange* state = sav.empty() ? nullptr : plan.find(sav);
@@ -70,21 +68,12 @@ QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool
     }
 
     // Write: the batch first, then GP2 behind a restore point.
-    std::filesystem::path batch;
-    if (!result.batchLines.empty()) batch = result.batchFile = WriteBatch(ctx, kBatchName, result.batchLines);
-    try {
-        result.restorePoint = ApplyChangePlan(ctx, "Quick export", plan, "GP2 was left as it was.").id;
-    } catch (const Error&) {
-        std::error_code ec;
-        if (!batch.empty()) std::filesystem::remove(batch, ec);
-        result.batchLines.clear();
-        result.batchFile.clear();
-        throw;
-    }
+    result.restorePoint = WriteBatchThenApply(ctx, kBatchName, result.batchLines, "Quick export", plan,
+                                              "GP2 was left as it was.", result.batchFile);
     result.exported = true;
     result.quickRaceWritten = quickRace;
-    if (!batch.empty()) {
-        if (startBatch) result.checksumStarted = ctx.shell.runBatch(batch);
+    if (!result.batchFile.empty()) {
+        if (startBatch) result.checksumStarted = ctx.shell.runBatch(result.batchFile);
     } else if (quickRace && !nativeChecksum) {
         result.warnings.emplace_back(
             "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.");

@@ -4,7 +4,6 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -12,14 +11,6 @@ namespace lapforge {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool writableByMode(const fs::path& file) {
-    struct stat st{};
-    if (stat(file.c_str(), &st) != 0) return false;
-    // The write bits count for the superuser too: a file nobody may write is
-    // one the user protected on purpose.
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access(file.c_str(), W_OK) == 0;
-}
 
 // Opens the file for writing without changing it, as the write will.
 bool opensForWriting(const fs::path& file) {
@@ -34,7 +25,7 @@ std::string checkPatched(const FileChange& c) {
     const fs::file_status st = fs::status(c.target, ec);
     if (!fs::exists(st)) return c.target.string() + " was not found.";
     if (!fs::is_regular_file(st)) return c.target.string() + " is not a file.";
-    if (!writableByMode(c.target)) return c.target.string() + " is read-only: make it writable and try again.";
+    if (!isWritable(c.target)) return c.target.string() + " is read-only: make it writable and try again.";
     if (!opensForWriting(c.target)) return c.target.string() + " cannot be opened for writing.";
     const std::uintmax_t size = fs::file_size(c.target, ec);
     if (ec) return c.target.string() + " cannot be read.";
@@ -54,7 +45,7 @@ std::string checkReplaced(const FileChange& c) {
     if (fs::exists(st)) {
         if (fs::is_directory(st)) return c.target.string() + " is a folder, not a file.";
         if (!fs::is_regular_file(st)) return c.target.string() + " is not a file.";
-        if (!writableByMode(c.target)) return c.target.string() + " is read-only: make it writable and try again.";
+        if (!isWritable(c.target)) return c.target.string() + " is read-only: make it writable and try again.";
     }
     if (!fs::is_directory(folder, ec)) return "The folder " + folder.string() + " was not found.";
     if (access(folder.c_str(), W_OK | X_OK) != 0) return "The folder " + folder.string() + " cannot be written.";

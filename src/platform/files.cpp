@@ -127,14 +127,8 @@ void writeFileAtomic(const fs::path& target, const std::string& bytes) {
         throw Error(kErrPermissionDenied, "Permission denied: " + file.string() + " is a folder");
     }
     // A read-only target stays read-only: the rename would replace it anyway.
-    // A file that nobody may write is read-only for the superuser too, whom
-    // access() always lets write.
-    if (fs::exists(file, ec)) {
-        constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-        const fs::perms perms = fs::status(file, ec).permissions();
-        if (access(file.c_str(), W_OK) != 0 || (!ec && (perms & anyWrite) == fs::perms::none)) {
-            throw Error(kErrPermissionDenied, "Permission denied: " + file.string());
-        }
+    if (fs::exists(file, ec) && !isWritable(file)) {
+        throw Error(kErrPermissionDenied, "Permission denied: " + file.string());
     }
     fs::path temp = folder / ("." + file.filename().string() + ".lapforge-tmp");
     {
@@ -162,6 +156,13 @@ void writeFileAtomic(const fs::path& target, const std::string& bytes) {
 
 void copyFileAtomic(const fs::path& source, const fs::path& target) {
     writeFileAtomic(target, readFileBytes(source));
+}
+
+bool isWritable(const fs::path& file) {
+    std::error_code ec;
+    constexpr fs::perms anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const fs::perms perms = fs::status(file, ec).permissions();
+    return !ec && (perms & anyWrite) != fs::perms::none && access(file.c_str(), W_OK) == 0;
 }
 
 bool isPlainFile(const fs::path& file) {

@@ -33,6 +33,11 @@ void writeFileAtomic(const fs::path& file, const std::string& bytes);
 // Copies `source` over `target` the same way.  Throws Error on failure.
 void copyFileAtomic(const fs::path& source, const fs::path& target);
 
+// True when the user may write the existing `file`.  A file that nobody may
+// write (no write bit at all) counts as protected for the superuser too,
+// whom the system would let write it.
+bool isWritable(const fs::path& file);
+
 // True only for an existing regular file that is not hidden (a name that
 // starts with a dot).
 bool isPlainFile(const fs::path& file);

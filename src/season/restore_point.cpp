@@ -135,7 +135,7 @@ bool unchangedSince(const RestoreFile& f) {
     const bool exists = fs::exists(f.path, ec);
     // A file the operation created (lfcheck.exe for a run) may be gone again.
     if (!f.existed && !exists) return true;
-    if (f.sha256After.empty()) return !f.existed ? false : true;
+    if (f.sha256After.empty()) return f.existed;  // never written: nothing to compare with
     if (!exists) return false;
     std::string now;
     try {

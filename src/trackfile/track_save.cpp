@@ -4,7 +4,6 @@
 #include "gp2/checksum.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "season/restore_point.h"
 
 #include <system_error>
 
@@ -27,19 +26,15 @@ TrackSaveResult write(AppContext& ctx, const ChangePlan& plan, const std::vector
         return {};
     }
     fs::path batch;
-    std::error_code ec;
     try {
-        if (!lines.empty()) {
-            batch = WriteBatch(ctx, request.batchName, lines);
-            result.batchWritten = true;
-        }
-        result.restorePoint = ApplyChangePlan(ctx, request.operation, plan, "The track file was left as it was.").id;
+        result.restorePoint = WriteBatchThenApply(ctx, request.batchName, lines, request.operation, plan,
+                                                  "The track file was left as it was.", batch);
     } catch (const Error& e) {
-        if (!batch.empty()) fs::remove(batch, ec);
         tell(e.description());
         return {};
     }
     result.written = true;
+    result.batchWritten = !batch.empty();
     if (!batch.empty() && request.startBatch) result.batchStarted = ctx.shell.runBatch(batch);
     return result;
 }
