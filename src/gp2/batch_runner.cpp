@@ -77,9 +77,18 @@ bool GoOnWithoutUtility(AppContext& ctx, const std::string& name, const std::str
     return a == Answer::Yes;
 }
 
+LfcheckLocation FindLfcheck(AppContext& ctx, const fs::path& folder) {
+    LfcheckLocation where;
+    const auto present = findNoCase(folder, "lfcheck.exe");
+    where.inFolder = present && isPlainFile(*present);
+    if (!where.inFolder) where.source = FindUtility(ctx, "lfcheck.exe");
+    return where;
+}
+
 bool CopyLfcheckInto(AppContext& ctx, const fs::path& folder) {
-    if (auto present = findNoCase(folder, "lfcheck.exe"); present && isPlainFile(*present)) return false;
-    fs::path source = FindUtility(ctx, "lfcheck.exe");
+    const LfcheckLocation where = FindLfcheck(ctx, folder);
+    if (where.inFolder) return false;
+    const fs::path& source = where.source;
     if (source.empty()) {
         throw Error(kErrFileNotFound, "File not found: lfcheck.exe is not in " + (ctx.appFolder / "GP2Utils").string());
     }

@@ -55,6 +55,15 @@ bool GoOnWithoutUtility(AppContext& ctx, const std::string& name, const std::str
 // regard to case; "" when the user has not put the utility there.
 std::filesystem::path FindUtility(AppContext& ctx, const std::string& name);
 
+// Where lfcheck.exe comes from for a run in `folder`: the folder itself (any
+// letter case), else AppFolder/GP2Utils (`source`), else nowhere.
+struct LfcheckLocation {
+    bool inFolder = false;
+    std::filesystem::path source;  // in GP2Utils, when the folder has none
+    bool found() const { return inFolder || !source.empty(); }
+};
+LfcheckLocation FindLfcheck(AppContext& ctx, const std::filesystem::path& folder);
+
 // Makes sure `folder` holds lfcheck.exe (any letter case).  Returns true when
 // it copied the utility there for this run (the batch then deletes it again),
 // false when the folder already had it.  Throws Error 53 when neither the

@@ -298,9 +298,8 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     }
 
     // The DOS utilities the user has to supply.
-    const bool lfcheckInGp2 = findInFolder(ctx.gp2Folder, "lfcheck.exe").has_value();
-    const fs::path lfcheckSource = FindUtility(ctx, "lfcheck.exe");
-    if (!checksumLines.empty() && !lfcheckInGp2 && lfcheckSource.empty()) {
+    const LfcheckLocation lfcheck = FindLfcheck(ctx, ctx.gp2Folder);
+    if (!checksumLines.empty() && !lfcheck.found()) {
         if (!GoOnWithoutUtility(ctx, "lfcheck.exe", "so that GP2 accepts the changed f1gstate.sav")) {
             r.status = ExportStatus::Stopped;
             r.message = "The export was stopped: lfcheck.exe is missing.";
@@ -328,8 +327,8 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         if (options.chkPicture && !hipicInGp2 && !hipicSource.empty()) {
             ordered.replace(joinPath(ctx.gp2Folder, "gp2hipic.exe"), readFileBytes(hipicSource));
         }
-        if (!checksumLines.empty() && !lfcheckInGp2 && !lfcheckSource.empty()) {
-            ordered.replace(joinPath(ctx.gp2Folder, "lfcheck.exe"), readFileBytes(lfcheckSource));
+        if (!checksumLines.empty() && !lfcheck.source.empty()) {
+            ordered.replace(joinPath(ctx.gp2Folder, "lfcheck.exe"), readFileBytes(lfcheck.source));
         }
     } catch (const Error& e) {
         problems.push_back(e.description());

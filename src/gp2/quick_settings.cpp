@@ -47,17 +47,14 @@ QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool
     // GP2 only accepts a changed f1gstate.sav once lfcheck has fixed its
     // checksum.  The settings buttons ask nothing: without the utility the
     // settings are written all the same and a warning tells what was left out.
-    const auto lfcheckInGp2 = findNoCase(ctx.gp2Folder, "lfcheck.exe");
-    const bool lfcheckThere = lfcheckInGp2 && isPlainFile(*lfcheckInGp2);
-    const std::filesystem::path lfcheckSource = FindUtility(ctx, "lfcheck.exe");
-    const bool lfcheckFound = lfcheckThere || !lfcheckSource.empty();
+    const LfcheckLocation lfcheck = FindLfcheck(ctx, ctx.gp2Folder);
     // Its checksum is repaired in the same write when it verifies now;
     // otherwise lfcheck.exe repairs it through Export.bat.
     const bool nativeChecksum = quickRace && checksum::addRepair(*state);
-    if (quickRace && !nativeChecksum && lfcheckFound) {
+    if (quickRace && !nativeChecksum && lfcheck.found()) {
         result.batchLines = ChecksumBlock(ctx, sav, false, kCloseWindowNow, kGameStateName);
         state->checksumRepairedLater = true;
-        if (!lfcheckThere) plan.replace(joinPath(ctx.gp2Folder, "lfcheck.exe"), readFileBytes(lfcheckSource));
+        if (!lfcheck.inFolder) plan.replace(joinPath(ctx.gp2Folder, "lfcheck.exe"), readFileBytes(lfcheck.source));
         result.warnings.push_back(std::string(kGameStateName) + " " + kForeignChecksum +
                                   ": lfcheck.exe repairs it through Export.bat.");
     }

@@ -68,16 +68,13 @@ TrackSaveResult SaveTrackPatches(AppContext& ctx, const fs::path& path, const st
 
     // The checksum fixer: its batch lines resolve the DOS paths now.
     std::vector<std::string> lines;
-    fs::path lfcheckSource;
     try {
-        BatchPath(ctx, target);
-        const auto present = findNoCase(target.parent_path(), "lfcheck.exe");
-        const bool beside = present && isPlainFile(*present);
-        if (!beside) lfcheckSource = FindUtility(ctx, "lfcheck.exe");
-        if (beside || !lfcheckSource.empty()) {
-            lines = ChecksumBlock(ctx, target, !beside, request.closingEcho);
+        BatchPath(ctx, target);  // also when lfcheck.exe is missing: a path DOS cannot take is named
+        const LfcheckLocation lfcheck = FindLfcheck(ctx, target.parent_path());
+        if (lfcheck.found()) {
+            lines = ChecksumBlock(ctx, target, !lfcheck.inFolder, request.closingEcho);
             plan.changes.front().checksumRepairedLater = true;
-            if (!beside) plan.replace(joinPath(target.parent_path(), "lfcheck.exe"), readFileBytes(lfcheckSource));
+            if (!lfcheck.inFolder) plan.replace(joinPath(target.parent_path(), "lfcheck.exe"), readFileBytes(lfcheck.source));
         }
     } catch (const Error& e) {
         return notChanged(e.description());

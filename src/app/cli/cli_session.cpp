@@ -114,8 +114,7 @@ std::string CliSession::missingLfcheck(const fs::path& folder, const fs::path& f
     } catch (const Error&) {
         return "";  // the save itself says what is wrong with the file
     }
-    if (auto present = findNoCase(folder, "lfcheck.exe"); present && isPlainFile(*present)) return "";
-    if (!FindUtility(ctx_, "lfcheck.exe").empty()) return "";
+    if (FindLfcheck(ctx_, folder).found()) return "";
     const std::string where = (ctx_.appFolder / "GP2Utils").string();
     if (yes) {
         return "the checksum of " + file.string() + " was not repaired: lfcheck.exe is neither in " +
