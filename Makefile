@@ -69,6 +69,7 @@ bench: build
 	sh benchmarks/laptimes.sh build/bin/lapforge-cli
 	bash benchmarks/export.sh
 	sh benchmarks/startup.sh
+	sh benchmarks/laptimes_window.sh
 
 clean:
 	rm -rf build build-asan

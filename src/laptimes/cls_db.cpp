@@ -5,11 +5,15 @@
 #include "platform/large_buffer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace lapforge {
@@ -64,7 +68,110 @@ FileBytes readExisting(const fs::path& file) {
     return readExisting(file, [](std::string_view, std::size_t, std::size_t) {});
 }
 
+// A file opened for reading piece by piece.  Error 53 when it is missing,
+// 75 when it is a folder or cannot be read.
+class PieceReader {
+public:
+    explicit PieceReader(const fs::path& file) {
+        std::error_code ec;
+        if (fs::is_directory(file, ec)) throw Error(kErrFileIO, "Path/File access error", kSource);
+        if (!fs::is_regular_file(file, ec)) throw Error(kErrFileNotFound, "File not found", kSource);
+        fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) throw Error(kErrFileIO, "Path/File access error", kSource);
+    }
+    ~PieceReader() { ::close(fd_); }
+    PieceReader(const PieceReader&) = delete;
+    PieceReader& operator=(const PieceReader&) = delete;
+
+    // Up to `size` bytes into `into`; 0 at the end of the file.
+    std::size_t read(char* into, std::size_t size) {
+        for (;;) {
+            const ssize_t n = ::read(fd_, into, size);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) throw Error(kErrFileIO, "Path/File access error", kSource);
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
+
+std::size_t clsDB::countLines(const fs::path& file, std::size_t piece) const {
+    PieceReader reader(file);
+    std::vector<char> buffer(std::max<std::size_t>(piece, 1));
+    std::size_t count = 0;
+    std::size_t total = 0;
+    char last = '\0';  // the last byte read so far
+    for (;;) {
+        const std::size_t n = reader.read(buffer.data(), buffer.size());
+        if (n == 0) break;
+        total += n;
+        const char* const data = buffer.data();
+        std::size_t i = 0;
+        // A line ends at every CR, and at every LF that does not follow a CR.
+        if constexpr (std::endian::native == std::endian::little) {
+            std::uint64_t crBefore = last == '\r';
+            for (; i + 8 <= n; i += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, data + i, 8);
+                const std::uint64_t cr = zeroBytes(word ^ repeatedByte('\r'));
+                const std::uint64_t lf = zeroBytes(word ^ repeatedByte('\n'));
+                const std::uint64_t marks = cr | (lf & ~((cr << 8) | (crBefore << 7)));
+                // One bit at the top of each byte that ends a line: the sum of
+                // the bytes after the shift (a multiply, not a popcount call).
+                count += static_cast<std::size_t>(((marks >> 7) * 0x0101010101010101ULL) >> 56);
+                crBefore = cr >> 63;
+            }
+            if (i > 0) last = data[i - 1];
+        }
+        for (; i < n; ++i) {
+            if (data[i] == '\r' || (data[i] == '\n' && last != '\r')) ++count;
+            last = data[i];
+        }
+    }
+    // A last line without a line end.
+    if (total > 0 && last != '\r' && last != '\n') ++count;
+    return count;
+}
+
+std::size_t clsDB::forEachLine(const fs::path& file, const std::function<void(std::string_view)>& onLine,
+                               std::size_t piece) const {
+    PieceReader reader(file);
+    std::vector<char> buffer(std::max<std::size_t>(piece, 1));
+    std::size_t count = 0;
+    std::size_t carry = 0;     // the start of a line whose end is not read yet
+    bool endedAtCr = false;    // the last line ended at a CR that ended the last piece
+    for (;;) {
+        if (carry == buffer.size()) buffer.resize(2 * buffer.size());  // a line longer than a piece
+        const std::size_t n = reader.read(buffer.data() + carry, buffer.size() - carry);
+        if (n == 0) break;
+        const std::string_view bytes(buffer.data(), carry + n);
+        std::size_t start = 0;
+        detail::forEachLineEndByte(bytes.substr(carry), [&](std::size_t at) {
+            const std::size_t end = carry + at;
+            // The LF of a CR LF: the CR has ended the line already.
+            const bool afterCr = end > 0 ? bytes[end - 1] == '\r' : endedAtCr;
+            if (end == start && bytes[end] == '\n' && afterCr) {
+                start = end + 1;
+                return true;
+            }
+            onLine(bytes.substr(start, end - start));
+            ++count;
+            start = end + 1;
+            return true;
+        });
+        endedAtCr = start == bytes.size() && bytes.back() == '\r';
+        carry = bytes.size() - start;
+        if (carry > 0 && start > 0) std::memmove(buffer.data(), buffer.data() + start, carry);
+    }
+    if (carry > 0) {
+        onLine(std::string_view(buffer.data(), carry));
+        ++count;
+    }
+    return count;
+}
 
 std::vector<std::string> splitRecordLines(std::string_view bytes) {
     std::vector<std::string> lines;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,21 @@ public:
     // The same lines, read once into one buffer with the place of each line.
     // Error 53 when the file is missing.
     RecordLines readLines(const std::filesystem::path& file) const;
+
+    // The size of the pieces in which the two calls below read a file.
+    static constexpr std::size_t kStreamPiece = std::size_t{256} << 10;
+
+    // The number of lines, read piece by piece: the file is never held whole.
+    // Error 53 when the file is missing.
+    std::size_t countLines(const std::filesystem::path& file, std::size_t piece = kStreamPiece) const;
+
+    // Calls `onLine` with every line of the file, in order, reading it piece
+    // by piece, so that each line is handled while it is still in the
+    // processor's cache and the file is never held whole; returns the number
+    // of lines.  A line longer than a piece is gathered whole.  Error 53 when
+    // the file is missing.
+    std::size_t forEachLine(const std::filesystem::path& file, const std::function<void(std::string_view)>& onLine,
+                            std::size_t piece = kStreamPiece) const;
 };
 
 // The lines of a record file's bytes, as clsDB reads them.

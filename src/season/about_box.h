@@ -14,14 +14,35 @@ inline constexpr const char* kAboutDisclaimer =
     "This program comes without any warranty. Its authors are not liable for any loss caused by its use.";
 
 // The web and mail addresses of the Help menu and the about box.  While an
-// address is empty, its entry is hidden.
-inline constexpr const char* kHomePageAddress = "";
-inline constexpr const char* kMailAddress = "";
+// address is empty, its entry is hidden.  The project's home page and mail
+// address are given when the program is built (LAPFORGE_HOME_PAGE and
+// LAPFORGE_MAIL_ADDRESS).
+#ifndef LAPFORGE_HOME_PAGE
+#define LAPFORGE_HOME_PAGE ""
+#endif
+#ifndef LAPFORGE_MAIL_ADDRESS
+#define LAPFORGE_MAIL_ADDRESS ""
+#endif
+inline constexpr const char* kHomePageAddress = LAPFORGE_HOME_PAGE;
+inline constexpr const char* kMailAddress = LAPFORGE_MAIL_ADDRESS;
 struct CommunitySite {
     const char* caption;
     const char* address;
 };
-inline constexpr CommunitySite kCommunitySites[3] = {{"", ""}, {"", ""}, {"", ""}};
+// Three places where GP2 is still played and its tracks are made: a
+// knowledge base and archive of GP2 utilities, a guide to GP2 track editing,
+// and the GP2 track editor's own source.
+inline constexpr CommunitySite kCommunitySites[3] = {
+    {"Grand Prix 2 Knowledge Base", "https://grandprix2.de/"},
+    {"Track Editing Information Center", "http://waa63.ch/racesim/TEIC/start.html"},
+    {"GP2 Track Editor", "https://github.com/paulhoad/gp2trackeditor"},
+};
+
+// The addresses behind the about box's web and mail labels.
+struct AboutAddresses {
+    std::string homePage = kHomePageAddress;
+    std::string mail = kMailAddress;
+};
 
 // "You have used this program 5 times."
 std::string usageLine(std::int64_t starts);

@@ -104,6 +104,9 @@ struct ConvertResult {
 // complete, so a failure leaves no partial file.  Throws Error when the file
 // cannot be converted, when `output` is the input itself, when the template
 // is missing or `output` cannot be written.
+// The question after an old season was converted.
+inline constexpr const char* kMsgOpenConvertedSeason = "The season is converted. Do you want to open it now?";
+
 ConvertResult ConvertFile(AppContext& ctx, const std::filesystem::path& input,
                           const std::filesystem::path& output);
 

@@ -8,12 +8,14 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace lapforge::ui {
 
-AboutDialog::AboutDialog(std::int64_t starts, Shell& shell, QWidget* parent) : QDialog(parent), shell_(shell) {
+AboutDialog::AboutDialog(std::int64_t starts, Shell& shell, QWidget* parent, const AboutAddresses& addresses)
+    : QDialog(parent), shell_(shell), addresses_(addresses) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QString::fromLatin1(kAboutCaption));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -54,18 +56,19 @@ AboutDialog::AboutDialog(std::int64_t starts, Shell& shell, QWidget* parent) : Q
     text->addWidget(usage);
     text->addStretch();
     text->addWidget(credits_);
-    if (*kHomePageAddress) {
-        auto* web = label(QStringLiteral("lblINet"), QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromLatin1(kHomePageAddress)));
-        web->setOpenExternalLinks(false);
-        connect(web, &QLabel::linkActivated, this, [this] { shell_.openDocument(kHomePageAddress); });
-        text->addWidget(web);
-    }
-    if (*kMailAddress) {
-        auto* mail = label(QStringLiteral("lblEMail"), QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(QString::fromLatin1(kMailAddress)));
-        connect(mail, &QLabel::linkActivated, this,
-                [this] { shell_.openDocument(std::string("mailto:") + kMailAddress); });
-        text->addWidget(mail);
-    }
+    // The addresses: dark blue, with a hand-shaped pointer.
+    auto address = [&](const QString& name, const std::string& value) {
+        auto* l = label(name, QString::fromStdString(value));
+        QPalette palette = l->palette();
+        palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+        l->setPalette(palette);
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+        text->addWidget(l);
+        return l;
+    };
+    if (!addresses_.homePage.empty()) web_ = address(QStringLiteral("lblINet"), addresses_.homePage);
+    if (!addresses_.mail.empty()) mail_ = address(QStringLiteral("lblEMail"), addresses_.mail);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(image);
     layout->addLayout(text, 1);
@@ -81,6 +84,18 @@ AboutDialog::AboutDialog(std::int64_t starts, Shell& shell, QWidget* parent) : Q
 void AboutDialog::tick() {
     entry_ = nextCreditsEntry(entry_);
     credits_->setText(QString::fromStdString(creditsList()[static_cast<std::size_t>(entry_ - 1)]));
+}
+
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && (watched == web_ || watched == mail_)) {
+        if (watched == web_) {
+            shell_.openDocument(addresses_.homePage);
+        } else {
+            shell_.openDocument("mailto:" + addresses_.mail);
+        }
+        return true;  // the box stays open
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void AboutDialog::mousePressEvent(QMouseEvent* event) {

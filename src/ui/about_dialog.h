@@ -1,5 +1,7 @@
 #pragma once
 
+#include "season/about_box.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -14,12 +16,14 @@ class Shell;
 namespace lapforge::ui {
 
 // frmAbout: the program's name and version, a disclaimer, the usage line
-// and the credits, one entry a second.  A click anywhere closes it.
+// and the credits, one entry a second.  A click on the web or mail address
+// opens it with the desktop's handler; a click anywhere else closes the box.
 class AboutDialog : public QDialog {
     Q_OBJECT
 
 public:
-    AboutDialog(std::int64_t starts, Shell& shell, QWidget* parent = nullptr);
+    AboutDialog(std::int64_t starts, Shell& shell, QWidget* parent = nullptr,
+                const AboutAddresses& addresses = AboutAddresses());
 
     // One tick of the credits ticker (the timer calls it every second).
     void tick();
@@ -27,9 +31,13 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Shell& shell_;
+    AboutAddresses addresses_;
+    QLabel* web_ = nullptr;
+    QLabel* mail_ = nullptr;
     QLabel* credits_ = nullptr;
     QTimer* timer_ = nullptr;
     int entry_ = 1;

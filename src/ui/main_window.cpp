@@ -6,16 +6,20 @@
 #include "laptimes/lap_time_database.h"
 #include "platform/error.h"
 #include "season/about_box.h"
+#include "tools/file_converter.h"
 #include "season/error_report.h"
 #include "season/settings_controls.h"
 #include "season/string_table.h"
 #include "ui/about_dialog.h"
+#include "ui/converter/converter_dialog.h"
+#include "ui/laptimes/lap_times_tab.h"
 #include "ui/qt_text.h"
 #include "ui/settings_panel_widget.h"
 #include "ui/track_panel_widget.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -24,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -85,7 +90,7 @@ void MainWindow::buildActions() {
         {"mnuOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), true},
         {"mnuSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), true},
         {"mnuSaveas", "Save &as...", QKeySequence(), true},
-        {"mnuConvert", "File &Converter...", QKeySequence(), false},
+        {"mnuConvert", "File &Converter...", QKeySequence(), true},
         {"mnuImport", "&Import from GP2...", QKeySequence(Qt::CTRL | Qt::Key_I), false},
         {"mnuExport", "&Export to GP2...", QKeySequence(Qt::CTRL | Qt::Key_E), false},
         {"mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), true},
@@ -138,6 +143,7 @@ void MainWindow::buildActions() {
     connect(actions_["mnuToolbar"], &QAction::triggered, this, &MainWindow::setToolbarShown);
     connect(actions_["mnuStatusbar"], &QAction::triggered, this, &MainWindow::setStatusbarShown);
     connect(actions_["mnuReset"], &QAction::triggered, this, &MainWindow::resetRecords);
+    connect(actions_["mnuConvert"], &QAction::triggered, this, &MainWindow::openConverter);
     connect(actions_["mnuHelp"], &QAction::triggered, this, &MainWindow::showHelp);
     connect(actions_["mnuAbout"], &QAction::triggered, this, &MainWindow::showAbout);
     connect(actions_["mnuLFHome"], &QAction::triggered, this, [this] { ctx_.shell.openDocument(kHomePageAddress); });
@@ -255,6 +261,9 @@ void MainWindow::buildCentre() {
     tree_->setHeaderHidden(true);
     tree_->setMinimumWidth(200);
     tree_->installEventFilter(this);
+    // Lap-time rows are dropped onto the slots.
+    tree_->setAcceptDrops(true);
+    tree_->viewport()->installEventFilter(this);
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) { nodeChanged(current); });
 
     tabMain_ = new QTabWidget;
@@ -289,21 +298,13 @@ void MainWindow::buildCentre() {
     trackPanel_ = new TrackPanelWidget;
     settingsPanel_ = new SettingsPanelWidget(ctx_.prompter);
 
-    auto* lapTimes = new QWidget;
-    lapTimes->setObjectName(QStringLiteral("LapTimesTab"));
-    auto* lstTime = new QTreeWidget(lapTimes);
-    lstTime->setObjectName(QStringLiteral("lstTime"));
-    lstTime->setAccessibleName(tr("Lap times"));
-    lstTime->setRootIsDecorated(false);
-    lstTime->setHeaderLabels({tr("Pos."), tr("Track"), tr("Driver"), tr("Time"), tr("Type")});
-    auto* ltLayout = new QVBoxLayout(lapTimes);
-    ltLayout->addWidget(lstTime);
+    lapTimes_ = new LapTimesTab(ctx_);
 
     tabMain_->addTab(fileManager, tr("File Manager"));
     tabMain_->addTab(trackPanel_, tr("Track Data"));
     tabMain_->addTab(trackPanel_->menuPicsPage(), tr("Menu Pics"));
     tabMain_->addTab(settingsPanel_, tr("Performance Edit"));
-    tabMain_->addTab(lapTimes, tr("Lap Times"));
+    tabMain_->addTab(lapTimes_, tr("Lap Times"));
     tabMain_->setTabEnabled(1, false);
     tabMain_->setTabEnabled(2, false);
     tabMain_->setCurrentIndex(0);
@@ -490,6 +491,29 @@ void MainWindow::tabChanged(int index) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_->viewport()) {
+        // A lap-time row dragged from the "Lap Times" tab: its "Pos." as text.
+        const bool lapTimesShown = tabMain_->currentWidget() == lapTimes_;
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* drag = static_cast<QDragMoveEvent*>(event);
+                if (!lapTimesShown || !drag->mimeData()->hasText()) return false;
+                drag->setDropAction(Qt::CopyAction);
+                drag->accept();
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                if (!lapTimesShown || !drop->mimeData()->hasText()) return false;
+                drop->setDropAction(Qt::CopyAction);
+                drop->accept();
+                dropLapTime(drop->mimeData()->text(), drop->position().toPoint());
+                return true;
+            }
+            default: break;
+        }
+    }
     if (watched == tree_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         deleteSelectedNode();
@@ -672,16 +696,42 @@ void MainWindow::storeRecord(bool qualifying) {
     showLapTimes();
 }
 
-void MainWindow::showLapTimes() {
-    auto* list = tabMain_->widget(4)->findChild<QTreeWidget*>(QStringLiteral("lstTime"));
-    if (!list) return;
-    list->clear();
-    const LapTimeTable table = LoadTimeData(ctx_.appFolder);
-    for (std::size_t r = 0; r < table.size(); ++r) {
-        const LapTimeRow row = table.row(r);
-        new QTreeWidgetItem(list, {QString::fromStdString(row.pos()), fromCp1252(row.track), fromCp1252(row.driver),
-                                   fromCp1252(row.time), fromCp1252(row.type)});
+void MainWindow::showLapTimes() { lapTimes_->reload(); }
+
+void MainWindow::dropLapTime(const QString& text, const QPoint& position) {
+    QTreeWidgetItem* item = tree_->itemAt(position);
+    const std::string key = item ? item->data(0, kKeyRole).toString().toStdString() : std::string();
+    readPanels();
+    DropTime(ctx_, doc_, toCp1252(text), key);
+    trackPanel_->write(doc_.trackPanel);
+}
+
+void MainWindow::openConverter() {
+    auto* dialog = new ConverterDialog(ctx_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &ConverterDialog::timesAdded, this, &MainWindow::showLapTimes);
+    connect(dialog, &ConverterDialog::seasonConverted, this, [this, dialog](const QString& file) {
+        if (ctx_.prompter.message(kMsgOpenConvertedSeason, Buttons::YesNo, Icon::Question, kMessageTitle) !=
+            Answer::Yes)
+            return;
+        dialog->close();
+        openConvertedSeason(file);
+    });
+    dialog->open();
+}
+
+void MainWindow::openConvertedSeason(const QString& file) {
+    if (!askToSave()) return;
+    try {
+        OpenSeasonFile(ctx_, doc_, toPath(file));
+    } catch (const Error& e) {
+        ReportError(ctx_, "OpenFile", e);
+        return;
     }
+    rebuildTree();
+    showRecent();
+    updateCaption();
 }
 
 void MainWindow::quickExport() {

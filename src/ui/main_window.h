@@ -23,6 +23,7 @@ class QTreeWidgetItem;
 
 namespace lapforge::ui {
 
+class LapTimesTab;
 class SettingsPanelWidget;
 class TrackPanelWidget;
 
@@ -88,6 +89,9 @@ private:
     void resetRecords();
     void storeRecord(bool qualifying);
     void showLapTimes();
+    void dropLapTime(const QString& text, const QPoint& position);
+    void openConverter();
+    void openConvertedSeason(const QString& file);
     void quickExport();
     void quickImport();
     void reportLoadProblem(const std::optional<BadSetting>& problem);
@@ -109,6 +113,7 @@ private:
     QTabWidget* tabMain_ = nullptr;
     TrackPanelWidget* trackPanel_ = nullptr;
     SettingsPanelWidget* settingsPanel_ = nullptr;
+    LapTimesTab* lapTimes_ = nullptr;
     QLabel* statusName_ = nullptr;
     QLabel* statusVersion_ = nullptr;
     QLabel* statusDirectory_ = nullptr;

@@ -58,6 +58,36 @@ TEST(ClsDB, CountsAndReadsTheSameLinesOneByOneAndAtOnce) {
     }
 }
 
+// Read piece by piece, the lines are the same whatever the size of the
+// pieces: a CR LF, a line or an eight-byte step split between two pieces.
+TEST(ClsDB, StreamsTheSameLinesInPiecesOfAnySize) {
+    std::string mixed;
+    for (int i = 0; i < 40; ++i) {
+        mixed += std::string(static_cast<std::size_t>(i % 13), static_cast<char>('a' + i % 26));
+        mixed += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n";
+    }
+    const std::string cases[] = {"", "\r\n", "x", "a\r\nb", "a\r\n\r\nb\r\n", "a\n\rb", "a\r\r\n\n",
+                                 std::string("a\0b\x1a\r\n\xff\0", 8), mixed, mixed + "tail"};
+    TempDir dir;
+    const fs::path file = dir / "Time.lda";
+    const clsDB db;
+    for (const std::string& bytes : cases) {
+        writeFile(file, bytes);
+        const Lines expected = splitRecordLines(bytes);
+        for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{8},
+                                  std::size_t{9}, std::size_t{17}, clsDB::kStreamPiece}) {
+            Lines lines;
+            const std::size_t count =
+                db.forEachLine(file, [&](std::string_view line) { lines.emplace_back(line); }, piece);
+            EXPECT_EQ(lines, expected) << "piece " << piece;
+            EXPECT_EQ(count, expected.size());
+            EXPECT_EQ(db.countLines(file, piece), expected.size()) << "piece " << piece;
+        }
+    }
+    EXPECT_EQ(errorNumberOf([&] { db.countLines(dir / "missing.lda"); }), kErrFileNotFound);
+    EXPECT_EQ(errorNumberOf([&] { db.forEachLine(dir / "missing.lda", [](std::string_view) {}); }), kErrFileNotFound);
+}
+
 TEST(ClsDB, RecCountCreatesAMissingFileEmptyAndGetRecordDoesNot) {
     TempDir dir;
     clsDB db;

@@ -72,5 +72,36 @@ TEST(LapTimeTable, AnEmptyTableHasNoRows) {
     EXPECT_TRUE(static_cast<std::vector<LapTimeRow>>(table).empty());
 }
 
+// The list sorted by a column: the record numbers in the order of the rows.
+TEST(LapTimeTable, SortsRowsByAColumnKeepingFileOrderForEqualTexts) {
+    const LapTimeTable table(RecordLines("1:24.145;1999-06-19;Race;hill;Williams;Monza\r\n"
+                                         "1:18.002;1998-05-24;Qual;Alesi;Ferrari;imola\r\n"
+                                         "not a record\r\n"
+                                         "1:20.500;1997-08-24;Race;Hill;Benetton;Imola\r\n"
+                                         "0:59.999;1996-01-01;Qual;\xc4rt;Jordan;Aida\r\n"));
+    const struct {
+        Column column;
+        bool descending;
+        std::vector<std::uint32_t> order;
+    } cases[] = {
+        {Column::Pos, false, {0, 1, 2, 3, 4}},
+        {Column::Pos, true, {4, 3, 2, 1, 0}},
+        // "imola" and "Imola" are equal without case and keep file order; the
+        // line that is no record has an empty track and comes first.
+        {Column::Track, false, {2, 4, 1, 3, 0}},
+        {Column::Track, true, {0, 1, 3, 4, 2}},
+        // Bytes above 127 sort after A-Z.
+        {Column::Driver, false, {2, 1, 0, 3, 4}},
+        {Column::Time, false, {2, 4, 1, 3, 0}},
+        {Column::Time, true, {0, 3, 1, 4, 2}},
+        {Column::Type, false, {2, 1, 4, 0, 3}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sortedRowOrder(table, c.column, c.descending), c.order)
+            << LapTimeTable::heading(c.column) << (c.descending ? " descending" : " ascending");
+    }
+    EXPECT_TRUE(sortedRowOrder(LapTimeTable(), Column::Track, false).empty());
+}
+
 }  // namespace
 }  // namespace lapforge

@@ -424,7 +424,26 @@ private slots:
         QCOMPARE(q(h.shell.started[1].kind), QString("program"));
         QCOMPARE(q(h.shell.started[1].target), q((h.gp2Folder() / "gp2.exe").string()));
         QCOMPARE(q(h.shell.started[1].folder), q(h.gp2Folder().string()));
-        QVERIFY(!h.find<QMenu*>("mnuWeb")->menuAction()->isVisible());
+        // On the Web: the community sites, each opened by the desktop's browser.
+        QVERIFY(h.find<QMenu*>("mnuWeb")->menuAction()->isVisible());
+        const struct {
+            const char* name;
+            const char* caption;
+            const char* address;
+        } sites[] = {
+            {"mnuCommunity1", "Grand Prix 2 Knowledge Base", "https://grandprix2.de/"},
+            {"mnuCommunity2", "Track Editing Information Center", "http://waa63.ch/racesim/TEIC/start.html"},
+            {"mnuCommunity3", "GP2 Track Editor", "https://github.com/paulhoad/gp2trackeditor"},
+        };
+        for (const auto& site : sites) {
+            QAction* entry = h.action(site.name);
+            QVERIFY(entry->isVisible());
+            QCOMPARE(entry->text(), QString(site.caption));
+            entry->trigger();
+            QCOMPARE(q(h.shell.started.back().kind), QString("document"));
+            QCOMPARE(q(h.shell.started.back().target), QString(site.address));
+        }
+        QCOMPARE(h.action("mnuLFHome")->isVisible(), *kHomePageAddress != '\0');
 
         ui::AboutDialog about(5, h.shell);
         QCOMPARE(about.findChild<QLabel*>("lblAbout(3)")->text(), QString("You have used this program 5 times."));
@@ -490,9 +509,9 @@ private slots:
         h.type("txtQTeam", "Williams");
         h.find<QPushButton*>("cmdSaveQual")->click();
         QCOMPARE(q(readFile(h.ctx.appFolder / "Time.lda")), QString("1:24.145;1999-06-19;Qual;Hill;Williams;Monza\r\n"));
-        auto* list = h.find<QTreeWidget*>("lstTime");
-        QCOMPARE(list->topLevelItemCount(), 1);
-        QCOMPARE(list->topLevelItem(0)->text(2), QString("Hill"));
+        auto* list = h.find<QTreeView*>("lstTime");
+        QCOMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(list->model()->index(0, 2).data().toString(), QString("Hill"));
     }
 
     void fileFiltersForQtDialogs() {

@@ -2,8 +2,14 @@
 // LAPFORGE_SCREENSHOT_DIR (make screenshots); without it the test only
 // checks that every tab renders.
 #include "support/window_harness.h"
+#include "ui/converter/converter_dialog.h"
+#include "ui/files/folder_tree.h"
+#include "ui/laptimes/add_time_dialog.h"
 
+#include <QComboBox>
 #include <QImage>
+#include <QListWidget>
+#include <QPushButton>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -44,6 +50,25 @@ class ScreenshotTest : public QObject {
 private slots:
     void everyTab() {
         WindowHarness h;
+        // A lap-time database of a few seasons.
+        std::string times;
+        const char* const laps[][4] = {
+            {"1:18.744", "Interlagos", "M. Schumacher", "Benetton"},
+            {"1:11.317", "Aida", "A. Senna", "Williams"},
+            {"1:21.548", "Imola", "D. Hill", "Williams"},
+            {"1:20.230", "Monte Carlo", "G. Berger", "Ferrari"},
+            {"1:21.908", "Barcelona", "M. Hakkinen", "McLaren"},
+            {"1:26.178", "Montreal", "J. Alesi", "Ferrari"},
+        };
+        for (int season = 0; season < 40; ++season) {
+            for (const auto& lap : laps) {
+                times += std::string(lap[0]) + ";19" + std::to_string(94 + season % 6) + "-05-1" +
+                         std::to_string(season % 10) + ";" + (season % 2 ? "Race" : "Qual") + ";" + lap[2] + ";" +
+                         lap[3] + ";" + lap[1] + "\r\n";
+            }
+        }
+        fs::create_directories(h.ctx.appFolder);
+        writeFile(h.ctx.appFolder / "Time.lda", times);
         // A season with a few slots filled, as a user sees it.
         QVERIFY(h.start());
         const fs::path wc = h.window->document().WorkingCopy;
@@ -95,6 +120,39 @@ private slots:
         shoot("menu-pics");
         tabs->setCurrentIndex(3);
         shoot("performance-edit");
+        tabs->setCurrentIndex(4);
+        shoot("lap-times");
+
+        // The two dialogs of the Lap Times tab and the File menu, filled in.
+        auto shootDialog = [&](QWidget* dialog, const char* name) {
+            QVERIFY(dialog && dialog->isVisible());
+            QApplication::processEvents();
+            QPixmap shot = dialog->grab();
+            QVERIFY(!shot.isNull());
+            if (dir && *dir) QVERIFY(shot.save(QString::fromLocal8Bit(dir) + "/" + name + ".png"));
+        };
+        h.find<QPushButton*>("cmdAdd")->click();
+        auto* add = h.window->findChild<ui::AddTimeDialog*>("frmAddTime");
+        QTest::keyClicks(add->findChild<QLineEdit*>("txtTrack"), "Imola");
+        QTest::keyClicks(add->findChild<QLineEdit*>("txtTime"), "121548");
+        QTest::keyClicks(add->findChild<QLineEdit*>("txtDriver"), "D. Hill");
+        QTest::keyClicks(add->findChild<QLineEdit*>("txtTeam"), "Williams");
+        QTest::keyClicks(add->findChild<QLineEdit*>("txtDate"), "19940501");
+        shootDialog(add, "add-new-time");
+        add->reject();
+
+        const fs::path old = h.dir / "old seasons";
+        fs::create_directories(old);
+        writeFile(old / "season96.lfs", std::string(14288, ' '));
+        writeFile(old / "wtm.set", std::string(14336, '\0'));
+        writeFile(old / "database.tdb", std::string(126, ' '));
+        h.action("mnuConvert")->trigger();
+        auto* convert = h.window->findChild<ui::ConverterDialog*>("frmConvert");
+        convert->findChild<ui::FolderTree*>()->setFolder(QString::fromStdString(old.string()));
+        auto* files = convert->findChild<QListWidget*>("File1");
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(1)).center());
+        shootDialog(convert, "file-converter");
+        convert->reject();
         h.prompter.answers = {Answer::No};
     }
 };

@@ -2,6 +2,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
+#include "laptimes/cls_db.h"
 #include "laptimes/lap_time_database.h"
 #include "laptimes/lap_time_record.h"
 #include "platform/cp1252.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -144,50 +146,55 @@ private:
 
 int runList(Invocation& inv, const Arguments&) {
     CliSession session(inv);
-    LapTimeTable table;
-    try {
-        table = LoadTimeData(session.ctx().appFolder);
-    } catch (const Error& e) {
-        return databaseFailure(inv, session, e);
-    }
     using Column = LapTimeTable::Column;
     constexpr std::size_t kTrackWidth = 30, kDriverWidth = 23, kTimeWidth = 8;
-    const std::size_t posWidth = std::max<std::size_t>(4, std::to_string(table.size()).size());
-    const std::size_t blanks = posWidth + kTrackWidth + kDriverWidth + kTimeWidth + 4 * 2 + 1;
-
     ListWriter out(inv.out);
-    out.reserve(blanks);
-    std::size_t lineStart = out.used();
-    out.cell(LapTimeTable::heading(Column::Pos), posWidth);
-    out.text("  ");
-    out.cell(LapTimeTable::heading(Column::Track), kTrackWidth);
-    out.text("  ");
-    out.cell(LapTimeTable::heading(Column::Driver), kDriverWidth);
-    out.text("  ");
-    out.cell(LapTimeTable::heading(Column::Time), kTimeWidth);
-    out.text("  ");
-    out.cell(LapTimeTable::heading(Column::Type), 0);
-    out.endLine(lineStart);
+    try {
+        // Two passes over the file, piece by piece: the count sets the width
+        // of "Pos.", then each record is written while its piece is fresh.
+        const std::filesystem::path file = timeDatabasePath(session.ctx().appFolder);
+        const clsDB db;
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) db.RecCount(file);  // creates the empty database
+        const std::size_t count = db.countLines(file);
+        const std::size_t posWidth = std::max<std::size_t>(4, std::to_string(count).size());
+        const std::size_t blanks = posWidth + kTrackWidth + kDriverWidth + kTimeWidth + 4 * 2 + 1;
 
-    Counter pos;
-    for (std::size_t r = 0; r < table.size(); ++r) {
-        pos.next();
-        const std::string_view line = table.line(r);
-        const LapTimeFields f = table.fields(r);
-        const bool ascii = isAscii(line);
-        // The fields lie in the line, so its length bounds their text.
-        out.reserve(blanks + kMaxUtf8PerCp1252 * line.size());
-        lineStart = out.used();
-        out.cell(pos.text(), posWidth, true);
+        out.reserve(blanks);
+        std::size_t lineStart = out.used();
+        out.cell(LapTimeTable::heading(Column::Pos), posWidth);
         out.text("  ");
-        out.cell(f.track, kTrackWidth, ascii);
+        out.cell(LapTimeTable::heading(Column::Track), kTrackWidth);
         out.text("  ");
-        out.cell(f.driver, kDriverWidth, ascii);
+        out.cell(LapTimeTable::heading(Column::Driver), kDriverWidth);
         out.text("  ");
-        out.cell(f.time, kTimeWidth, ascii);
+        out.cell(LapTimeTable::heading(Column::Time), kTimeWidth);
         out.text("  ");
-        out.cell(f.type, 0, ascii);
-        out.endLine(lineStart);  // a line that is no record shows only its position
+        out.cell(LapTimeTable::heading(Column::Type), 0);
+        out.endLine(lineStart);
+
+        Counter pos;
+        db.forEachLine(file, [&](std::string_view line) {
+            pos.next();
+            const LapTimeFields f = splitLapTimeRecord(line).value_or(LapTimeFields{});
+            const bool ascii = isAscii(line);
+            // The fields lie in the line, so its length bounds their text.
+            out.reserve(blanks + kMaxUtf8PerCp1252 * line.size());
+            const std::size_t start = out.used();
+            out.cell(pos.text(), posWidth, true);
+            out.text("  ");
+            out.cell(f.track, kTrackWidth, ascii);
+            out.text("  ");
+            out.cell(f.driver, kDriverWidth, ascii);
+            out.text("  ");
+            out.cell(f.time, kTimeWidth, ascii);
+            out.text("  ");
+            out.cell(f.type, 0, ascii);
+            out.endLine(start);  // a line that is no record shows only its position
+        });
+    } catch (const Error& e) {
+        out.flush();
+        return databaseFailure(inv, session, e);
     }
     out.flush();
     return kOk;
