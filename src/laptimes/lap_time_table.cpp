@@ -1,6 +1,7 @@
 #include "laptimes/lap_time_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 namespace lapforge {
@@ -81,12 +82,42 @@ std::vector<std::uint32_t> sortedRowOrder(const LapTimeTable& table, LapTimeTabl
         if (descending) std::reverse(order.begin(), order.end());
         return order;
     }
-    std::vector<std::string_view> keys(count);
-    for (std::size_t r = 0; r < count; ++r) keys[r] = table.field(r, column);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int c = compareText(keys[a], keys[b]);
-        return descending ? c > 0 : c < 0;
+    // Each row's first sixteen bytes without case as two numbers, and its
+    // length: most comparisons are comparisons of numbers, and the text is
+    // looked at again only when both are longer and begin alike.
+    struct Key {
+        std::uint64_t high;
+        std::uint64_t low;
+        std::uint32_t row;
+        std::uint32_t length;
+    };
+    constexpr std::size_t kPrefix = 16;
+    std::vector<std::string_view> texts(count);
+    std::vector<Key> keys(count);
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::string_view text = table.field(r, column);
+        texts[r] = text;
+        std::uint64_t part[2] = {0, 0};
+        for (std::size_t i = 0; i < kPrefix; ++i)
+            part[i / 8] = part[i / 8] << 8 | (i < text.size() ? foldCase(text[i]) : 0u);
+        keys[r] = {part[0], part[1], static_cast<std::uint32_t>(r),
+                   static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX))};
+    }
+    auto compare = [&](const Key& a, const Key& b) {
+        if (a.high != b.high) return a.high < b.high ? -1 : 1;
+        if (a.low != b.low) return a.low < b.low ? -1 : 1;
+        if (a.length <= kPrefix || b.length <= kPrefix) {
+            // The shorter text is the beginning of the other (or equal to it).
+            return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+        }
+        return compareText(texts[a.row].substr(kPrefix), texts[b.row].substr(kPrefix));
+    };
+    // Equal texts keep file order in both directions.
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        const int c = descending ? -compare(a, b) : compare(a, b);
+        return c != 0 ? c < 0 : a.row < b.row;
     });
+    for (std::size_t i = 0; i < count; ++i) order[i] = keys[i].row;
     return order;
 }
 

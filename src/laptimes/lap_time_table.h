@@ -74,8 +74,8 @@ private:
 // numbers, row by row.  "Pos." sorts by record number; the text columns by
 // their bytes without regard to the case of A-Z, equal texts staying in file
 // order.  Descending reverses the order of the texts, equal texts still in
-// file order.  One field view per row is taken once, so a million rows sort
-// in well under a second.
+// file order.  Each row's field is looked up once and its beginning kept as
+// numbers, so a million rows sort in well under a second.
 std::vector<std::uint32_t> sortedRowOrder(const LapTimeTable& table, LapTimeTable::Column column, bool descending);
 
 }  // namespace lapforge

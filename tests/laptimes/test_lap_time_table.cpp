@@ -101,6 +101,15 @@ TEST(LapTimeTable, SortsRowsByAColumnKeepingFileOrderForEqualTexts) {
             << LapTimeTable::heading(c.column) << (c.descending ? " descending" : " ascending");
     }
     EXPECT_TRUE(sortedRowOrder(LapTimeTable(), Column::Track, false).empty());
+
+    // Names that begin alike beyond their first sixteen characters.
+    const LapTimeTable longNames(RecordLines("1:00.000;1999-01-01;Qual;x;y;Spa-Francorchamps B\r\n"
+                                             "1:00.000;1999-01-01;Qual;x;y;spa-francorchamps a\r\n"
+                                             "1:00.000;1999-01-01;Qual;x;y;Spa-Francorchamps\r\n"
+                                             "1:00.000;1999-01-01;Qual;x;y;Spa-Francorcham\r\n"
+                                             "1:00.000;1999-01-01;Qual;x;y;SPA-FRANCORCHAMPS B\r\n"));
+    EXPECT_EQ(sortedRowOrder(longNames, Column::Track, false), (std::vector<std::uint32_t>{3, 2, 1, 0, 4}));
+    EXPECT_EQ(sortedRowOrder(longNames, Column::Track, true), (std::vector<std::uint32_t>{0, 4, 1, 2, 3}));
 }
 
 }  // namespace

@@ -143,7 +143,8 @@ TEST(AboutBox, UsageLineAndCreditsTicker) {
     EXPECT_EQ(nextCreditsEntry(1), 2);
     EXPECT_EQ(nextCreditsEntry(count - 1), count);
     EXPECT_EQ(nextCreditsEntry(count), 1);
-    EXPECT_FALSE(webEntriesShown());
+    // The community sites are always there, so the submenu is shown.
+    EXPECT_TRUE(webEntriesShown());
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ private slots:
             {"mnuOpen", "&Open...", "Ctrl+O", true},
             {"mnuSave", "&Save", "Ctrl+S", true},
             {"mnuSaveas", "Save &as...", "", true},
-            {"mnuConvert", "File &Converter...", "", false},
+            {"mnuConvert", "File &Converter...", "", true},
             {"mnuImport", "&Import from GP2...", "Ctrl+I", false},
             {"mnuExport", "&Export to GP2...", "Ctrl+E", false},
             {"mnuExit", "E&xit", "Ctrl+Q", true},

@@ -2,6 +2,8 @@
 
 #include "ui/qt_text.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMimeData>
 
 #include <utility>
@@ -69,6 +71,9 @@ Qt::ItemFlags LapTimeModel::flags(const QModelIndex& index) const {
 void LapTimeModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= LapTimeTable::kColumnCount) return;
     if (column == sortColumn_ && order == sortOrder_) return;
+    // A list of some hundred thousand rows takes a moment.
+    const bool large = table_.size() >= 100000;
+    if (large) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // Persistent indexes (the selection, the current row) follow their records.
     const QModelIndexList before = persistentIndexList();
@@ -89,6 +94,7 @@ void LapTimeModel::sort(int column, Qt::SortOrder order) {
         changePersistentIndexList(before, after);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (large) QGuiApplication::restoreOverrideCursor();
 }
 
 QStringList LapTimeModel::mimeTypes() const { return {QStringLiteral("text/plain")}; }
