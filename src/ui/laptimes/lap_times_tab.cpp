@@ -39,7 +39,7 @@ LapTimesTab::LapTimesTab(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     QHeaderView* header = list_->header();
     header->setStretchLastSection(false);
     const QFontMetrics metrics = list_->fontMetrics();
-    const int widths[] = {9, 30, 23, 10, 6};
+    const int widths[] = {7, 20, 17, 9, 5};
     for (int c = 0; c < 5; ++c) header->resizeSection(c, metrics.horizontalAdvance(QString(widths[c], u'0')) + 12);
 
     cmdAdd_ = new QPushButton(tr("&Add New"), this);
