@@ -3,11 +3,13 @@
 #include "gp2/checksum.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "season/gp2_writer_lock.h"
 #include "season/restore_point.h"
 
 namespace lapforge {
 
 ChecksumRepair RepairChecksum(AppContext& ctx, const std::filesystem::path& file) {
+    const FolderLock writerLock = lockGP2FolderFor(ctx, file);
     const std::string bytes = readFileBytes(file);
     const std::string repaired = checksum::repaired(bytes);  // refuses a file of fewer than five bytes
     ChecksumRepair result;

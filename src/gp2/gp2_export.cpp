@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "season/error_report.h"
+#include "season/gp2_writer_lock.h"
 
 #include <cctype>
 #include <optional>
@@ -115,6 +116,16 @@ std::string textBlockTooLong(const TextBlock& installed, std::size_t room, const
 
 ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions& options) {
     ExportResult r;
+    // One writer at a time, from the first read of GP2 to the last write.
+    FolderLock writerLock;
+    try {
+        writerLock = lockGP2Folder(ctx);
+    } catch (const Error& e) {
+        r.status = ExportStatus::CheckFailed;
+        r.message = e.description();
+        ctx.prompter.message(r.message, Buttons::OK, Icon::Exclamation, kMessageTitle);
+        return r;
+    }
     const fs::path& wc = doc.WorkingCopy;
     auto key = [&](const std::string& section, const std::string& name) { return ctx.misc.ReadINI(section, name, wc); };
 
@@ -132,6 +143,16 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     const bool timesOn = options.chkTimes && savPath;
     const bool settingsOn = options.chkSettings && savPath;
     const bool dosOn = options.chkDosPath && !key(kMisc, "ExePath").empty();
+    // Without f1gstate.sav the boxes that write into it are left out; the
+    // user hears so.
+    if (!savPath && (options.chkTimes || options.chkSettings)) {
+        std::string what = options.chkTimes && options.chkSettings ? "the lap records and the GP2 settings"
+                           : options.chkTimes                       ? "the lap records"
+                                                                    : "the GP2 settings";
+        r.warnings.push_back(std::string(kGameState) + " was not found in " + ctx.gp2Folder.string() + ": " + what +
+                             (options.chkSettings ? " (the quick-race length among them)" : "") +
+                             " were not written.");
+    }
 
     // ---- Check and plan: every input read, every target resolved. ----
     std::vector<std::string> problems;
@@ -285,7 +306,9 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         return r;
     }
 
-    // A slot's file that is no GP2 track file is copied only when the user says so.
+    // A slot's file that is no GP2 track file is copied only when the user
+    // says so, and is named once it was.
+    std::vector<std::string> copiedNonTracks;
     for (const CircuitCopy& c : copies) {
         if (!options.isTrackFile || options.isTrackFile(c.source)) continue;
         const std::string text = trackSection(c.slot) + ": " + c.source.string() + " " + kNotATrackCopyAnyway;
@@ -295,6 +318,9 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
                         " is not a GP2 track file.";
             return r;
         }
+        copiedNonTracks.push_back(trackSection(c.slot) + ": " + c.source.string() +
+                                          " is not a GP2 track file; it was copied over " + c.target.string() +
+                                          " as asked.");
     }
 
     // The DOS utilities the user has to supply.
@@ -374,6 +400,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     }
     for (const FileChange& c : plan.changes.changes) r.written.push_back(c.target);
     for (std::string& w : plan.warningsAfterWrite) r.warnings.push_back(std::move(w));
+    for (std::string& w : copiedNonTracks) r.warnings.push_back(std::move(w));
     if (!r.batchFile.empty()) {
         r.batchLines = plan.batch;
         r.written.push_back(r.batchFile);

@@ -7,6 +7,7 @@
 #include "gp2/gp2_release.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "season/gp2_writer_lock.h"
 
 namespace lapforge {
 namespace {
@@ -26,6 +27,7 @@ std::filesystem::path openableExe(AppContext& ctx) {
 
 QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool startBatch) {
     QuickExportResult result;
+    const FolderLock writerLock = lockGP2Folder(ctx);
     const std::filesystem::path exePath = openableExe(ctx);
     const std::filesystem::path sav = gameStatePath(ctx.gp2Folder);
 

@@ -2,6 +2,7 @@
 
 #include "laptimes/record_lines.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/large_buffer.h"
 
 #include <algorithm>
@@ -207,6 +208,8 @@ void clsDB::SaveNew(const fs::path& file, const std::string& data) const {
     if (fs::is_directory(file, ec)) {
         throw Error(kErrFileIO, "Path/File access error", kSource);
     }
+    // Through a link to the file it names; a device, FIFO or socket is refused.
+    writeTarget(file);
     bool needLineEnd = false;
     if (fs::exists(file, ec)) {
         std::ifstream in(file, std::ios::binary | std::ios::ate);
@@ -217,22 +220,21 @@ void clsDB::SaveNew(const fs::path& file, const std::string& data) const {
             needLineEnd = last != '\n' && last != '\r';
         }
     }
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    if (!out) throw Error(kErrPermissionDenied, "Permission denied", kSource);
     std::string text;
     if (needLineEnd) text += kLineEnd;
     text += data;
     text += kLineEnd;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) throw Error(kErrFileIO, "Path/File access error", kSource);
+    appendFileBytes(file, text);
 }
 
 std::int32_t clsDB::RecCount(const fs::path& file) const {
     std::error_code ec;
-    if (!fs::exists(file, ec)) {
-        std::ofstream create(file, std::ios::binary | std::ios::app);
-        if (!create) throw Error(kErrPathNotFound, "Path not found", kSource);
+    if (!fs::exists(fs::symlink_status(file, ec))) {
+        try {
+            appendFileBytes(file, "");
+        } catch (const Error&) {
+            throw Error(kErrPathNotFound, "Path not found", kSource);
+        }
     }
     std::int32_t count = 0;
     forEachRecordLine(readExisting(file).view(), [&](std::size_t, std::size_t) {
@@ -256,26 +258,10 @@ void clsDB::DeleteRecord(const fs::path& file, const fs::path& TempFile, std::in
         kept += kLineEnd;
     }
 
-    std::error_code ec;
-    {
-        // Truncating: a temporary file left by an interrupted deletion must
-        // not end up in front of the records.
-        std::ofstream out(TempFile, std::ios::binary | std::ios::trunc);
-        if (!out) throw Error(kErrPermissionDenied, "Permission denied", kSource);
-        out.write(kept.data(), static_cast<std::streamsize>(kept.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(TempFile, ec);
-            throw Error(kErrFileIO, "Path/File access error", kSource);
-        }
-    }
-    fs::rename(TempFile, file, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(TempFile, ignored);
-        throw Error(kErrFileIO, "Path/File access error: " + ec.message(), kSource);
-    }
+    // A temporary file left by an interrupted deletion is replaced, never
+    // put in front of the records.  Through a link, the file it names is
+    // rewritten in its own folder.
+    writeFileAtomic(file, kept, TempFile);
 }
 
 std::vector<std::string> clsDB::readAll(const fs::path& file) const {

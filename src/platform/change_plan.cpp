@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -14,7 +15,7 @@ namespace {
 
 // Opens the file for writing without changing it, as the write will.
 bool opensForWriting(const fs::path& file) {
-    const int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     close(fd);
     return true;
@@ -40,12 +41,19 @@ std::string checkPatched(const FileChange& c) {
 
 std::string checkReplaced(const FileChange& c) {
     std::error_code ec;
-    const fs::file_status st = fs::symlink_status(c.target, ec);
-    const fs::path folder = c.target.parent_path();
+    if (fs::is_directory(fs::symlink_status(c.target, ec))) return c.target.string() + " is a folder, not a file.";
+    // A link is followed: the file it names is replaced, in its own folder.
+    fs::path file;
+    try {
+        file = writeTarget(c.target);
+    } catch (const Error& e) {
+        return e.description();
+    }
+    const fs::file_status st = fs::symlink_status(file, ec);
+    const fs::path folder = file.parent_path();
     if (fs::exists(st)) {
-        if (fs::is_directory(st)) return c.target.string() + " is a folder, not a file.";
         if (!fs::is_regular_file(st)) return c.target.string() + " is not a file.";
-        if (!isWritable(c.target)) return c.target.string() + " is read-only: make it writable and try again.";
+        if (!isWritable(file)) return c.target.string() + " is read-only: make it writable and try again.";
     }
     if (!fs::is_directory(folder, ec)) return "The folder " + folder.string() + " was not found.";
     if (access(folder.c_str(), W_OK | X_OK) != 0) return "The folder " + folder.string() + " cannot be written.";
@@ -90,8 +98,14 @@ std::vector<std::string> checkChangePlan(const ChangePlan& plan) {
 }
 
 void FileLayer::patchInPlace(const fs::path& file, const std::vector<BytePatch>& patches) {
-    const int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    // Never blocks on a FIFO, and writes only into a regular file.
+    const int fd = open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw Error(kErrPermissionDenied, "Permission denied: " + file.string(), "FileLayer");
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        throw Error(kErrPermissionDenied, "Permission denied: " + file.string() + " is not a file", "FileLayer");
+    }
     for (const BytePatch& p : patches) {
         std::size_t done = 0;
         while (done < p.bytes.size()) {

@@ -3,9 +3,13 @@
 #include "platform/error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -53,8 +57,6 @@ std::optional<fs::path> findEntry(const fs::path& folder, const std::string& nam
     return found;
 }
 
-std::string errnoText(const std::error_code& ec) { return ec.message(); }
-
 }  // namespace
 
 std::optional<fs::path> findNoCase(const fs::path& base, const std::string& relative) {
@@ -93,65 +95,208 @@ fs::path joinPath(const fs::path& folder, const std::string& name) {
     return folder / name;
 }
 
+namespace {
+
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// At most this many links are followed, as the system does before it
+// reports a loop.
+constexpr int kMaxLinks = 40;
+
+constexpr const char* kTempSuffix = ".lapforge-tmp";
+
+// A temporary file older than this was left by an interrupted write: no
+// write of the program takes that long.
+constexpr auto kStaleAfter = std::chrono::minutes(10);
+
+void closeQuietly(int fd) {
+    if (fd >= 0) close(fd);
+}
+
+// Writes all bytes to fd; false on failure.
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Removes the temporary files of `file` that interrupted writes left: the
+// older fixed name at once, the numbered ones once they are stale.
+void removeStaleTemporariesOf(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    fs::remove(folder / ("." + name + kTempSuffix), ec);
+    const std::string prefix = "." + name + ".";
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0 || !isWriteTemporary(entry))
+            continue;
+        std::error_code tec;
+        const auto written = fs::last_write_time(it->path(), tec);
+        if (!tec && now - written > kStaleAfter) fs::remove(it->path(), tec);
+    }
+}
+
+}  // namespace
+
+std::string notAFileKind(const fs::path& file) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0) return errno == ELOOP ? "a link loop" : "";
+    return S_ISREG(st.st_mode) ? "" : kindOf(st.st_mode);
+}
+
+fs::path writeTarget(const fs::path& file) {
+    fs::path current = file;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (lstat(current.c_str(), &st) != 0) {
+            if (errno == ELOOP) break;
+            return current;  // missing (made by the write) or unreachable (the write names why)
+        }
+        if (S_ISREG(st.st_mode)) return current;
+        if (!S_ISLNK(st.st_mode)) {
+            const std::string via = current == file ? "" : " (a link to " + current.string() + ")";
+            if (S_ISDIR(st.st_mode) && via.empty()) {
+                throw Error(kErrPermissionDenied, "Permission denied: " + file.string() + " is a folder");
+            }
+            throw Error(kErrPermissionDenied, "Permission denied: " + file.string() + via + " is " +
+                                                  kindOf(st.st_mode) + ", not a file; it was not written.");
+        }
+        if (links >= kMaxLinks) break;
+        std::error_code ec;
+        const fs::path link = fs::read_symlink(current, ec);
+        if (ec) break;
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    throw Error(kErrPermissionDenied, "Permission denied: " + file.string() +
+                                          " is a link loop (its symbolic links lead in a circle); it was not written.");
+}
+
+bool isWriteTemporary(const std::string& name) {
+    const std::string suffix = kTempSuffix;
+    return name.size() > suffix.size() + 1 && name[0] == '.' &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void removeInterruptedWrites(const fs::path& folder) {
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code tec;
+        if (isWriteTemporary(it->path().filename().string()) && !it->is_directory(tec)) stale.push_back(it->path());
+    }
+    for (const fs::path& p : stale) fs::remove(p, ec);
+}
+
 std::string readFileBytes(const fs::path& file) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
+        const std::string kind = notAFileKind(file);
+        if (!kind.empty() && kind != "a folder") {
+            throw Error(kErrFileIO, "Cannot read " + file.string() + ": it is " + kind + ", not a file");
+        }
         throw Error(kErrFileNotFound, "File not found: " + file.string());
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Error(kErrFileIO, "Cannot read " + file.string());
-    // Read in large pieces: a byte-wise read is slow on a 6 MB gp2.exe.
-    std::string bytes;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    // Never blocks: a FIFO put there since the test above is refused below.
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw Error(kErrFileIO, "Cannot read " + file.string());
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        throw Error(kErrFileIO, "Cannot read " + file.string());
     }
-    if (in.bad()) throw Error(kErrFileIO, "Cannot read " + file.string());
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    // Read in large pieces: a byte-wise read is slow on a 6 MB gp2.exe.
+    char buffer[1 << 16];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            throw Error(kErrFileIO, "Cannot read " + file.string());
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
     return bytes;
 }
 
-void writeFileAtomic(const fs::path& target, const std::string& bytes) {
+void writeFileAtomic(const fs::path& target, const std::string& bytes, const fs::path& tempFile) {
     std::error_code ec;
     // A link is followed, so the file it names is replaced and the link stays.
-    fs::path file = target;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path real = fs::canonical(target, ec);
-        if (!ec) file = real;
-        ec.clear();
-    }
+    const fs::path file = writeTarget(target);
     fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     if (!fs::is_directory(folder, ec)) {
         throw Error(kErrPathNotFound, "Path not found: " + folder.string());
     }
-    if (fs::is_directory(file, ec)) {
-        throw Error(kErrPermissionDenied, "Permission denied: " + file.string() + " is a folder");
-    }
     // A read-only target stays read-only: the rename would replace it anyway.
-    if (fs::exists(file, ec) && !isWritable(file)) {
+    struct stat old {};
+    const bool existed = stat(file.c_str(), &old) == 0;
+    if (existed && !isWritable(file)) {
         throw Error(kErrPermissionDenied, "Permission denied: " + file.string());
     }
-    fs::path temp = folder / ("." + file.filename().string() + ".lapforge-tmp");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw Error(kErrPermissionDenied, "Permission denied: " + file.string());
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            throw Error(kErrFileIO, "Cannot write " + file.string());
+    const std::string name = file.filename().string();
+    fs::path temp;
+    int fd = -1;
+    if (!tempFile.empty() && tempFile.parent_path() == file.parent_path()) {
+        // A file of that name left by an interrupted write goes first.
+        fs::remove(tempFile, ec);
+        temp = tempFile;
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } else {
+        removeStaleTemporariesOf(folder, name);
+        // A name of its own, so that two writers of one file never share a
+        // temporary file.
+        static std::atomic<unsigned> counter{0};
+        for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+            temp = folder / ("." + name + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) +
+                             kTempSuffix);
+            fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST) break;
         }
     }
-    // The replaced file keeps its permissions.
-    fs::file_status old = fs::status(file, ec);
-    if (!ec && fs::exists(old)) fs::permissions(temp, old.permissions(), ec);
-    ec.clear();
-    fs::rename(temp, file, ec);
-    if (ec) {
+    if (fd < 0) throw Error(kErrPermissionDenied, "Permission denied: " + file.string());
+    auto fail = [&](const std::string& why) {
+        closeQuietly(fd);
         std::error_code ignored;
         fs::remove(temp, ignored);
-        throw Error(kErrFileIO, "Cannot write " + file.string() + ": " + errnoText(ec));
+        throw Error(kErrFileIO, "Cannot write " + file.string() + why);
+    };
+    if (!writeAll(fd, bytes)) fail("");
+    // The replaced file keeps its permissions.
+    if (existed) fchmod(fd, old.st_mode & 07777);
+    const int closed = close(fd);
+    fd = -1;
+    if (closed != 0) fail("");
+    if (rename(temp.c_str(), file.c_str()) != 0) {
+        fail(": " + std::error_code(errno, std::generic_category()).message());
     }
+}
+
+void appendFileBytes(const fs::path& target, const std::string& bytes) {
+    const fs::path file = writeTarget(target);
+    const int fd = open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) throw Error(kErrPermissionDenied, "Permission denied: " + file.string());
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        throw Error(kErrPermissionDenied, "Permission denied: " + file.string() + " is not a file");
+    }
+    const bool ok = writeAll(fd, bytes);
+    if (close(fd) != 0 || !ok) throw Error(kErrFileIO, "Cannot write " + file.string());
 }
 
 void copyFileAtomic(const fs::path& source, const fs::path& target) {

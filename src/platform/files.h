@@ -21,14 +21,43 @@ fs::path resolveNoCase(const fs::path& base, const std::string& relative);
 // Joins a folder and a name; a root folder never gives a doubled separator.
 fs::path joinPath(const fs::path& folder, const std::string& name);
 
-// The whole file as bytes.  Throws Error 53 when the file does not exist and
-// Error 75 when it cannot be read.
+// The whole file as bytes.  Throws Error 53 when the file does not exist (or
+// is a folder) and Error 75 when it cannot be read or is no regular file (a
+// device, a FIFO, a socket: never opened).
 std::string readFileBytes(const fs::path& file);
 
-// Writes the bytes into a temporary file beside `file` and renames it over
-// `file`, so a reader never sees half a file.  Throws Error on failure and
-// leaves the old file as it was.
-void writeFileAtomic(const fs::path& file, const std::string& bytes);
+// The file a write of `file` replaces: `file` itself, or the file its
+// symbolic link names (through any chain of links; a link to a missing file
+// gives that file, which the write then creates).  Throws Error 70 naming
+// `file` when the links lead in a circle or when what it names exists and is
+// no regular file (a folder, a device, a FIFO, a socket): such a thing is
+// never replaced.
+fs::path writeTarget(const fs::path& file);
+
+// What `file` is when it exists and is not a regular file ("a folder", "a
+// device", "a FIFO (named pipe)", "a socket", "a link loop"); "" otherwise.
+// Links are followed.
+std::string notAFileKind(const fs::path& file);
+
+// Writes the bytes into a temporary file beside the file that `file` names
+// (writeTarget) and renames it over that file, so a reader never sees half a
+// file and a link stays a link.  The temporary file is `tempFile` when that
+// lies in the same folder, else a new hidden ".<name>.<n>.lapforge-tmp".
+// Throws Error on failure and leaves the old file as it was.
+void writeFileAtomic(const fs::path& file, const std::string& bytes, const fs::path& tempFile = {});
+
+// Appends the bytes to `file` (through a link to the file it names), making
+// it when missing.  A target that is no regular file is refused like
+// writeFileAtomic refuses it, and nothing is written.  Throws Error.
+void appendFileBytes(const fs::path& file, const std::string& bytes);
+
+// True for the name of a temporary file that writeFileAtomic makes.
+bool isWriteTemporary(const std::string& name);
+
+// Removes the temporary files that interrupted writes left in `folder` (not
+// below it).  Only for a folder nobody else is writing into at the time (one
+// whose writer lock is held).
+void removeInterruptedWrites(const fs::path& folder);
 
 // Copies `source` over `target` the same way.  Throws Error on failure.
 void copyFileAtomic(const fs::path& source, const fs::path& target);

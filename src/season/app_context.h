@@ -8,6 +8,7 @@
 #include "season/misc.h"
 #include "season/registry.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace lapforge {
@@ -24,6 +25,8 @@ struct AppContext {
     std::filesystem::path appFolder;  // Mall.lda, Time.lda, LFLog.txt, File/, Bat/, Help/, GP2Utils/
     std::filesystem::path gp2Folder;  // "" until known
     int gp2Release = 0;               // 1..7 after a successful detection
+    // How long a writer waits while another Lapforge writes into the GP2 folder.
+    std::chrono::milliseconds writerWait{3000};
 
     Prompter& prompter;
     Shell& shell;

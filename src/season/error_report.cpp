@@ -1,5 +1,7 @@
 #include "season/error_report.h"
 
+#include "platform/files.h"
+
 #include <cstdio>
 #include <fstream>
 
@@ -33,12 +35,10 @@ std::string errorBoxText(const Error& error) {
 }
 
 void ReportError(AppContext& ctx, const std::string& name, const Error& error) {
-    {
-        std::ofstream log(ctx.logFile(), std::ios::binary | std::ios::app);
-        if (log) {
-            log << errorLogLine(ctx.clock.now(), name, error);
-            log.flush();
-        }
+    try {
+        appendFileBytes(ctx.logFile(), errorLogLine(ctx.clock.now(), name, error));
+    } catch (const Error&) {
+        // A log that cannot be written does not hide the error box.
     }
     ctx.prompter.message(errorBoxText(error), Buttons::OK, Icon::Critical, "Error");
 }

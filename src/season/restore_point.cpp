@@ -1,5 +1,7 @@
 #include "season/restore_point.h"
 
+#include "season/gp2_writer_lock.h"
+
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/sha256.h"
@@ -262,6 +264,7 @@ std::vector<RestorePoint> ListRestorePoints(const AppContext& ctx) {
 }
 
 RestoreOutcome RestoreFromPoint(AppContext& ctx, const std::string& id, bool force) {
+    const FolderLock writerLock = lockGP2Folder(ctx);  // one writer at a time
     const std::vector<RestorePoint> all = ListRestorePoints(ctx);
     auto it = id.empty() ? all.begin()
                          : std::find_if(all.begin(), all.end(), [&](const RestorePoint& p) { return p.id == id; });

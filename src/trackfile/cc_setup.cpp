@@ -1,6 +1,7 @@
 #include "trackfile/cc_setup.h"
 
 #include "gp2/batch_runner.h"
+#include "platform/files.h"
 #include "season/error_report.h"
 #include "trackfile/track_bytes.h"
 #include "trackfile/track_messages.h"
@@ -233,9 +234,10 @@ std::optional<CCSetupDialog> OpenCCSetup(AppContext& ctx, const fs::path& path) 
 }
 
 void ReportCCSetupLoadError(AppContext& ctx, const Error& error) {
-    {
-        std::ofstream log(ctx.logFile(), std::ios::binary | std::ios::app);
-        if (log) log << errorLogLine(ctx.clock.now(), "frmCCSetup_Load", error);
+    try {
+        appendFileBytes(ctx.logFile(), errorLogLine(ctx.clock.now(), "frmCCSetup_Load", error));
+    } catch (const Error&) {
+        // A log that cannot be written does not hide the error box.
     }
     ctx.prompter.message("Error Number: " + std::to_string(error.number()) + "\nError Description: " +
                              error.description() + "\nError Source: " + error.source(),

@@ -1,5 +1,6 @@
 #include "trackfile/track_bytes.h"
 
+#include "platform/change_plan.h"
 #include "platform/error.h"
 
 #include <algorithm>
@@ -38,13 +39,12 @@ void writeTrackBytes(const fs::path& path, std::uintmax_t offset, const std::str
     trackFileSize(path, source);
     std::error_code ec;
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
-    // in|out opens an existing file without truncating it and never creates one.
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!file) throw Error(kErrFileIO, "Cannot open " + path.string() + " for writing", source);
-    file.seekp(static_cast<std::streamoff>(offset));
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.flush();
-    if (!file) throw Error(kErrFileIO, "Cannot write " + path.string(), source);
+    // In place, into an existing regular file only (never created, never a FIFO or device).
+    try {
+        defaultFileLayer().patchInPlace(path, {BytePatch{offset, bytes}});
+    } catch (const Error& e) {
+        throw Error(kErrFileIO, e.description(), source);
+    }
 }
 
 std::size_t findIgnoringCase(const std::string& text, const std::string& needle, std::size_t from) {

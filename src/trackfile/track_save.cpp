@@ -4,6 +4,7 @@
 #include "gp2/checksum.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "season/gp2_writer_lock.h"
 
 #include <system_error>
 
@@ -51,6 +52,14 @@ TrackSaveResult SaveTrackPatches(AppContext& ctx, const fs::path& path, const st
     std::error_code ec;
     const fs::path target = fs::absolute(path, ec);
     if (ec) return notChanged("Cannot find " + path.string());
+    // A track file inside the GP2 folder: one writer at a time there.
+    FolderLock writerLock;
+    try {
+        writerLock = lockGP2FolderFor(ctx, target);
+    } catch (const Error& e) {
+        ctx.prompter.message(e.description(), Buttons::OK, Icon::Exclamation, kMessageTitle);
+        return result;
+    }
     if (fs::is_regular_file(target, ec)) fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
 
     ChangePlan plan;

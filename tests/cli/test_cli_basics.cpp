@@ -41,6 +41,14 @@ TEST(CliBasics, EveryCommandHasItsHelp) {
     }
     ProcessResult r = runCli({"quick-export", "--help"});
     EXPECT_NE(r.out.find("  --no-run "), std::string::npos) << r.out;
+    // --yes answers the question about the utilities only; a file that is no
+    // track has its own option.
+    r = runCli({"export", "--help"});
+    EXPECT_NE(r.out.find("--yes"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("go on without lfcheck.exe or gp2hipic.exe when GP2Utils lacks them\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("--copy-non-track"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("copy a slot's file that is no GP2 track file all the same"), std::string::npos) << r.out;
 }
 
 TEST(CliBasics, TheReadmeListsEveryCommandAndOptionOfTheHelp) {

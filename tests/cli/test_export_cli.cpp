@@ -1,6 +1,7 @@
 #include "gp2/short_temp_dir.h"
 #include "demo/synthetic_install.h"
 #include "platform/dos_path.h"
+#include "platform/folder_lock.h"
 #include "season/profile.h"
 #include "support/gp2_fixture.h"
 #include "support/run_process.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <regex>
 
@@ -134,21 +136,48 @@ TEST_F(ExportCli, AFailedCheckWritesNothing) {
     EXPECT_EQ(r.out, "");
 }
 
-TEST_F(ExportCli, AFileThatIsNoTrackNeedsYes) {
-    writeFile(dir / "tracks" / "t2.dat", "30 KB of anything but a track");
+TEST_F(ExportCli, AFileThatIsNoTrackIsCopiedOnlyWithItsOwnOptionAndIsNamed) {
+    const fs::path t2 = dir / "tracks" / "t2.dat";
+    writeFile(t2, "30 KB of anything but a track");
     auto before = snapshot(gp2.folder);
 
-    ProcessResult r = cli({"export", season.string(), "--no-run"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Track 2: " + (dir / "tracks" / "t2.dat").string() + " is not a GP2 track file."),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("--yes"), std::string::npos) << r.err;
-    EXPECT_TRUE(snapshot(gp2.folder) == before);
+    // --yes answers only the question about the utilities.
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, std::vector<std::string>{"--yes"}}) {
+        std::vector<std::string> args = {"export", season.string(), "--no-run"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ProcessResult r = cli(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "lapforge-cli: cannot answer the question \"Track 2: " + t2.string() +
+                             " is not a GP2 track file. Copy it into GP2 all the same?\" here: use --copy-non-track\n");
+        EXPECT_TRUE(snapshot(gp2.folder) == before);
+    }
 
-    r = cli({"export", season.string(), "--no-run", "--yes"});
+    ProcessResult r = cli({"export", season.string(), "--no-run", "--copy-non-track"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(circuit(2), "30 KB of anything but a track");
+    EXPECT_EQ(r.err, "warning: Track 2: " + t2.string() + " is not a GP2 track file; it was copied over " +
+                         gp2.circuits[1].string() + " as asked.\n");
+}
+
+// Two processes: this test stands for a window that is writing into GP2.
+TEST_F(ExportCli, ASecondWriterIsTurnedAwayWhileAnotherWritesIntoTheGP2Folder) {
+    auto before = snapshot(gp2.folder);
+    {
+        const FolderLock window = FolderLock::take(gp2.folder, dir / "window app", std::chrono::milliseconds(0));
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"export", season.string(), "--no-run"},
+                                                     std::vector<std::string>{"restore"}}) {
+            ProcessResult r = cli(args);
+            EXPECT_EQ(r.status, 1) << args[0];
+            EXPECT_NE(r.err.find("Nothing was written: another Lapforge is writing into this GP2 folder (" +
+                                 gp2.folder.string() + ")."),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(r.out, "") << args[0];
+            EXPECT_TRUE(snapshot(gp2.folder) == before) << args[0];
+        }
+    }
+    ProcessResult r = cli({"export", season.string(), "--no-run"});
+    EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(ExportCli, RestorePutsBackWhatTheExportChanged) {

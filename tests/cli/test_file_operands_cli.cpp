@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace lapforge::test {
 namespace {
 namespace fs = std::filesystem;
@@ -44,6 +47,59 @@ TEST(FileOperandsCli, AFolderWhereAFileIsExpectedGetsOneMessage) {
                                    {{"LAPFORGE_REGISTRY", (dir / "registry").string()}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "lapforge-cli: " + f + " is a folder, not a file\n");
+}
+
+// Every command that reads a file says so when it cannot, and writes nothing:
+// a FIFO is never opened (it would wait), a device never read as a season.
+TEST(FileOperandsCli, AFileThatCannotBeReadIsNamedWithWhatItIs) {
+    TempDir dir;
+    const fs::path app = dir / "app";
+    fs::create_directories(dir / "tracks");
+    buildSyntheticInstall(dir / "gp2");
+    const fs::path fifo = dir / "pipe.lfs", device = dir / "zero.lfs", loop = dir / "loop.lfs";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", device);
+    fs::create_symlink(loop.filename(), loop);
+    std::vector<std::pair<fs::path, std::string>> operands = {
+        {fifo, fifo.string() + " is a FIFO (named pipe), not a file"},
+        {device, device.string() + " is a device, not a file"},
+        {loop, loop.string() + " is a link loop, not a file"},
+        // A regular file whose first read fails.
+        {"/proc/self/mem", "/proc/self/mem cannot be read: Input/output error"},
+    };
+    if (geteuid() != 0) {
+        const fs::path locked = dir / "locked.lfs";
+        writeFile(locked, "#LF14\r\n[Misc]\r\nYear=1999\r\n");
+        fs::permissions(locked, fs::perms::none);
+        operands.push_back({locked, locked.string() + " cannot be read: Permission denied"});
+    }
+    for (const auto& [file, message] : operands) {
+        const std::string f = file.string();
+        const std::vector<std::vector<std::string>> cases = {
+            {"season", "get", f, "Misc", "Year"},
+            {"season", "show", f},
+            {"season", "set", f, "Misc", "Year", "1999"},
+            {"export", f, "--no-run"},
+            {"quick-export", f, "--no-run"},
+            {"random", f, (dir / "tracks").string()},
+            {"points", "show", f},
+            {"convert", f},
+            {"gp2info", "write", f, "--name", "X"},
+            {"ccsetup", "show", f},
+            {"ccsetup", "set", f, "--fuel", "1"},
+            {"jamcheck", f},
+        };
+        for (const auto& args : cases) {
+            std::vector<std::string> full = {"--app-folder", app.string(), "--gp2", (dir / "gp2").string()};
+            full.insert(full.end(), args.begin(), args.end());
+            const ProcessResult r = runCli(full, {{"LAPFORGE_REGISTRY", (dir / "registry").string()}});
+            EXPECT_EQ(r.status, 1) << args[0] << " " << args[1] << " " << f;
+            EXPECT_EQ(r.err, "lapforge-cli: " + message + "\n") << args[0] << " " << args[1];
+            EXPECT_EQ(r.out, "") << args[0] << " " << args[1] << " " << f;
+        }
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(device)));
+        EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    }
 }
 
 }  // namespace

@@ -881,6 +881,49 @@ TEST(Export, AFileThatIsNoTrackIsCopiedWhenTheUserSaysSo) {
     EXPECT_EQ(readFile(e.fx.install.circuits[2]), e.trackBytes(3));
 }
 
+TEST(Export, AFileThatIsNoTrackIsNamedOnceItWasCopied) {
+    ExportEnv e;
+    ExportOptions o;
+    o.isTrackFile = [&](const fs::path& p) { return p != e.trackFile(3) && p != e.trackFile(12); };
+    e.prompter.answers = {Answer::Yes, Answer::Yes};
+
+    ExportResult r = ExportGP2(e.ctx, e.doc, o);
+
+    ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
+    EXPECT_EQ(r.warnings, (std::vector<std::string>{
+                              "Track 3: " + e.trackFile(3).string() + " is not a GP2 track file; it was copied over " +
+                                  e.fx.install.circuits[2].string() + " as asked.",
+                              "Track 12: " + e.trackFile(12).string() + " is not a GP2 track file; it was copied over " +
+                                  e.fx.install.circuits[11].string() + " as asked."}));
+}
+
+TEST(Export, WithoutTheSettingsFileSaysWhatWasNotWritten) {
+    struct Case {
+        bool times, settings;
+        std::string what;  // "" when nothing is left out
+    };
+    const Case cases[] = {
+        {true, false, "the lap records"},
+        {false, true, "the GP2 settings (the quick-race length among them)"},
+        {true, true, "the lap records and the GP2 settings (the quick-race length among them)"},
+        {false, false, ""},
+    };
+    for (const Case& c : cases) {
+        ExportEnv e(1, InstallNameCase::Mixed, false);
+        ExportOptions o;
+        o.chkTimes = c.times;
+        o.chkSettings = c.settings;
+        ExportResult r = ExportGP2(e.ctx, e.doc, o);
+        ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
+        const std::vector<std::string> expected =
+            c.what.empty() ? std::vector<std::string>{}
+                           : std::vector<std::string>{"f1gstate.sav was not found in " + e.ctx.gp2Folder.string() +
+                                                      ": " + c.what + " were not written."};
+        EXPECT_EQ(r.warnings, expected) << c.what;
+        EXPECT_FALSE(fs::exists(e.ctx.gp2Folder / "f1gstate.sav"));
+    }
+}
+
 TEST(Export, ThenRestoreGivesByteIdenticalFiles) {
     ExportEnv e;
     const auto before = snapshot(e.ctx.gp2Folder);

@@ -5,6 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
 namespace lapforge::test {
 namespace {
 namespace fs = std::filesystem;
@@ -137,6 +147,194 @@ TEST(Files, IsPlainFileOnlyForVisibleRegularFiles) {
     EXPECT_FALSE(isPlainFile(dir / ".b.dat"));
     EXPECT_FALSE(isPlainFile(dir / "c.dat"));
     EXPECT_FALSE(isPlainFile(dir / "d.dat"));
+}
+
+}  // namespace
+}  // namespace lapforge::test
+
+namespace lapforge::test {
+namespace {
+
+// What is at the target path before a write, and what the write must do.
+struct TargetCase {
+    std::string name;
+    std::function<void(const fs::path& target, const fs::path& elsewhere)> make;
+    std::string refusal;  // "" when the write goes through; else the end of the Error's description
+};
+
+// Every kind of thing a user's path may name.  `elsewhere` is another folder.
+std::vector<TargetCase> targetCases() {
+    return {
+        {"missing file", [](const fs::path&, const fs::path&) {}, ""},
+        {"regular file", [](const fs::path& t, const fs::path&) { writeFile(t, "old"); }, ""},
+        {"link to a file in another folder",
+         [](const fs::path& t, const fs::path& e) {
+             writeFile(e / "real.lfs", "old");
+             fs::create_symlink(e / "real.lfs", t);
+         },
+         ""},
+        {"relative link to a link to a file",
+         [](const fs::path& t, const fs::path& e) {
+             writeFile(e / "real.lfs", "old");
+             fs::create_symlink(e / "real.lfs", e / "hop.lfs");
+             fs::create_symlink(fs::relative(e / "hop.lfs", t.parent_path()), t);
+         },
+         ""},
+        {"link to a missing file", [](const fs::path& t, const fs::path& e) { fs::create_symlink(e / "real.lfs", t); },
+         ""},
+        {"folder", [](const fs::path& t, const fs::path&) { fs::create_directory(t); }, " is a folder"},
+        {"FIFO", [](const fs::path& t, const fs::path&) { ASSERT_EQ(mkfifo(t.c_str(), 0644), 0); },
+         " is a FIFO (named pipe), not a file; it was not written."},
+        {"socket",
+         [](const fs::path& t, const fs::path&) {
+             // A socket file exists once bound.
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             ASSERT_LT(t.string().size(), sizeof addr.sun_path);
+             std::strcpy(addr.sun_path, t.c_str());
+             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+             close(fd);
+         },
+         " is a socket, not a file; it was not written."},
+        {"link to a device", [](const fs::path& t, const fs::path&) { fs::create_symlink("/dev/null", t); },
+         " (a link to /dev/null) is a device, not a file; it was not written."},
+        {"link to a folder", [](const fs::path& t, const fs::path& e) { fs::create_directory_symlink(e, t); },
+         ") is a folder, not a file; it was not written."},
+        {"link loop",
+         [](const fs::path& t, const fs::path& e) {
+             fs::create_symlink(t, e / "back.lfs");
+             fs::create_symlink(e / "back.lfs", t);
+         },
+         " is a link loop (its symbolic links lead in a circle); it was not written."},
+        {"link to itself", [](const fs::path& t, const fs::path&) { fs::create_symlink(t.filename(), t); },
+         " is a link loop (its symbolic links lead in a circle); it was not written."},
+    };
+}
+
+// The folder listing with the kind of each entry, links as links.
+std::map<std::string, std::string> listing(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const fs::file_status s = fs::symlink_status(e.path());
+        out[e.path().filename().string()] =
+            fs::is_symlink(s) ? "link " + fs::read_symlink(e.path()).string()
+            : fs::is_regular_file(s) ? "file " + readFile(e.path())
+                                     : "other " + std::to_string(static_cast<int>(s.type()));
+    }
+    return out;
+}
+
+TEST(Files, EveryWriterReplacesOnlyAFileAndFollowsLinksToIt) {
+    struct Writer {
+        std::string name;
+        std::function<void(const fs::path&)> write;
+        std::string result;  // the content of the file written
+    };
+    const Writer writers[] = {
+        {"writeFileAtomic", [](const fs::path& t) { writeFileAtomic(t, "new"); }, "new"},
+        {"copyFileAtomic",
+         [](const fs::path& t) {
+             writeFile(t.parent_path().parent_path() / "source", "copied");
+             copyFileAtomic(t.parent_path().parent_path() / "source", t);
+         },
+         "copied"},
+        {"appendFileBytes", [](const fs::path& t) { appendFileBytes(t, "+more"); }, "+more"},
+    };
+    for (const Writer& w : writers) {
+        for (const TargetCase& c : targetCases()) {
+            TempDir dir;
+            fs::create_directories(dir / "home");
+            fs::create_directories(dir / "sync");
+            const fs::path target = dir / "home" / "season.lfs";
+            c.make(target, dir / "sync");
+            const auto homeBefore = listing(dir / "home");
+            const auto syncBefore = listing(dir / "sync");
+            const std::string what = w.name + " over a " + c.name;
+            std::string refused;
+            try {
+                w.write(target);
+            } catch (const Error& e) {
+                EXPECT_EQ(e.number(), kErrPermissionDenied) << what;
+                refused = e.description();
+            }
+            if (!c.refusal.empty()) {
+                // The message names the path given (and where its link leads) and what is there.
+                const std::string start = "Permission denied: " + target.string();
+                EXPECT_EQ(refused.substr(0, start.size()), start) << what;
+                ASSERT_GE(refused.size(), c.refusal.size()) << what;
+                EXPECT_EQ(refused.substr(refused.size() - c.refusal.size()), c.refusal) << what << ": " << refused;
+                EXPECT_EQ(listing(dir / "home"), homeBefore) << what;
+                EXPECT_EQ(listing(dir / "sync"), syncBefore) << what;
+                continue;
+            }
+            ASSERT_EQ(refused, "") << what;
+            const bool viaLink = fs::is_symlink(fs::symlink_status(target));
+            const std::string old = c.name == "missing file" || c.name == "link to a missing file" ? "" : "old";
+            const std::string expected = w.name == "appendFileBytes" ? old + w.result : w.result;
+            if (viaLink) {
+                // The link stays a link and the file it names changed, with
+                // no temporary file left in either folder.
+                EXPECT_EQ(listing(dir / "home"), homeBefore) << what;
+                EXPECT_EQ(readFile(dir / "sync" / "real.lfs"), expected) << what;
+                auto sync = listing(dir / "sync");
+                sync.erase("real.lfs");
+                auto syncWas = syncBefore;
+                syncWas.erase("real.lfs");
+                EXPECT_EQ(sync, syncWas) << what;
+            } else {
+                EXPECT_EQ(listing(dir / "home"), (std::map<std::string, std::string>{{"season.lfs", "file " + expected}}))
+                    << what;
+            }
+        }
+    }
+    // The device is still a device.
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST(Files, ReadingAFifoOrDeviceNeverWaitsAndSaysWhatItIs) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "pipe.lfs").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.lfs");
+    const std::pair<fs::path, std::string> cases[] = {
+        {dir / "pipe.lfs", "Cannot read " + (dir / "pipe.lfs").string() + ": it is a FIFO (named pipe), not a file"},
+        {dir / "zero.lfs", "Cannot read " + (dir / "zero.lfs").string() + ": it is a device, not a file"},
+    };
+    for (const auto& [file, text] : cases) {
+        try {
+            readFileBytes(file);
+            ADD_FAILURE() << file;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), kErrFileIO);
+            EXPECT_EQ(e.description(), text);
+        }
+    }
+}
+
+TEST(Files, TemporaryFilesOfInterruptedWritesAreRemoved) {
+    TempDir dir;
+    writeFile(dir / "Time.lda", "old");
+    // The fixed name of earlier versions goes at the next write of its file;
+    // numbered ones once they are stale.
+    writeFile(dir / ".Time.lda.lapforge-tmp", "half");
+    writeFile(dir / ".Time.lda.77-0.lapforge-tmp", "half, stale");
+    writeFile(dir / ".Time.lda.78-0.lapforge-tmp", "half, fresh: maybe another writer's");
+    fs::last_write_time(dir / ".Time.lda.77-0.lapforge-tmp",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    writeFileAtomic(dir / "Time.lda", "new");
+    EXPECT_EQ(listing(dir.path()), (std::map<std::string, std::string>{
+                                       {".Time.lda.78-0.lapforge-tmp", "file half, fresh: maybe another writer's"},
+                                       {"Time.lda", "file new"}}));
+
+    // In a folder whose writer lock is held, every one goes, and nothing else.
+    writeFile(dir / ".f1ct05.dat.lapforge-tmp", "x");
+    writeFile(dir / ".gp2.exe.123-9.lapforge-tmp", "x");
+    writeFile(dir / ".hidden", "kept");
+    writeFile(dir / "f1ct05.dat.lapforge-tmp", "kept: not hidden");
+    removeInterruptedWrites(dir.path());
+    EXPECT_EQ(listing(dir.path()), (std::map<std::string, std::string>{{".hidden", "file kept"},
+                                                                        {"Time.lda", "file new"},
+                                                                        {"f1ct05.dat.lapforge-tmp", "file kept: not hidden"}}));
 }
 
 }  // namespace

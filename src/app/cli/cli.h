@@ -90,8 +90,10 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 // True for an existing regular file (errors count as "no").
 bool isExistingFile(const std::filesystem::path& file);
 
-// "" for an existing regular file; otherwise the one message for a file that
-// is not there: "File not found: PATH", or "PATH is a folder, not a file".
+// "" for an existing regular file that can be read; otherwise the one
+// message for a file that is not there or cannot be used: "File not found:
+// PATH", "PATH is a folder, not a file", "PATH is a device, not a file" (a
+// FIFO, a socket alike) or "PATH cannot be read: <why>".
 std::string fileProblem(const std::filesystem::path& file);
 
 // A usage error: message on standard error, status 2.

@@ -92,12 +92,16 @@ int runExport(Invocation& inv, const Arguments& args) {
             }
             options.chkDosPath = false;  // --all: there is nothing to run
         }
+        // Each question has its own option: --yes is only for the utilities.
         if (yes) {
             session.prompter().answer(kGoOnWithout, Answer::Yes);
-            session.prompter().answer(kNotATrackCopyAnyway, Answer::Yes);
         } else {
             session.prompter().needsOption(kGoOnWithout, "--yes");
-            session.prompter().needsOption(kNotATrackCopyAnyway, "--yes");
+        }
+        if (args.has("--copy-non-track")) {
+            session.prompter().answer(kNotATrackCopyAnyway, Answer::Yes);
+        } else {
+            session.prompter().needsOption(kNotATrackCopyAnyway, "--copy-non-track");
         }
         options.isTrackFile = IsGP2TrackFile;
         ExportResult r = ExportGP2(session.ctx(), doc, options);
@@ -128,9 +132,10 @@ std::vector<OptionDef> exportOptions() {
     options.push_back({"--all", "", "all of the kinds above"});
     options.push_back({"--slots", "LIST", "only these slots, e.g. --slots 1,3,16 (default: all sixteen)"});
     options.push_back({"--no-run", "", "write Export.bat but do not start it"});
-    options.push_back({"--yes", "",
-                       "go on without lfcheck.exe or gp2hipic.exe when GP2Utils lacks them, and copy a slot's "
-                       "file that is no GP2 track file all the same"});
+    options.push_back({"--yes", "", "go on without lfcheck.exe or gp2hipic.exe when GP2Utils lacks them"});
+    options.push_back({"--copy-non-track", "",
+                       "copy a slot's file that is no GP2 track file over its circuit file all the same (each one "
+                       "copied is named)"});
     return options;
 }
 

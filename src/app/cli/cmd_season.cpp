@@ -4,6 +4,7 @@
 #include "app/cli/cli_session.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "season/aids.h"
 #include "season/misc.h"
@@ -82,7 +83,7 @@ int runSet(Invocation& inv, const Parsed& p) {
     if (value.find_first_of("\r\n") != std::string::npos)
         return usageError(inv, "season set: VALUE must not hold a line break");
     std::error_code ec;
-    if (!fs::exists(file, ec)) {
+    if (!fs::exists(file, ec) && notAFileKind(file).empty()) {
         // As the profile writer does: a missing file is created, in a folder
         // that exists.
         const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
