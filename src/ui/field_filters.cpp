@@ -58,7 +58,12 @@ private:
 }  // namespace
 
 BoxValidator::BoxValidator(QLineEdit* edit, bool digitsOnly, int typingLimit, const QString& extra)
-    : QValidator(edit), edit_(edit), digitsOnly_(digitsOnly), typingLimit_(typingLimit), extra_(extra) {}
+    : QValidator(edit),
+      edit_(edit),
+      last_(edit->text()),
+      digitsOnly_(digitsOnly),
+      typingLimit_(typingLimit),
+      extra_(extra) {}
 
 int BoxValidator::strangers(const QString& text) const {
     if (!digitsOnly_) return 0;
@@ -69,10 +74,14 @@ int BoxValidator::strangers(const QString& text) const {
 }
 
 QValidator::State BoxValidator::validate(QString& input, int&) const {
-    // While the box is validated, edit_->text() is still the text before the edit.
-    const QString before = edit_->text();
-    if (strangers(input) > strangers(before)) return Invalid;
-    if (typingLimit_ > 0 && input.size() > typingLimit_ && input.size() > before.size()) return Invalid;
+    // A text the program put in (the box is not modified) is taken whole.
+    if (!edit_->isModified() || input == last_) {
+        last_ = input;
+        return Acceptable;
+    }
+    if (strangers(input) > strangers(last_)) return Invalid;
+    if (typingLimit_ > 0 && input.size() > typingLimit_ && input.size() > last_.size()) return Invalid;
+    last_ = input;
     return Acceptable;
 }
 

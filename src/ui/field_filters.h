@@ -27,6 +27,8 @@ private:
     int strangers(const QString& text) const;
 
     QLineEdit* edit_;
+    // The text before the edit being validated (the box already holds the new one).
+    mutable QString last_;
     bool digitsOnly_;
     int typingLimit_;
     QString extra_;

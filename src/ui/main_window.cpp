@@ -10,6 +10,7 @@
 #include "season/settings_controls.h"
 #include "season/string_table.h"
 #include "ui/about_dialog.h"
+#include "ui/accessible_tabs.h"
 #include "ui/filemanager/file_manager_tab.h"
 #include "ui/season/season_tree_view.h"
 #include "ui/qt_text.h"
@@ -57,6 +58,7 @@ QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) {
 
 MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frmMain"));
+    installTabAccessibility();
     buildActions();
     buildMenus();
     buildToolbar();

@@ -61,7 +61,8 @@ struct Browser {
     DemoInstallation demo = buildDemoInstallation(h.dir / "demo");
     fs::path season;
 
-    Browser() {
+    explicit Browser(const std::string& timeDatabase = "") {
+        if (!timeDatabase.empty()) writeFile(h.ctx.appFolder / "Time.lda", timeDatabase);
         season = newCliSeason(h, "drops.lfs");
         h.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "TrackPath", demo.tracksFolder.string(), 0);
         if (!h.start({season.string()})) qFatal("no window");
@@ -337,22 +338,16 @@ private slots:
     }
 
     void aLapTimeRowDroppedOnTheLapTimesTabGoesIntoTheSlot() {
-        WindowHarness h;
-        writeFile(h.ctx.appFolder / "Time.lda", "1:24.145;1999-06-19;Qual;Hill;Williams;Monza\r\n");
-        const fs::path season = newCliSeason(h, "times.lfs");
-        QVERIFY(h.start({season.string()}));
-        auto* tabs = h.find<QTabWidget*>("tabMain");
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(4).center());
-        QCOMPARE(tabs->currentIndex(), 4);
-        auto* tree = h.find<ui::SeasonTreeView*>("TreeView1");
-        auto* data = new QMimeData;
-        data->setText("1");
-        const QPoint at = tree->visualItemRect(tree->node("t13")).center();
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &dropped);
-        delete data;
-        QCOMPARE(q(h.ctx.misc.ReadINI("Track 3", "QTime", h.window->document().WorkingCopy)), QString("1:24.145"));
-        QCOMPARE(q(h.ctx.misc.ReadINI("Track 3", "QDriver", h.window->document().WorkingCopy)), QString("Hill"));
+        Browser b("1:24.145;1999-06-19;Qual;Hill;Williams;Monza\r\n");
+        b.clickTab(4);
+        QCOMPARE(b.tabs()->currentIndex(), 4);
+        auto* row = new QMimeData;
+        row->setText("1");  // the row's "Pos."
+        QCOMPARE(b.drop(row, b.nodePoint("t13")), std::string("t13"));
+        QVERIFY(b.h.prompter.messages.empty());
+        QCOMPARE(q(b.slotValue(3, "QTime")), QString("1:24.145"));
+        QCOMPARE(q(b.slotValue(3, "QDriver")), QString("Hill"));
+        QCOMPARE(b.tabs()->currentIndex(), 4);
     }
 
     void clickingTheSelectedSlotRunsTheNodeClickAgain() {
