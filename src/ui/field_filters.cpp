@@ -96,7 +96,8 @@ void limitTyping(QLineEdit* edit, int typingLimit) {
 void selectAllOnFocus(QLineEdit* edit) { edit->installEventFilter(new SelectAllFilter(edit)); }
 
 void addEntryMask(QLineEdit* edit, EntryMask mask) {
-    edit->setValidator(new BoxValidator(edit, true, 0, mask == EntryMask::Time ? QStringLiteral(":.") : QStringLiteral("-")));
+    const QString separators = mask == EntryMask::Time ? QStringLiteral(":.") : QStringLiteral("-");
+    edit->setValidator(new BoxValidator(edit, true, 0, separators));
     new MaskFilter(edit, mask);
 }
 

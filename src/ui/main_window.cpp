@@ -410,7 +410,8 @@ void MainWindow::deleteSelectedNode() {
 }
 
 void MainWindow::nameEdited(const QString& name) {
-    if (auto renamed = RenameSlotNode(tree_->selectedKey(), toCp1252(name))) tree_->renameNode(renamed->key, renamed->caption);
+    if (auto renamed = RenameSlotNode(tree_->selectedKey(), toCp1252(name)))
+        tree_->renameNode(renamed->key, renamed->caption);
 }
 
 void MainWindow::tabChanged(int index) {

@@ -297,7 +297,8 @@ private slots:
         b.drop(desktopFiles({big}), b.nodePoint("t15"));
         QCOMPARE(b.h.prompter.messages.size(), std::size_t(3));
         QCOMPARE(q(b.h.prompter.messages[0].text), QString("You must drop the track/picture on a node."));
-        QCOMPARE(q(b.h.prompter.messages[1].text), QString("You must drop the track/picture on one of the track slots."));
+        QCOMPARE(q(b.h.prompter.messages[1].text),
+                 QString("You must drop the track/picture on one of the track slots."));
         QCOMPARE(q(b.h.prompter.messages[2].text),
                  QString("You can only add track files this way, if you want to add a menu pic you \n"
                          "have to use the included file manager."));

@@ -46,6 +46,15 @@ FolderTree::FolderTree(QWidget* parent) : QWidget(parent) {
             [this](QListWidgetItem* item) { setFolder(item->data(kPathRole).toString()); });
     connect(places_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { setFolder(item->data(kPathRole).toString()); });
+    // The model reads folders in the background: the folder shown is scrolled
+    // to once its parents are read.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (folder_.isEmpty() || !folder_.startsWith(loaded)) return;
+        const QModelIndex index = model_->index(folder_);
+        if (!index.isValid()) return;
+        view_->setCurrentIndex(index);
+        view_->scrollTo(index);
+    });
     fillPlaces();
 }
 
@@ -60,11 +69,9 @@ void FolderTree::fillPlaces() {
     if (!trackPath_.isEmpty()) add(tr("Default track path"), trackPath_);
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (!volume.isValid() || !volume.isReady() || volume.rootPath() == QStringLiteral("/")) continue;
-        // Only the volumes a user keeps files on: no system mounts.
+        // Only the volumes the desktop mounts for a user (discs, sticks): no system mounts.
         const QString root = volume.rootPath();
-        if (!root.startsWith(QStringLiteral("/media/")) && !root.startsWith(QStringLiteral("/mnt/")) &&
-            !root.startsWith(QStringLiteral("/run/media/")))
-            continue;
+        if (!root.startsWith(QStringLiteral("/media/")) && !root.startsWith(QStringLiteral("/run/media/"))) continue;
         add(volume.displayName(), root);
     }
     add(tr("Computer"), QStringLiteral("/"));

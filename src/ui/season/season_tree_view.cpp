@@ -172,7 +172,7 @@ void SeasonTreeView::markDropTarget(QTreeWidgetItem* item) {
     if (dropTarget_ == item) return;
     if (dropTarget_) dropTarget_->setData(0, Qt::BackgroundRole, QVariant());
     dropTarget_ = item;
-    if (dropTarget_) dropTarget_->setData(0, Qt::BackgroundRole, palette().brush(QPalette::Highlight).color().lighter(160));
+    if (dropTarget_) dropTarget_->setData(0, Qt::BackgroundRole, palette().color(QPalette::Highlight).lighter(160));
 }
 
 void SeasonTreeView::dragEnterEvent(QDragEnterEvent* event) {
