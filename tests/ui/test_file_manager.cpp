@@ -2,6 +2,7 @@
 // mouse clicks on item rectangles, keys, and drop events with built data.
 #include "demo/demo_installation.h"
 #include "gp2/checksum.h"
+#include "gp2/startup.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "season/string_table.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -349,6 +351,34 @@ private slots:
         QCOMPARE(q(b.slotValue(3, "QTime")), QString("1:24.145"));
         QCOMPARE(q(b.slotValue(3, "QDriver")), QString("Hill"));
         QCOMPARE(b.tabs()->currentIndex(), 4);
+    }
+
+    void selectDefaultTrackPathOpensTheBrowserThereAndTheToolsGetThePath() {
+        Browser b;
+        const fs::path other = b.h.dir / "more tracks";
+        fs::create_directories(other);
+        fs::copy_file(b.demo.trackFiles[9], other / "Jutland.dat");
+        b.clickNode("t11");
+        b.h.prompter.folders.push_back(other);
+        b.h.action("mnuTrackPath")->trigger();
+        QCOMPARE(b.h.prompter.questions.back().kind, std::string("folder"));
+        QCOMPARE(q(b.h.prompter.questions.back().title), QString("Select Track Directory"));
+        QCOMPARE(b.tabs()->currentIndex(), 0);
+        QCOMPARE(b.h.find<ui::FolderTree*>("folderTree")->folder(), q(other.string()));
+        QCOMPARE(b.list()->topLevelItemCount(), 1);
+        QCOMPARE(q(ReadAppSettings(b.h.reg).trackPath), q(other.string()));
+
+        // The jam check button and the pop-up's Advanced Track Settings name the examined track.
+        QSignalSpy jam(b.tab(), &ui::FileManagerTab::jamCheckRequested);
+        QSignalSpy advanced(b.tab(), &ui::FileManagerTab::advancedSettingsRequested);
+        b.clickRow(other / "Jutland.dat");
+        QTest::mouseClick(b.h.find<QPushButton*>("cmdJam"), Qt::LeftButton);
+        b.h.action("mnuCCCarSetup")->trigger();
+        QCOMPARE(jam.size(), 1);
+        QCOMPARE(jam.at(0).at(0).toString(), q((other / "Jutland.dat").string()));
+        QCOMPARE(advanced.size(), 1);
+        QCOMPARE(advanced.at(0).at(0).toString(), q((other / "Jutland.dat").string()));
+        QVERIFY(b.tab()->popupMenu()->actions().contains(b.h.action("mnuCCCarSetup")));
     }
 
     void clickingTheSelectedSlotRunsTheNodeClickAgain() {
