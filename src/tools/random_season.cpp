@@ -94,7 +94,7 @@ std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc,
         TrackFileInfo info;  // ClearInfo
         bool accepted = false;
         try {
-            accepted = static_cast<bool>(ReadTrackInfo(ctx, d.path, info));
+            accepted = static_cast<bool>(ExamineTrackFile(ctx, d.path, info));
         } catch (const Error&) {
             // A file the reader cannot read (empty, too short, cut off inside
             // its #GP2INFO block) is no track file: the slot keeps its track.

@@ -70,7 +70,7 @@ bool IsGP2TrackFile(const fs::path& path) {
     }
 }
 
-TrackReadResult ReadTrackInfo(AppContext& ctx, const fs::path& path, TrackFileInfo& info) {
+TrackReadResult ReadTrackInfo(const fs::path& path, TrackFileInfo& info) {
     TrackReadResult result;
     const std::string buffer = readTrackBytes(path, 0, kInfoWindow, kSource);
 
@@ -92,20 +92,29 @@ TrackReadResult ReadTrackInfo(AppContext& ctx, const fs::path& path, TrackFileIn
                             (size == 1 ? " byte)." : " bytes)."),
                         kSource);
         }
-        const std::string tail = readTrackBytes(path, size - 8, 3, kSource);
-        if (tail == "jam") {
-            const Answer answer = ctx.prompter.message(std::string(kMsgMissingGP2Info) + "\n" + kMsgAddGP2Info,
-                                                       Buttons::YesNo, Icon::None, kMessageTitle);
-            if (answer == Answer::Yes) result.blockAdded = SaveGP2Info(ctx, path, info).written;
+        if (readTrackBytes(path, size - 8, 3, kSource) == "jam") {
             result.accepted = true;
             result.source = TrackInfoSource::UnmarkedTrack;
-        } else {
-            ctx.prompter.message(kMsgNotATrackFile, Buttons::OK, Icon::Information, kMessageTitle);
-            result.source = TrackInfoSource::NotATrack;
         }
     }
     result.advancedSettingsEnabled = result.accepted;
     result.dragEnabled = result.accepted;
+    return result;
+}
+
+bool OfferGP2Info(AppContext& ctx, const fs::path& path, const TrackFileInfo& info) {
+    const Answer answer = ctx.prompter.message(std::string(kMsgMissingGP2Info) + "\n" + kMsgAddGP2Info,
+                                               Buttons::YesNo, Icon::None, kMessageTitle);
+    return answer == Answer::Yes && SaveGP2Info(ctx, path, info).written;
+}
+
+TrackReadResult ExamineTrackFile(AppContext& ctx, const fs::path& path, TrackFileInfo& info) {
+    TrackReadResult result = ReadTrackInfo(path, info);
+    if (result.source == TrackInfoSource::NotATrack) {
+        ctx.prompter.message(kMsgNotATrackFile, Buttons::OK, Icon::Information, kMessageTitle);
+    } else if (result.source == TrackInfoSource::UnmarkedTrack) {
+        result.blockAdded = OfferGP2Info(ctx, path, info);
+    }
     return result;
 }
 

@@ -44,7 +44,7 @@ enum class TrackInfoSource {
     Block,          // a #GP2INFO block in the first 4000 bytes
     KnownCircuit,   // recognised by its size (RecogniseOriginalTrack)
     UnmarkedTrack,  // no block, but the tail says it is a track file
-    NotATrack,      // rejected; message 108 was shown
+    NotATrack,      // rejected (ExamineTrackFile shows message 108)
 };
 
 // What ReadTrackInfo decided, with the effects the main window applies.
@@ -59,7 +59,7 @@ struct TrackReadResult {
     // New caption for the season year label (lblYear), "Year: 1996" for the
     // circuits of that year; empty leaves the label as it is.
     std::string yearLabel;
-    // The user agreed to add a #GP2INFO block and the save ran.
+    // ExamineTrackFile: the user agreed to add a #GP2INFO block and it was written.
     bool blockAdded = false;
 
     explicit operator bool() const { return accepted; }
@@ -70,16 +70,28 @@ struct TrackReadResult {
 // nothing; false when the file cannot be read.
 bool IsGP2TrackFile(const std::filesystem::path& path);
 
-// Examines one track file and fills `info` with what it finds; only the
-// fields found are assigned, so the caller clears `info` beforehand.
-// Sources in order: the #GP2INFO block, the known-circuit table, the "jam"
-// test of the file's tail.  A track file without a block is offered a new
-// block (Yes/No through ctx.prompter); a file that is no track file gets
-// message 108 and is rejected.
+// Reads one track file and fills `info` with what it finds; only the fields
+// found are assigned, so the caller clears `info` beforehand.  Sources in
+// order: the #GP2INFO block, the known-circuit table, the "jam" test of the
+// file's tail.  Reading is all it does: it asks nothing, shows nothing and
+// writes nothing.  A track file without a block comes back accepted with the
+// source UnmarkedTrack (the caller may then offer a block, OfferGP2Info); a
+// file that is no track file comes back rejected (NotATrack).
 // Throws lapforge::Error when the file cannot be read (53 missing, 75 not
 // readable), is shorter than 8 bytes (63), or holds a key whose value has no
-// closing bar (5); fields assigned before the error keep their values and
-// nothing is written.
-TrackReadResult ReadTrackInfo(AppContext& ctx, const std::filesystem::path& path, TrackFileInfo& info);
+// closing bar (5); fields assigned before the error keep their values.
+TrackReadResult ReadTrackInfo(const std::filesystem::path& path, TrackFileInfo& info);
+
+// The offer to add a #GP2INFO block to a track file that has none: strings
+// 129 and 130 with Yes and No through ctx.prompter; on Yes the block built
+// from `info` is saved (SaveGP2Info, with its restore point and the checksum
+// repair).  Nothing runs before the answer.  True when the block was written.
+bool OfferGP2Info(AppContext& ctx, const std::filesystem::path& path, const TrackFileInfo& info);
+
+// What the browser, a drop from the desktop and the random season do with a
+// track file: ReadTrackInfo, then message 108 for a rejected file or the
+// offer of a block for a track without one (blockAdded says whether it was
+// written).  Errors of the reader reach the caller.
+TrackReadResult ExamineTrackFile(AppContext& ctx, const std::filesystem::path& path, TrackFileInfo& info);
 
 }  // namespace lapforge

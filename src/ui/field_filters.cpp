@@ -10,24 +10,6 @@
 namespace lapforge::ui {
 namespace {
 
-class DigitsOnlyFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const QString text = key->text();
-            const bool printable = !text.isEmpty() && text.at(0).isPrint();
-            const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-            if (printable && !command) {
-                for (QChar c : text)
-                    if (c < u'0' || c > u'9') return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 class SelectAllFilter : public QObject {
 public:
     using QObject::QObject;
@@ -75,10 +57,48 @@ private:
 
 }  // namespace
 
-void makeDigitsOnly(QLineEdit* edit) { edit->installEventFilter(new DigitsOnlyFilter(edit)); }
+BoxValidator::BoxValidator(QLineEdit* edit, bool digitsOnly, int typingLimit, const QString& extra)
+    : QValidator(edit),
+      edit_(edit),
+      last_(edit->text()),
+      digitsOnly_(digitsOnly),
+      typingLimit_(typingLimit),
+      extra_(extra) {}
+
+int BoxValidator::strangers(const QString& text) const {
+    if (!digitsOnly_) return 0;
+    int count = 0;
+    for (QChar c : text)
+        if ((c < u'0' || c > u'9') && !extra_.contains(c)) ++count;
+    return count;
+}
+
+QValidator::State BoxValidator::validate(QString& input, int&) const {
+    // A text the program put in (the box is not modified) is taken whole.
+    if (!edit_->isModified() || input == last_) {
+        last_ = input;
+        return Acceptable;
+    }
+    if (strangers(input) > strangers(last_)) return Invalid;
+    if (typingLimit_ > 0 && input.size() > typingLimit_ && input.size() > last_.size()) return Invalid;
+    last_ = input;
+    return Acceptable;
+}
+
+void makeDigitsOnly(QLineEdit* edit, int typingLimit) {
+    edit->setValidator(new BoxValidator(edit, true, typingLimit));
+}
+
+void limitTyping(QLineEdit* edit, int typingLimit) {
+    edit->setValidator(new BoxValidator(edit, false, typingLimit));
+}
 
 void selectAllOnFocus(QLineEdit* edit) { edit->installEventFilter(new SelectAllFilter(edit)); }
 
-void addEntryMask(QLineEdit* edit, EntryMask mask) { new MaskFilter(edit, mask); }
+void addEntryMask(QLineEdit* edit, EntryMask mask) {
+    const QString separators = mask == EntryMask::Time ? QStringLiteral(":.") : QStringLiteral("-");
+    edit->setValidator(new BoxValidator(edit, true, 0, separators));
+    new MaskFilter(edit, mask);
+}
 
 }  // namespace lapforge::ui

@@ -13,6 +13,9 @@
 #include "ui/about_dialog.h"
 #include "ui/converter/converter_dialog.h"
 #include "ui/laptimes/lap_times_tab.h"
+#include "ui/accessible_tabs.h"
+#include "ui/filemanager/file_manager_tab.h"
+#include "ui/season/season_tree_view.h"
 #include "ui/qt_text.h"
 #include "ui/settings_panel_widget.h"
 #include "ui/track_panel_widget.h"
@@ -20,6 +23,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -41,8 +46,6 @@
 namespace lapforge::ui {
 namespace {
 
-constexpr int kKeyRole = Qt::UserRole;
-
 // A wait cursor while a command works.
 class WaitCursor {
 public:
@@ -56,18 +59,11 @@ QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) {
     return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
 }
 
-QIcon treeIcon(TreeImage image) {
-    switch (image) {
-        case TreeImage::TrackFile: return themeIcon("text-x-generic", QStyle::SP_FileIcon);
-        case TreeImage::MenuPicture: return themeIcon("image-x-generic", QStyle::SP_FileDialogContentsView);
-        default: return themeIcon("folder", QStyle::SP_DirIcon);
-    }
-}
-
 }  // namespace
 
 MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frmMain"));
+    installTabAccessibility();
     buildActions();
     buildMenus();
     buildToolbar();
@@ -207,11 +203,6 @@ void MainWindow::buildMenus() {
     web->menuAction()->setVisible(webEntriesShown());
     help->addSeparator();
     help->addAction(actions_["mnuAbout"]);
-
-    // The pop-up menu of the file list (which arrives with the file browser).
-    auto* popup = new QMenu(this);
-    popup->setObjectName(QStringLiteral("mnuPopup"));
-    popup->addAction(actions_["mnuCCCarSetup"]);
 }
 
 void MainWindow::buildToolbar() {
@@ -255,52 +246,27 @@ void MainWindow::buildToolbar() {
 }
 
 void MainWindow::buildCentre() {
-    tree_ = new QTreeWidget;
-    tree_->setObjectName(QStringLiteral("TreeView1"));
-    tree_->setAccessibleName(tr("Season"));
-    tree_->setHeaderHidden(true);
-    tree_->setMinimumWidth(200);
-    tree_->installEventFilter(this);
-    // Lap-time rows are dropped onto the slots.
-    tree_->setAcceptDrops(true);
-    tree_->viewport()->installEventFilter(this);
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) { nodeChanged(current); });
+    tree_ = new SeasonTreeView(ctx_, doc_);
 
     tabMain_ = new QTabWidget;
     tabMain_->setObjectName(QStringLiteral("tabMain"));
 
-    // File Manager: the file browser arrives later; the track file info
-    // frame is shown with its captions, disabled until a file is read.
-    auto* fileManager = new QWidget;
-    fileManager->setObjectName(QStringLiteral("FileManagerTab"));
-    auto* info = new QGroupBox(tr("Track File Info"), fileManager);
-    info->setObjectName(QStringLiteral("fraFileInfo"));
-    auto* infoForm = new QFormLayout(info);
-    for (std::size_t i = 0; i < kInfoLabelStrings.size(); ++i) {
-        auto* label = new QLabel(tr(kInfoLabelStrings[i]), info);
-        label->setObjectName(QStringLiteral("lblInfoText(%1)").arg(i));
-        QWidget* field;
-        if (std::string(kInfoFieldNames[i]) == "lblAuthor") {
-            field = new QLabel(info);
-        } else {
-            field = new QLineEdit(info);
-        }
-        field->setObjectName(QString::fromLatin1(kInfoFieldNames[i]));
-        field->setAccessibleName(withoutAccessKey(label->text()));
-        label->setBuddy(field);
-        infoForm->addRow(label, field);
-    }
-    info->setEnabled(false);
-    auto* fmLayout = new QVBoxLayout(fileManager);
-    fmLayout->addWidget(info);
-    fmLayout->addStretch();
+    fileManager_ = new FileManagerTab(ctx_);
+    tree_->setFileManager(fileManager_);
+    fileManager_->popupMenu()->addAction(actions_["mnuCCCarSetup"]);
+    connect(actions_["mnuCCCarSetup"], &QAction::triggered, fileManager_, &FileManagerTab::requestAdvancedSettings);
+    connect(fileManager_, &FileManagerTab::trackExamined, this, [this](const QString&, bool accepted) {
+        // The reader switches both Advanced Track Settings commands.
+        actions_["mnuTrackSettings"]->setEnabled(accepted);
+        actions_["mnuCCCarSetup"]->setEnabled(accepted);
+    });
 
     trackPanel_ = new TrackPanelWidget;
     settingsPanel_ = new SettingsPanelWidget(ctx_.prompter);
 
     lapTimes_ = new LapTimesTab(ctx_);
 
-    tabMain_->addTab(fileManager, tr("File Manager"));
+    tabMain_->addTab(fileManager_, tr("File Manager"));
     tabMain_->addTab(trackPanel_, tr("Track Data"));
     tabMain_->addTab(trackPanel_->menuPicsPage(), tr("Menu Pics"));
     tabMain_->addTab(settingsPanel_, tr("Performance Edit"));
@@ -323,7 +289,13 @@ void MainWindow::buildCentre() {
     connect(settingsPanel_, &SettingsPanelWidget::quickExportClicked, this, &MainWindow::quickExport);
     connect(settingsPanel_, &SettingsPanelWidget::quickImportClicked, this, &MainWindow::quickImport);
 
-    fillTree(BuildEmptySeasonTree());
+    connect(tree_, &SeasonTreeView::nodeClicked, this, &MainWindow::nodeClicked);
+    connect(tree_, &SeasonTreeView::deletePressed, this, &MainWindow::deleteSelectedNode);
+    connect(tree_, &SeasonTreeView::aboutToDrop, this, &MainWindow::readPanels);
+    connect(tree_, &SeasonTreeView::trackDropped, this, &MainWindow::trackDropped);
+    connect(tree_, &SeasonTreeView::lapTimeDropped, this, [this] { trackPanel_->write(doc_.trackPanel); });
+
+    tree_->fill(BuildEmptySeasonTree());
 }
 
 void MainWindow::buildStatusBar() {
@@ -356,6 +328,10 @@ bool MainWindow::startUp(const StartupOptions& options) {
         setStatusbarShown(false);
     }
     updateStatus();
+    // The browser starts in the default track path, else in the home folder.
+    const QString trackPath = fromNativePath(result.settings.trackPath);
+    fileManager_->setTrackPath(trackPath);
+    fileManager_->setFolder(trackPath.isEmpty() || !QFileInfo(trackPath).isDir() ? QDir::homePath() : trackPath);
     // The untitled season keeps GP2's default aids on the panel; an opened
     // one shows its own settings.
     const SettingsPanel defaults = doc_.settingsPanel;
@@ -382,70 +358,33 @@ void MainWindow::showPanels() {
     settingsPanel_->write(doc_.settingsPanel);
 }
 
-void MainWindow::fillTree(const SeasonTree& tree) {
-    busy_ = true;
-    tree_->clear();
-    nodes_.clear();
-    auto* root = new QTreeWidgetItem(tree_, {QString::fromLatin1(kRootCaption)});
-    root->setData(0, kKeyRole, QString::fromLatin1(kRootKey));
-    root->setIcon(0, treeIcon(TreeImage::Slot));
-    nodes_[kRootKey] = root;
-    for (const SlotNode& slot : tree.nodes) {
-        auto* node = new QTreeWidgetItem(root, {fromCp1252(slot.caption)});
-        node->setData(0, kKeyRole, QString::fromStdString(slot.key));
-        node->setIcon(0, treeIcon(TreeImage::Slot));
-        nodes_[slot.key] = node;
-        for (const TreeEntry& e : slot.entries) {
-            // Entry captions carry a path: native bytes.
-            auto* entry = new QTreeWidgetItem(node, {fromNativePath(e.caption)});
-            entry->setData(0, kKeyRole, QString::fromStdString(e.key));
-            entry->setIcon(0, treeIcon(e.image));
-            nodes_[e.key] = entry;
-        }
-    }
-    root->setExpanded(true);
-    tree_->scrollToItem(root->child(0));
-    busy_ = false;
-}
-
 void MainWindow::rebuildTree() {
-    fillTree(RebuildSeasonTree(ctx_, doc_));
+    tree_->fill(RebuildSeasonTree(ctx_, doc_));
     const auto problem = ReloadPanels(ctx_, doc_);
     showPanels();
     if (doc_.CurrentSlot > 0) {
-        selectNode(slotKey(doc_.CurrentSlot));
+        tree_->selectNode(slotKey(doc_.CurrentSlot));
     } else {
-        busy_ = true;
-        tree_->setCurrentItem(nodes_[kRootKey]);
-        busy_ = false;
+        tree_->selectQuietly(kRootKey);
     }
     reportLoadProblem(problem);
 }
 
-void MainWindow::selectNode(const std::string& key) {
-    auto it = nodes_.find(key);
-    if (it == nodes_.end()) return;
-    if (tree_->currentItem() == it->second) {
-        nodeChanged(it->second);
-    } else {
-        tree_->setCurrentItem(it->second);
-    }
-}
-
-std::string MainWindow::selectedKey() const {
-    QTreeWidgetItem* item = tree_->currentItem();
-    return item ? item->data(0, kKeyRole).toString().toStdString() : std::string();
-}
-
-void MainWindow::nodeChanged(QTreeWidgetItem* current) {
-    if (busy_ || !current || doc_.WorkingCopy.empty()) return;
-    const std::string key = current->data(0, kKeyRole).toString().toStdString();
-    const int n = SlotOfKey(key);
-    const bool empty = n > 0 && nodes_[slotKey(n)]->childCount() == 0;
+void MainWindow::nodeClicked(const std::string& key, bool slotIsEmpty) {
+    if (doc_.WorkingCopy.empty()) return;
     readPanels();
-    const NodeClickResult result = SeasonTreeNodeClick(ctx_, doc_, key, empty);
+    const NodeClickResult result = SeasonTreeNodeClick(ctx_, doc_, key, slotIsEmpty);
     trackPanel_->write(doc_.trackPanel);
     applyNodeClick(result);
+}
+
+void MainWindow::trackDropped(const TrackDropResult& result) {
+    // The slot is selected without a node click: the tab shown stays, the
+    // slot's enabling follows what it holds now.
+    trackPanel_->write(doc_.trackPanel);
+    tabMain_->setTabEnabled(1, result.slotTabsEnabled);
+    tabMain_->setTabEnabled(2, result.slotTabsEnabled);
+    trackPanel_->setSlotControlsEnabled(result.slotControlsEnabled);
 }
 
 void MainWindow::applyNodeClick(const NodeClickResult& result) {
@@ -457,69 +396,30 @@ void MainWindow::applyNodeClick(const NodeClickResult& result) {
 }
 
 void MainWindow::deleteSelectedNode() {
-    const std::string key = selectedKey();
+    const std::string key = tree_->selectedKey();
     readPanels();
     auto cleared = ClearSlot(ctx_, doc_, key);
     if (!cleared) return;
     const int n = *cleared;
-    QTreeWidgetItem* node = nodes_[slotKey(n)];
-    busy_ = true;
-    for (QTreeWidgetItem* child : node->takeChildren()) {
-        nodes_.erase(child->data(0, kKeyRole).toString().toStdString());
-        delete child;
-    }
-    node->setText(0, QString::fromStdString(emptySlotCaption(n)));
-    tree_->setCurrentItem(node);
-    busy_ = false;
+    tree_->clearSlotNode(n);
+    tree_->selectQuietly(slotKey(n));
     trackPanel_->write(doc_.trackPanel);
     trackPanel_->setSlotControlsEnabled(false);
 }
 
 void MainWindow::nameEdited(const QString& name) {
-    if (auto renamed = RenameSlotNode(selectedKey(), toCp1252(name))) {
-        if (auto it = nodes_.find(renamed->key); it != nodes_.end()) it->second->setText(0, fromCp1252(renamed->caption));
-    }
+    if (auto renamed = RenameSlotNode(tree_->selectedKey(), toCp1252(name)))
+        tree_->renameNode(renamed->key, renamed->caption);
 }
 
 void MainWindow::tabChanged(int index) {
+    tree_->setShownTab(static_cast<MainTab>(index));
     trackPanel_->setShown(index == static_cast<int>(MainTab::TrackData));
     if (doc_.WorkingCopy.empty()) return;
     doc_.settingsPanel = settingsPanel_->read();
     StoreGlobalSettings(ctx_, doc_);
     reportLoadProblem(LoadGlobalSettings(ctx_, doc_));
     settingsPanel_->write(doc_.settingsPanel);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tree_->viewport()) {
-        // A lap-time row dragged from the "Lap Times" tab: its "Pos." as text.
-        const bool lapTimesShown = tabMain_->currentWidget() == lapTimes_;
-        switch (event->type()) {
-            case QEvent::DragEnter:
-            case QEvent::DragMove: {
-                auto* drag = static_cast<QDragMoveEvent*>(event);
-                if (!lapTimesShown || !drag->mimeData()->hasText()) return false;
-                drag->setDropAction(Qt::CopyAction);
-                drag->accept();
-                return true;
-            }
-            case QEvent::Drop: {
-                auto* drop = static_cast<QDropEvent*>(event);
-                if (!lapTimesShown || !drop->mimeData()->hasText()) return false;
-                drop->setDropAction(Qt::CopyAction);
-                drop->accept();
-                dropLapTime(drop->mimeData()->text(), drop->position().toPoint());
-                return true;
-            }
-            default: break;
-        }
-    }
-    if (watched == tree_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        deleteSelectedNode();
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::reportLoadProblem(const std::optional<BadSetting>& problem) {
@@ -660,8 +560,13 @@ void MainWindow::setGp2Folder() {
 
 void MainWindow::setTrackFolder() {
     const AppSettings settings = ReadAppSettings(ctx_.reg);
-    if (auto folder = ctx_.prompter.chooseFolder("Select Default Track Path", settings.trackPath))
-        SaveTrackPath(ctx_.reg, folder->string());
+    const auto folder = ctx_.prompter.chooseFolder("Select Track Directory", settings.trackPath);
+    if (!folder) return;
+    SaveTrackPath(ctx_.reg, folder->string());
+    // The browser opens there.
+    fileManager_->setTrackPath(fromPath(*folder));
+    fileManager_->setFolder(fromPath(*folder));
+    tabMain_->setCurrentIndex(static_cast<int>(MainTab::FileManager));
 }
 
 void MainWindow::showHelp() { ctx_.shell.openDocument((ctx_.appFolder / "Help" / "Index.htm").string()); }
@@ -697,14 +602,6 @@ void MainWindow::storeRecord(bool qualifying) {
 }
 
 void MainWindow::showLapTimes() { lapTimes_->reload(); }
-
-void MainWindow::dropLapTime(const QString& text, const QPoint& position) {
-    QTreeWidgetItem* item = tree_->itemAt(position);
-    const std::string key = item ? item->data(0, kKeyRole).toString().toStdString() : std::string();
-    readPanels();
-    DropTime(ctx_, doc_, toCp1252(text), key);
-    trackPanel_->write(doc_.trackPanel);
-}
 
 void MainWindow::openConverter() {
     auto* dialog = new ConverterDialog(ctx_, this);

@@ -6,6 +6,7 @@
 #include "season/season_document.h"
 #include "season/season_file.h"
 #include "season/season_tree.h"
+#include "trackfile/track_drop.h"
 
 #include <QMainWindow>
 
@@ -18,12 +19,12 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace lapforge::ui {
 
+class FileManagerTab;
 class LapTimesTab;
+class SeasonTreeView;
 class SettingsPanelWidget;
 class TrackPanelWidget;
 
@@ -55,7 +56,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildActions();
@@ -69,9 +69,8 @@ private:
     void showPanels();
 
     void rebuildTree();
-    void fillTree(const SeasonTree& tree);
-    void selectNode(const std::string& key);
-    void nodeChanged(QTreeWidgetItem* current);
+    void nodeClicked(const std::string& key, bool slotIsEmpty);
+    void trackDropped(const TrackDropResult& result);
     void applyNodeClick(const NodeClickResult& result);
     void deleteSelectedNode();
     void nameEdited(const QString& name);
@@ -89,27 +88,24 @@ private:
     void resetRecords();
     void storeRecord(bool qualifying);
     void showLapTimes();
-    void dropLapTime(const QString& text, const QPoint& position);
     void openConverter();
     void openConvertedSeason(const QString& file);
     void quickExport();
     void quickImport();
     void reportLoadProblem(const std::optional<BadSetting>& problem);
     bool askToSave();
-    std::string selectedKey() const;
 
     AppContext& ctx_;
     SeasonDocument doc_;
     bool ended_ = false;
     bool ending_ = false;
-    bool busy_ = false;  // the tree is being filled: its signals do nothing
 
     std::map<QString, QAction*> actions_;
     std::array<QAction*, 3> recentActions_{};
     QAction* recentSeparator_ = nullptr;
     QToolBar* toolbar_ = nullptr;
-    QTreeWidget* tree_ = nullptr;
-    std::map<std::string, QTreeWidgetItem*> nodes_;
+    SeasonTreeView* tree_ = nullptr;
+    FileManagerTab* fileManager_ = nullptr;
     QTabWidget* tabMain_ = nullptr;
     TrackPanelWidget* trackPanel_ = nullptr;
     SettingsPanelWidget* settingsPanel_ = nullptr;

@@ -43,6 +43,9 @@ SettingsPanelWidget::SettingsPanelWidget(Prompter& prompter, QWidget* parent)
         bar->setSingleStep(1);
         bar->setPageStep(r.largeStep);
         bar->setFocusPolicy(Qt::StrongFocus);
+        // A scroll bar steps its keys the other way round by default: Right
+        // and Up raise the value here, as on the Year slider.
+        bar->setInvertedControls(false);
         bar->setMinimumWidth(160);
         bar->setAccessibleName(withoutAccessKey(caption));
         auto* label = new QLabel(caption, frame);

@@ -167,6 +167,17 @@ TrackPanelWidget::TrackPanelWidget(QWidget* parent) : QWidget(parent) {
         selectAllOnFocus(edit);
 
     connect(txtLaps_, &QLineEdit::textChanged, this, &TrackPanelWidget::lapsChanged);
+    // A vertical scroll bar steps down with its up arrow and its Up key; the
+    // laps spinner goes the other way: up raises the laps.
+    connect(vscLaps_, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        switch (action) {
+            case QAbstractSlider::SliderSingleStepSub:
+            case QAbstractSlider::SliderPageStepSub: vscLaps_->setSliderPosition(vscLaps_->value() + 1); break;
+            case QAbstractSlider::SliderSingleStepAdd:
+            case QAbstractSlider::SliderPageStepAdd: vscLaps_->setSliderPosition(vscLaps_->value() - 1); break;
+            default: break;
+        }
+    });
     connect(vscLaps_, &QScrollBar::valueChanged, this, &TrackPanelWidget::spinnerChanged);
     connect(txtLaps_, &QLineEdit::editingFinished, this, &TrackPanelWidget::lapsLeft);
     connect(txtName_, &QLineEdit::textEdited, this, &TrackPanelWidget::nameEdited);

@@ -94,7 +94,7 @@ TEST(MakeText, WritesTheBlockInPlaceAndReadsBackTheFields) {
     EXPECT_EQ(after.substr(3900), before.substr(3900));
 
     TrackFileInfo back;
-    ASSERT_TRUE(ReadTrackInfo(h.ctx, file, back));
+    ASSERT_TRUE(ExamineTrackFile(h.ctx, file, back));
     TrackFileInfo expected = fullInfo();
     expected.Event = "F1";
     EXPECT_EQ(back, expected);

@@ -72,7 +72,7 @@ TEST(ReadTrackInfo, ReadsTheBlockEntriesByKey) {
         const std::string bytes = withLeadingText(c.block);
         const auto file = h.track("block.dat", bytes);
         TrackFileInfo info;
-        const TrackReadResult result = ReadTrackInfo(h.ctx, file, info);
+        const TrackReadResult result = ExamineTrackFile(h.ctx, file, info);
         EXPECT_TRUE(result.accepted);
         EXPECT_EQ(result.source, TrackInfoSource::Block);
         EXPECT_EQ(info, c.expected);
@@ -87,7 +87,7 @@ TEST(ReadTrackInfo, AFieldWithoutItsKeyKeepsTheCallersValue) {
     TrackFileInfo info;
     info.Country = "kept";
     info.LapRecord = "kept too";
-    ASSERT_TRUE(ReadTrackInfo(h.ctx, file, info));
+    ASSERT_TRUE(ExamineTrackFile(h.ctx, file, info));
     EXPECT_EQ(info.Name, "Monza");
     EXPECT_EQ(info.Country, "kept");
     EXPECT_EQ(info.LapRecord, "kept too");
@@ -100,7 +100,7 @@ TEST(ReadTrackInfo, AKnownSizeWithABlockIsReadFromTheBlockOnly) {
     bytes.replace(0, block.size(), block);
     const auto file = h.track("f1ct01.dat", bytes);
     TrackFileInfo info;
-    const TrackReadResult result = ReadTrackInfo(h.ctx, file, info);
+    const TrackReadResult result = ExamineTrackFile(h.ctx, file, info);
     EXPECT_EQ(result.source, TrackInfoSource::Block);
     TrackFileInfo expected;
     expected.Name = "My Interlagos";
@@ -114,7 +114,7 @@ TEST(ReadTrackInfo, AMarkerThatDoesNotFitInTheFirst4000BytesIsNotSeen) {
     bytes.replace(3995, block.size(), block);
     const auto file = h.track("late.dat", bytes);
     TrackFileInfo info;
-    const TrackReadResult result = ReadTrackInfo(h.ctx, file, info);
+    const TrackReadResult result = ExamineTrackFile(h.ctx, file, info);
     EXPECT_TRUE(result.accepted);
     EXPECT_EQ(result.source, TrackInfoSource::KnownCircuit);
     EXPECT_EQ(result.yearLabel, "Year: 1996");
@@ -132,7 +132,7 @@ TEST(ReadTrackInfo, AcceptedFilesSwitchTheAdvancedSettingsAndDraggingOn) {
     h.prompter.answers = {Answer::No};
     for (const fs::path& file : files) {
         TrackFileInfo info;
-        const TrackReadResult result = ReadTrackInfo(h.ctx, file, info);
+        const TrackReadResult result = ExamineTrackFile(h.ctx, file, info);
         EXPECT_TRUE(result.accepted) << file;
         EXPECT_TRUE(result.advancedSettingsEnabled) << file;
         EXPECT_TRUE(result.dragEnabled) << file;
@@ -146,7 +146,7 @@ TEST(ReadTrackInfo, ATrackWithoutABlockIsOfferedOneAndAcceptedWhenTheUserSaysNo)
     const auto file = h.track("noblock.dat", bytes);
     h.prompter.answers = {Answer::No};
     TrackFileInfo info;
-    const TrackReadResult result = ReadTrackInfo(h.ctx, file, info);
+    const TrackReadResult result = ExamineTrackFile(h.ctx, file, info);
 
     EXPECT_TRUE(result.accepted);
     EXPECT_EQ(result.source, TrackInfoSource::UnmarkedTrack);
@@ -166,7 +166,7 @@ TEST(ReadTrackInfo, YesWritesABlockFromTheCurrentFieldsAndRepairsTheChecksum) {
     const auto file = h.track("noblock.dat", bytes);
     h.prompter.answers = {Answer::Yes};
     TrackFileInfo info;
-    const TrackReadResult result = ReadTrackInfo(h.ctx, file, info);
+    const TrackReadResult result = ExamineTrackFile(h.ctx, file, info);
 
     EXPECT_TRUE(result.accepted);
     EXPECT_TRUE(result.blockAdded);
@@ -182,7 +182,7 @@ TEST(ReadTrackInfo, AFileThatIsNoTrackIsRejectedWithMessage108) {
     const auto file = h.track("gp2.exe", bytes);
     TrackFileInfo info;
     info.Name = "left alone";
-    const TrackReadResult result = ReadTrackInfo(h.ctx, file, info);
+    const TrackReadResult result = ExamineTrackFile(h.ctx, file, info);
 
     EXPECT_FALSE(result.accepted);
     EXPECT_FALSE(result);
@@ -203,7 +203,7 @@ TEST(ReadTrackInfo, AnyFileWithJamAtTheTailIsTakenForATrack) {
     const auto file = h.track("notes.txt", bytes);
     h.prompter.answers = {Answer::No};
     TrackFileInfo info;
-    EXPECT_TRUE(ReadTrackInfo(h.ctx, file, info).accepted);
+    EXPECT_TRUE(ExamineTrackFile(h.ctx, file, info).accepted);
     ASSERT_EQ(h.prompter.messages.size(), 1u);
     EXPECT_EQ(h.prompter.messages[0].text, kOffer);
 }
@@ -232,7 +232,7 @@ TEST(ReadTrackInfo, BrokenInputsGiveAClearResultOrErrorAndAreNeverWritten) {
         const auto expected = errors.find(input.name);
         if (expected != errors.end()) {
             try {
-                ReadTrackInfo(h.ctx, file, info);
+                ExamineTrackFile(h.ctx, file, info);
                 ADD_FAILURE() << "no error";
             } catch (const Error& e) {
                 EXPECT_EQ(e.number(), expected->second.number);
@@ -245,7 +245,7 @@ TEST(ReadTrackInfo, BrokenInputsGiveAClearResultOrErrorAndAreNeverWritten) {
             }
             EXPECT_TRUE(h.prompter.messages.empty());
         } else {
-            EXPECT_FALSE(ReadTrackInfo(h.ctx, file, info).accepted);
+            EXPECT_FALSE(ExamineTrackFile(h.ctx, file, info).accepted);
             ASSERT_EQ(h.prompter.messages.size(), 1u);
             EXPECT_EQ(h.prompter.messages[0].text, "This is not a GP2 Track File.");
         }
@@ -263,7 +263,7 @@ TEST(ReadTrackInfo, AMissingFileOrAFolderIsAnErrorAndNothingIsCreated) {
     } cases[] = {{h.tracks / "gone.dat", 53}, {h.tracks, 75}};
     for (const auto& c : cases) {
         try {
-            ReadTrackInfo(h.ctx, c.path, info);
+            ExamineTrackFile(h.ctx, c.path, info);
             ADD_FAILURE() << "no error for " << c.path;
         } catch (const Error& e) {
             EXPECT_EQ(e.number(), c.number) << c.path;
@@ -277,9 +277,60 @@ TEST(ReadTrackInfo, FieldsAssignedBeforeAnUnclosedValueKeepTheirValues) {
     TrackHarness h;
     const auto file = h.track("cut.dat", "#GP2INFO|Name|Kept|Country|Cut off without a bar");
     TrackFileInfo info;
-    EXPECT_THROW(ReadTrackInfo(h.ctx, file, info), Error);
+    EXPECT_THROW(ExamineTrackFile(h.ctx, file, info), Error);
     EXPECT_EQ(info.Name, "Kept");
     EXPECT_EQ(info.Country, "");
+}
+
+TEST(ReadTrackInfo, ReadingAsksNothingAndWritesNothingWhateverTheSource) {
+    // The reader alone: the offer and message 108 are the caller's steps.
+    TrackHarness h;
+    TrackFileInfo named;
+    named.Name = "Sample Ring";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool accepted;
+        TrackInfoSource source;
+    } cases[] = {
+        {"block.dat", MakeSampleTrack(SampleTrack{named}), true, TrackInfoSource::Block},
+        {"noblock.dat", MakeSampleTrack(SampleTrack{}), true, TrackInfoSource::UnmarkedTrack},
+        {"known.dat", MakeKnownCircuitFile(1), true, TrackInfoSource::KnownCircuit},
+        {"notes.dat", "no track file at all, just some words", false, TrackInfoSource::NotATrack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = h.track(c.name, c.bytes);
+        TrackFileInfo info;
+        const TrackReadResult result = ReadTrackInfo(file, info);
+        EXPECT_EQ(result.accepted, c.accepted);
+        EXPECT_EQ(result.source, c.source);
+        EXPECT_EQ(result.dragEnabled, c.accepted);
+        EXPECT_FALSE(result.blockAdded);
+        EXPECT_EQ(readFile(file), c.bytes);
+    }
+    EXPECT_TRUE(h.prompter.messages.empty());
+    EXPECT_TRUE(h.shell.started.empty());
+    EXPECT_TRUE(fs::is_empty(h.ctx.appFolder / "Bat"));
+}
+
+TEST(ReadTrackInfo, TheOfferIsASeparateStepThatWritesOnlyOnYes) {
+    TrackHarness h;
+    const std::string bytes = MakeSampleTrack(SampleTrack{});
+    const auto file = h.track("noblock.dat", bytes);
+    TrackFileInfo info;
+    ASSERT_EQ(ReadTrackInfo(file, info).source, TrackInfoSource::UnmarkedTrack);
+    info.Name = "Typed In";
+
+    h.prompter.answers = {Answer::No};
+    EXPECT_FALSE(OfferGP2Info(h.ctx, file, info));
+    EXPECT_EQ(readFile(file), bytes);
+
+    h.prompter.answers = {Answer::Yes};
+    EXPECT_TRUE(OfferGP2Info(h.ctx, file, info));
+    EXPECT_EQ(readFile(file), checksum::repaired(GP2InfoBlock(info) + bytes.substr(3900)));
+    ASSERT_EQ(h.prompter.messages.size(), 2u);
+    EXPECT_EQ(h.prompter.messages[1].text, kOffer);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Grabs the finished tabs of the window into the folder named by
 // LAPFORGE_SCREENSHOT_DIR (make screenshots); without it the test only
 // checks that every tab renders.
+#include "demo/demo_installation.h"
 #include "support/window_harness.h"
 #include "ui/converter/converter_dialog.h"
 #include "ui/files/folder_tree.h"
 #include "ui/laptimes/add_time_dialog.h"
+#include "ui/filemanager/file_manager_tab.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -112,6 +114,16 @@ private slots:
             QVERIFY(!shot.isNull());
             if (dir && *dir) QVERIFY(shot.save(QString::fromLocal8Bit(dir) + "/" + name + ".png"));
         };
+        // The File Manager on the demo's tracks, one of them examined.
+        const DemoInstallation demo = buildDemoInstallation(h.dir / "demo");
+        h.find<ui::FileManagerTab*>("FileManagerTab")->setFolder(QString::fromStdString(demo.tracksFolder.string()));
+        auto* list = h.find<QTreeWidget*>("lstFile");
+        const QString name = QString::fromStdString(demo.trackFiles[8].filename().string());
+        const auto rows = list->findItems(name, Qt::MatchExactly);
+        QVERIFY(!rows.isEmpty());
+        list->scrollToItem(rows.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows.first()).center());
+        QVERIFY(h.prompter.messages.empty());
         shoot("file-manager");
         h.click("t13");
         shoot("track-data");

@@ -157,7 +157,7 @@ int runTrackInfo(Invocation& inv, const Arguments& args) {
             if (several) inv.out << "File: " << operand << "\n";
             try {
                 if (std::error_code ec; fs::is_directory(operand, ec)) throw Error(kErrFileNotFound, fileProblem(operand));
-                const TrackReadResult read = ReadTrackInfo(session.ctx(), operand, info);
+                const TrackReadResult read = ExamineTrackFile(session.ctx(), operand, info);
                 printInfo(inv.out, info);
                 inv.out << "Accepted: " << (read.accepted ? "yes" : "no") << "\n";
                 inv.out << "Checksum: " << (checksum::verify(readFileBytes(operand)) ? "valid" : "invalid") << "\n";
@@ -229,7 +229,7 @@ int runGP2Info(Invocation& inv, const Arguments& parsed) {
         CliSession session(inv);
         session.prompter().answer("Do you want to add GP2Info to this Track File?", Answer::No);
         TrackFileInfo info;
-        if (!ReadTrackInfo(session.ctx(), file, info).accepted) return kFailed;  // message 108 said why
+        if (!ExamineTrackFile(session.ctx(), file, info).accepted) return kFailed;  // message 108 said why
         for (const TextOption& o : kInfoOptions) {
             const auto it = args->values.find(o.option);
             if (it == args->values.end()) continue;

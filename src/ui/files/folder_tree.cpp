@@ -1,45 +1,104 @@
 #include "ui/files/folder_tree.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QListWidget>
+#include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace lapforge::ui {
 
+namespace {
+constexpr int kPathRole = Qt::UserRole;
+}
+
 FolderTree::FolderTree(QWidget* parent) : QWidget(parent) {
+    places_ = new QListWidget(this);
+    places_->setObjectName(QStringLiteral("lstPlaces"));
+    places_->setAccessibleName(tr("Places"));
+    places_->setMaximumHeight(places_->fontMetrics().height() * 5 + 8);
+
     model_ = new QFileSystemModel(this);
-    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     model_->setRootPath(QStringLiteral("/"));
     view_ = new QTreeView(this);
     view_->setObjectName(QStringLiteral("Dir1"));
     view_->setAccessibleName(tr("Folders"));
     view_->setModel(model_);
-    view_->setHeaderHidden(true);
-    for (int c = 1; c < model_->columnCount(); ++c) view_->hideColumn(c);
     view_->setRootIndex(model_->index(QStringLiteral("/")));
-    view_->setUniformRowHeights(true);
+    view_->setHeaderHidden(true);
+    for (int column = 1; column < model_->columnCount(); ++column) view_->hideColumn(column);
+    view_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view_);
+    layout->addWidget(places_);
+    layout->addWidget(view_, 1);
+
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid()) emit folderChanged(model_->filePath(current));
+                if (current.isValid()) picked(model_->filePath(current));
             });
+    connect(places_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { setFolder(item->data(kPathRole).toString()); });
+    connect(places_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { setFolder(item->data(kPathRole).toString()); });
+    // The model reads folders in the background: the folder shown is scrolled
+    // to once its parents are read.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (folder_.isEmpty() || !folder_.startsWith(loaded)) return;
+        const QModelIndex index = model_->index(folder_);
+        if (!index.isValid()) return;
+        view_->setCurrentIndex(index);
+        view_->scrollTo(index);
+    });
+    fillPlaces();
+}
+
+void FolderTree::fillPlaces() {
+    places_->clear();
+    auto add = [&](const QString& caption, const QString& path) {
+        auto* item = new QListWidgetItem(caption, places_);
+        item->setData(kPathRole, path);
+        item->setToolTip(path);
+    };
+    add(tr("Home"), QDir::homePath());
+    if (!trackPath_.isEmpty()) add(tr("Default track path"), trackPath_);
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady() || volume.rootPath() == QStringLiteral("/")) continue;
+        // Only the volumes the desktop mounts for a user (discs, sticks): no system mounts.
+        const QString root = volume.rootPath();
+        if (!root.startsWith(QStringLiteral("/media/")) && !root.startsWith(QStringLiteral("/run/media/"))) continue;
+        add(volume.displayName(), root);
+    }
+    add(tr("Computer"), QStringLiteral("/"));
+}
+
+void FolderTree::setTrackPath(const QString& path) {
+    trackPath_ = path;
+    fillPlaces();
 }
 
 void FolderTree::setFolder(const QString& folder) {
-    const QModelIndex index = model_->index(QDir::cleanPath(folder));
-    if (!index.isValid()) return;
-    view_->expand(index.parent());
-    view_->setCurrentIndex(index);
-    view_->scrollTo(index);
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir()) return;
+    const QString path = QDir::cleanPath(info.absoluteFilePath());
+    const QModelIndex index = model_->index(path);
+    if (index.isValid()) {
+        view_->setCurrentIndex(index);  // picked() follows
+        view_->scrollTo(index);
+    }
+    picked(path);
 }
 
-QString FolderTree::folder() const {
-    const QModelIndex current = view_->currentIndex();
-    return current.isValid() ? model_->filePath(current) : QString();
+void FolderTree::picked(const QString& folder) {
+    const QString path = QDir::cleanPath(folder);
+    if (path == folder_) return;
+    folder_ = path;
+    emit folderChanged(folder_);
 }
 
 }  // namespace lapforge::ui

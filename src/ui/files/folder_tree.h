@@ -1,22 +1,30 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 class QFileSystemModel;
+class QListWidget;
 class QTreeView;
 
 namespace lapforge::ui {
 
-// The folders of the file system as a tree from "/", one folder current.
+// One folder tree from "/" with a short list of places above it (the home
+// folder, the default track path, the mounted volumes), for picking the
+// folder whose files a list shows.
 class FolderTree : public QWidget {
     Q_OBJECT
 
 public:
     explicit FolderTree(QWidget* parent = nullptr);
 
-    // Makes `folder` the current folder, opening the tree down to it.
+    // Shows `folder` (made absolute) and emits folderChanged when it differs
+    // from the folder shown; a folder that does not exist is ignored.
     void setFolder(const QString& folder);
-    QString folder() const;
+    QString folder() const { return folder_; }
+
+    // The place "Default track path" (empty: no such place).
+    void setTrackPath(const QString& path);
 
     QTreeView* view() const { return view_; }
 
@@ -24,8 +32,14 @@ signals:
     void folderChanged(const QString& folder);
 
 private:
-    QFileSystemModel* model_ = nullptr;
-    QTreeView* view_ = nullptr;
+    void fillPlaces();
+    void picked(const QString& folder);
+
+    QFileSystemModel* model_;
+    QListWidget* places_;
+    QTreeView* view_;
+    QString folder_;
+    QString trackPath_;
 };
 
 }  // namespace lapforge::ui

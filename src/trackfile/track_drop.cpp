@@ -1,0 +1,123 @@
+#include "trackfile/track_drop.h"
+
+#include "platform/error.h"
+#include "platform/prompter.h"
+#include "platform/text.h"
+#include "season/error_report.h"
+#include "season/season_file.h"
+#include "season/string_table.h"
+#include "trackfile/original_tracks.h"
+
+#include <algorithm>
+
+namespace lapforge {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void removeEntry(SlotNode& node, EntryKind kind) {
+    std::erase_if(node.entries, [kind](const TreeEntry& e) { return e.kind == kind; });
+}
+
+// Entries stay in the order Track, BPic, SPic.
+void addEntry(SlotNode& node, TreeEntry entry) {
+    const auto at = std::find_if(node.entries.begin(), node.entries.end(), [&](const TreeEntry& e) {
+        return static_cast<int>(e.kind) > static_cast<int>(entry.kind);
+    });
+    node.entries.insert(at, std::move(entry));
+}
+
+TrackDropResult dropOnSlot(AppContext& ctx, SeasonDocument& doc, SlotNode& node, const fs::path& path,
+                           DropKind kind, const TrackFileInfo& info) {
+    TrackDropResult result;
+    const int n = node.slot;
+    // The panel still shows the slot that was current: it is stored before
+    // the target slot is loaded, so no edit is lost.
+    if (doc.CurrentSlot != 0) StoreTrackSlot(ctx, doc, doc.CurrentSlot);
+    doc.CurrentSlot = n;
+    LoadTrackSlot(ctx, doc, n);
+    if (kind == DropKind::Track) {
+        const auto isTrack = [](const TreeEntry& e) { return e.kind == EntryKind::Track; };
+        if (std::any_of(node.entries.begin(), node.entries.end(), isTrack)) {
+            node.caption = emptySlotCaption(n);
+            removeEntry(node, EntryKind::Track);
+        }
+        addEntry(node, {EntryKind::Track, entryKey(n, EntryKind::Track), trackEntryCaption(path.string(), true),
+                        TreeImage::TrackFile});
+        SaveDropData(ctx, doc, node, path, info);
+    } else {
+        const bool big = kind == DropKind::BigPicture;
+        const EntryKind entry = big ? EntryKind::BigPicture : EntryKind::SmallPicture;
+        removeEntry(node, entry);
+        const std::string caption = big ? bigPictureCaption(path.string()) : smallPictureCaption(path.string());
+        addEntry(node, {entry, entryKey(n, entry), caption, TreeImage::MenuPicture});
+        (big ? doc.trackPanel.txtBPic : doc.trackPanel.txtSPic) = path.string();
+        StoreTrackSlot(ctx, doc, n);
+    }
+    doc.SeasonChanged = true;
+    result.outcome = TrackDropOutcome::Stored;
+    result.slot = n;
+    result.slotTabsEnabled = true;
+    result.slotControlsEnabled = !node.isEmpty();
+    return result;
+}
+
+}  // namespace
+
+void SaveDropData(AppContext& ctx, SeasonDocument& doc, SlotNode& node, const fs::path& path,
+                  const TrackFileInfo& info) {
+    TrackPanel& panel = doc.trackPanel;
+    panel.txtPath = path.string();
+    panel.txtCountry = info.Country;
+    panel.txtLaps = info.Laps;
+    panel.txtName = info.Name;
+    panel.txtTire = info.Tyre;
+    panel.txtLength = info.LengthMeters;
+    panel.txtAdjectiv = CountryAdjective(trimBlanks(panel.txtCountry));
+    panel.txtRTime = info.LapRecord;
+    panel.txtQTime = info.LapRecordQualify;
+    StoreTrackSlot(ctx, doc, node.slot);
+    node.caption = slotCaption(node.slot, info.Name);
+}
+
+TrackDropResult DropTrack(AppContext& ctx, SeasonDocument& doc, SeasonTree& tree, const std::string& targetKey,
+                          const DroppedFile& file, TrackFileInfo& info) {
+    TrackDropResult result;
+    auto tell = [&](const char* text, Icon icon) { ctx.prompter.message(text, Buttons::OK, icon, kMessageTitle); };
+    try {
+        DropKind kind = file.kind;
+        if (file.fromDesktop) {
+            if (GetExt(file.path.filename().string()) != ".dat") {
+                tell(kMsgOnlyTrackFiles, Icon::Exclamation);
+                result.outcome = TrackDropOutcome::NotDatFile;
+                return result;
+            }
+            info = TrackFileInfo{};  // ClearInfo
+            if (!ExamineTrackFile(ctx, file.path, info).accepted) {
+                result.outcome = TrackDropOutcome::Rejected;
+                return result;
+            }
+            kind = DropKind::Track;
+        }
+        if (targetKey.empty()) {
+            tell(kMsg104DropOnNode, Icon::Information);
+            result.outcome = TrackDropOutcome::NoNode;
+            return result;
+        }
+        const int n = SlotOfKey(targetKey);
+        if (n == 0) {
+            tell(kMsgDropOnSlot, Icon::Information);
+            result.outcome = TrackDropOutcome::OnRoot;
+            return result;
+        }
+        if (kind == DropKind::None) return result;
+        return dropOnSlot(ctx, doc, tree.nodes[static_cast<std::size_t>(n - 1)], file.path, kind, info);
+    } catch (const Error& e) {
+        ReportError(ctx, "DropTrack", e);
+        result.outcome = TrackDropOutcome::Failed;
+        return result;
+    }
+}
+
+}  // namespace lapforge

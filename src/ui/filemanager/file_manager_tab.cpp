@@ -1,0 +1,358 @@
+#include "ui/filemanager/file_manager_tab.h"
+
+#include "platform/error.h"
+#include "platform/prompter.h"
+#include "season/error_report.h"
+#include "season/string_table.h"
+#include "trackfile/gp2info_writer.h"
+#include "trackfile/track_messages.h"
+#include "ui/field_filters.h"
+#include "ui/filemanager/file_item_mime.h"
+#include "ui/files/folder_tree.h"
+#include "ui/qt_text.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace lapforge::ui {
+
+// The file list (lstFile): one column "File Name"; a drag carries the
+// examined item when its drag permission allows it.
+class FileListView : public QTreeWidget {
+public:
+    explicit FileListView(FileManagerTab* tab) : QTreeWidget(tab), tab_(tab) {
+        setObjectName(QStringLiteral("lstFile"));
+        setAccessibleName(QObject::tr("Files"));
+        setHeaderLabels({QObject::tr("File Name")});
+        setRootIsDecorated(false);
+        setUniformRowHeights(true);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setDragEnabled(true);
+        setDragDropMode(QAbstractItemView::DragOnly);
+        setContextMenuPolicy(Qt::CustomContextMenu);
+    }
+
+protected:
+    void startDrag(Qt::DropActions) override {
+        QMimeData* data = tab_->dragData();
+        if (!data) return;
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        tab_->pressedWasCurrent_ = itemAt(event->position().toPoint()) == currentItem() && currentItem();
+        QTreeWidget::mousePressEvent(event);
+    }
+
+private:
+    FileManagerTab* tab_;
+};
+
+namespace {
+
+// A wait cursor while a command works.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+struct InfoBox {
+    std::string TrackFileInfo::*member;
+    bool digitsOnly;
+    int typingLimit;  // 0: none
+};
+
+// In the order of kInfoFieldNames.
+constexpr std::array<InfoBox, 12> kInfoBoxes = {{
+    {&TrackFileInfo::Country, false, 0},
+    {&TrackFileInfo::Name, false, 0},
+    {&TrackFileInfo::Laps, true, 3},
+    {&TrackFileInfo::LengthMeters, true, 4},
+    {&TrackFileInfo::Tyre, true, 5},
+    {&TrackFileInfo::LapRecordQualify, false, 8},
+    {&TrackFileInfo::LapRecord, false, 8},
+    {&TrackFileInfo::Year, false, 4},
+    {&TrackFileInfo::Event, false, 0},
+    {&TrackFileInfo::Slot, false, 2},
+    {&TrackFileInfo::Author, false, 0},
+    {&TrackFileInfo::Desc, false, 0},
+}};
+
+}  // namespace
+
+FileManagerTab::FileManagerTab(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("FileManagerTab"));
+
+    auto* frameNorm = new QGroupBox(tr("Select Track/Menu Picture"), this);
+    frameNorm->setObjectName(QStringLiteral("frameNorm"));
+    folders_ = new FolderTree(frameNorm);
+    folders_->setObjectName(QStringLiteral("folderTree"));
+    list_ = new FileListView(this);
+    list_->setParent(frameNorm);
+    cmdJam_ = new QPushButton(tr("&Jam Check"), frameNorm);
+    cmdJam_->setObjectName(QStringLiteral("cmdJam"));
+    cmdJam_->setToolTip(tr("Check if all jamfiles are installed"));
+    cmdJam_->setEnabled(false);
+    auto* normLayout = new QVBoxLayout(frameNorm);
+    normLayout->addWidget(folders_, 3);
+    normLayout->addWidget(list_, 2);
+    normLayout->addWidget(cmdJam_, 0, Qt::AlignLeft);
+
+    fraFileInfo_ = new QGroupBox(tr("Track File Info"), this);
+    fraFileInfo_->setObjectName(QStringLiteral("fraFileInfo"));
+    auto* infoForm = new QFormLayout;
+    for (std::size_t i = 0; i < kInfoLabelStrings.size(); ++i) {
+        auto* label = new QLabel(tr(kInfoLabelStrings[i]), fraFileInfo_);
+        label->setObjectName(QStringLiteral("lblInfoText(%1)").arg(i));
+        const QString name = QString::fromLatin1(kInfoFieldNames[i]);
+        QWidget* field;
+        if (name == QStringLiteral("lblAuthor")) {
+            lblAuthor_ = new QLabel(fraFileInfo_);
+            lblAuthor_->installEventFilter(this);
+            field = lblAuthor_;
+        } else if (name == QStringLiteral("lblMisc")) {
+            lblMisc_ = new QPlainTextEdit(fraFileInfo_);
+            lblMisc_->setFixedHeight(lblMisc_->fontMetrics().height() * 4 + 10);
+            lblMisc_->setToolTip(tr("Click to edit"));
+            field = lblMisc_;
+        } else {
+            auto* edit = new QLineEdit(fraFileInfo_);
+            edit->setFrame(false);
+            edit->setToolTip(tr("Click to edit"));
+            selectAllOnFocus(edit);
+            const InfoBox& box = kInfoBoxes[i];
+            if (box.digitsOnly) {
+                makeDigitsOnly(edit, box.typingLimit);
+            } else if (box.typingLimit > 0) {
+                limitTyping(edit, box.typingLimit);
+            }
+            field = edit;
+        }
+        field->setObjectName(name);
+        field->setAccessibleName(withoutAccessKey(label->text()));
+        label->setBuddy(field);
+        fields_[i] = field;
+        infoForm->addRow(label, field);
+    }
+    cmdSaveGP2Info_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString(), fraFileInfo_);
+    cmdSaveGP2Info_->setObjectName(QStringLiteral("cmdSaveGP2Info"));
+    cmdSaveGP2Info_->setToolTip(tr("Save GP2Info"));
+    cmdSaveGP2Info_->setAccessibleName(tr("Save GP2Info"));
+    mapPlace_ = new QWidget(fraFileInfo_);
+    mapPlace_->setObjectName(QStringLiteral("trackMapPlace"));
+    auto* mapLayout = new QVBoxLayout(mapPlace_);
+    mapLayout->setContentsMargins(0, 0, 0, 0);
+    auto* infoLayout = new QVBoxLayout(fraFileInfo_);
+    infoLayout->addLayout(infoForm);
+    infoLayout->addWidget(cmdSaveGP2Info_, 0, Qt::AlignLeft);
+    infoLayout->addWidget(mapPlace_, 1);
+    setInfoEnabled(false);
+
+    fraMenuPic_ = new QGroupBox(tr("Menu Picture"), this);
+    fraMenuPic_->setObjectName(QStringLiteral("fraMenuPic"));
+    imgPre_ = new QLabel(fraMenuPic_);
+    imgPre_->setObjectName(QStringLiteral("imgPre"));
+    imgPre_->setFixedSize(272, 204);
+    imgPre_->setAlignment(Qt::AlignCenter);
+    lblPicInfo_ = new QLabel(fraMenuPic_);
+    lblPicInfo_->setObjectName(QStringLiteral("lblPicInfo"));
+    auto* picLayout = new QVBoxLayout(fraMenuPic_);
+    picLayout->addWidget(imgPre_);
+    picLayout->addWidget(lblPicInfo_);
+    picLayout->addStretch();
+    fraMenuPic_->hide();
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(fraFileInfo_);
+    right->addWidget(fraMenuPic_);
+    right->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(frameNorm, 1);
+    layout->addLayout(right, 1);
+
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("mnuPopup"));
+
+    connect(folders_, &FolderTree::folderChanged, this, [this] {
+        itemKind_ = DropKind::None;
+        fillFileList(FileListMode::All);
+    });
+    connect(list_, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!filling_) examineCurrent();
+    });
+    connect(list_, &QTreeWidget::itemClicked, this, [this] {
+        if (pressedWasCurrent_) examineCurrent();
+        pressedWasCurrent_ = false;
+    });
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popup_->popup(list_->viewport()->mapToGlobal(at)); });
+    connect(cmdJam_, &QPushButton::clicked, this, [this] { emit jamCheckRequested(fromPath(examined_)); });
+    connect(cmdSaveGP2Info_, &QPushButton::clicked, this, &FileManagerTab::saveGP2Info);
+}
+
+void FileManagerTab::setFolder(const QString& folder) {
+    if (folders_->folder() == QFileInfo(folder).absoluteFilePath()) {
+        fillFileList(FileListMode::All);
+        return;
+    }
+    folders_->setFolder(folder);
+}
+
+QString FileManagerTab::folder() const { return folders_->folder(); }
+
+void FileManagerTab::setTrackPath(const QString& path) { folders_->setTrackPath(path); }
+
+void FileManagerTab::fillFileList(FileListMode mode) {
+    filling_ = true;
+    list_->clear();
+    items_ = folder().isEmpty() ? std::vector<FileListItem>{} : FillFileList(toPath(folder()), mode);
+    for (const FileListItem& item : items_) new QTreeWidgetItem(list_, {fromNativePath(item.name)});
+    // The first item is selected, not examined.
+    if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
+    filling_ = false;
+}
+
+void FileManagerTab::examineCurrent() {
+    QTreeWidgetItem* current = list_->currentItem();
+    if (!current || current->text(0).isEmpty()) return;
+    const auto index = static_cast<std::size_t>(list_->indexOfTopLevelItem(current));
+    if (index >= items_.size()) return;
+    const FileListItem item = items_[index];
+    try {
+        if (item.kind == FileKind::TrackFile) {
+            examineTrack(item);
+        } else {
+            examinePicture(item);
+        }
+    } catch (const Error& e) {
+        ReportError(ctx_, "lstFile_Click", e);
+    }
+}
+
+void FileManagerTab::examineTrack(const FileListItem& item) {
+    fraMenuPic_->hide();
+    fraFileInfo_->show();
+    itemKind_ = DropKind::Track;
+    TrackFileInfo info;  // ClearInfo
+    showInfo(info);
+    examined_ = item.path;
+    examinedAccepted_ = false;
+    dragPermission_ = false;
+    setInfoEnabled(false);
+    // Read first; a track without a block is offered one, and only a Yes writes.
+    const TrackReadResult read = ExamineTrackFile(ctx_, item.path, info);
+    showInfo(info);
+    examinedAccepted_ = read.accepted;
+    dragPermission_ = read.accepted;
+    setInfoEnabled(read.accepted);
+    emit trackExamined(fromPath(item.path), read.accepted);
+}
+
+void FileManagerTab::examinePicture(const FileListItem& item) {
+    fraFileInfo_->hide();
+    fraMenuPic_->show();
+    const MenuPictureKind kind = ExamineMenuPicture(ctx_, item.path);
+    if (kind == MenuPictureKind::Unsupported) {
+        dragPermission_ = false;
+        return;
+    }
+    const QPixmap picture(fromPath(item.path));
+    imgPre_->setPixmap(picture.scaled(imgPre_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    lblPicInfo_->setText(kind == MenuPictureKind::Big ? tr("Large Menu Picture") : tr("Small Menu Picture"));
+    itemKind_ = dropKindOf(kind);
+    dragPermission_ = true;
+}
+
+bool FileManagerTab::dragAllowed() const { return dragPermission_ && itemKind_ != DropKind::None; }
+
+QMimeData* FileManagerTab::dragData() const {
+    QTreeWidgetItem* item = list_->currentItem();
+    if (!item || !dragAllowed()) return nullptr;
+    const auto index = static_cast<std::size_t>(list_->indexOfTopLevelItem(item));
+    if (index >= items_.size()) return nullptr;
+    return fileItemMimeData(itemKind_, items_[index].path);
+}
+
+TrackFileInfo FileManagerTab::info() const {
+    TrackFileInfo info;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        QString text;
+        if (auto* edit = qobject_cast<QLineEdit*>(fields_[i])) text = edit->text();
+        else if (fields_[i] == lblMisc_) text = lblMisc_->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+        else text = lblAuthor_->text();
+        info.*kInfoBoxes[i].member = toCp1252(text);
+    }
+    return info;
+}
+
+void FileManagerTab::showInfo(const TrackFileInfo& info) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const QString text = fromCp1252(info.*kInfoBoxes[i].member);
+        if (auto* edit = qobject_cast<QLineEdit*>(fields_[i])) {
+            edit->setText(text);
+            edit->setCursorPosition(0);
+        } else if (fields_[i] == lblMisc_) {
+            lblMisc_->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        } else {
+            lblAuthor_->setText(text);
+        }
+    }
+}
+
+void FileManagerTab::showDroppedTrack(const std::filesystem::path& path, const TrackFileInfo& info, bool accepted) {
+    fraMenuPic_->hide();
+    fraFileInfo_->show();
+    showInfo(info);
+    examined_ = path;
+    examinedAccepted_ = accepted;
+    setInfoEnabled(accepted);
+    emit trackExamined(fromPath(path), accepted);
+}
+
+void FileManagerTab::setInfoEnabled(bool enabled) {
+    fraFileInfo_->setEnabled(enabled);
+    cmdSaveGP2Info_->setEnabled(enabled);
+    cmdJam_->setEnabled(enabled);
+}
+
+void FileManagerTab::saveGP2Info() {
+    if (examined_.empty()) return;
+    WaitCursor wait;
+    const GP2InfoSaveResult saved = SaveGP2Info(ctx_, examined_, info());
+    if (saved.written && !saved.warning.empty())
+        ctx_.prompter.message(saved.warning, Buttons::OK, Icon::Exclamation, kMessageTitle);
+}
+
+void FileManagerTab::requestAdvancedSettings() {
+    if (!examined_.empty() && examinedAccepted_) emit advancedSettingsRequested(fromPath(examined_));
+}
+
+bool FileManagerTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblAuthor_ && event->type() == QEvent::MouseButtonRelease && lblAuthor_->isEnabled()) {
+        ctx_.prompter.message(kMsgAuthorLocked, Buttons::OK, Icon::Information, kMessageTitle);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace lapforge::ui
