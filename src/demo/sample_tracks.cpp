@@ -51,12 +51,12 @@ std::vector<TrackSector> SampleCircuit(int variant, double lengthMetres) {
         int length;
         int curvature;
     };
-    static constexpr Corner kFirst[] = {{8, 2048}, {8, 1024}, {12, 2048}};
-    static constexpr Corner kSecond[] = {{8, 2048}, {12, 2048}, {8, 1024}};
+    static constexpr Corner kFirst[] = {{32, 512}, {32, 256}, {48, 512}};
+    static constexpr Corner kSecond[] = {{32, 512}, {48, 512}, {32, 256}};
     static constexpr double kStraightShare[][3] = {{0.45, 0.25, 0.30}, {0.30, 0.40, 0.30}, {0.50, 0.15, 0.35}};
     const std::size_t v = static_cast<std::size_t>(variant < 0 ? -variant : variant) % 3;
     const Corner first = kFirst[v], second = kSecond[v];
-    const int fixedUnits = 2 * (first.length + second.length + 8);
+    const int fixedUnits = 2 * (first.length + second.length + 16);
     const int units = std::max(static_cast<int>(std::lround(lengthMetres / kMetresPerTrackUnit)), fixedUnits + 12);
     const int straightUnits = (units - fixedUnits) / 2;
     const int a = std::max(2, static_cast<int>(std::lround(straightUnits * kStraightShare[v][0])));
@@ -66,8 +66,8 @@ std::vector<TrackSector> SampleCircuit(int variant, double lengthMetres) {
     std::vector<TrackSector> half = {{a, 0},
                                      {first.length, first.curvature},
                                      {b, 0},
-                                     {4, -1366},
-                                     {4, 1366},
+                                     {8, -683},
+                                     {8, 683},
                                      {c, 0},
                                      {second.length, second.curvature}};
     std::vector<TrackSector> sectors = half;

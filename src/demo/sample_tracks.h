@@ -32,7 +32,7 @@ struct SampleTrack {
     CCSetupBytes setup = defaultSetup();
     std::int16_t fuel = 6874;
 
-    // The circuit's sectors; the default is a closed loop of 2906 metres.
+    // The circuit's sectors; the default is a closed loop of 2907 metres.
     std::vector<TrackSector> sectors = SampleCircuit(0, 2906);
     std::uint16_t startAngle = 0;  // 65536 = a full turn
 
