@@ -1,11 +1,15 @@
 #include "trackfile/track_map.h"
 
+#include "demo/demo_installation.h"
 #include "demo/sample_tracks.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
 namespace lapforge::test {
@@ -192,6 +196,26 @@ TEST(TrackMap, SampleCircuitsCloseAtTheirLength) {
             EXPECT_NEAR(o.lengthMetres, length, 2 * kUnit) << variant;
         }
     }
+}
+
+TEST(TrackMap, EveryDemoTrackHasAMapOfItsStatedLength) {
+    TempDir dir;
+    const DemoInstallation demo = buildDemoInstallation(dir / "demo");
+    ASSERT_FALSE(demo.trackFiles.empty());
+    for (const auto& file : demo.trackFiles) {
+        const auto map = TrackMapOfFile(file);
+        ASSERT_TRUE(map) << file;
+        const std::string bytes = [&] {
+            std::ifstream in(file, std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }();
+        const std::size_t at = bytes.find("|LengthMeters|") + 14;
+        const double stated = std::stod(bytes.substr(at, bytes.find('|', at) - at));
+        EXPECT_NEAR(map->lengthMetres, stated, 0.01 * stated) << file;
+    }
+    EXPECT_TRUE(TrackMapOfFile(demo.trackWithoutBlock));
+    EXPECT_FALSE(TrackMapOfFile(demo.notATrack));
+    EXPECT_FALSE(TrackMapOfFile(dir / "missing.dat"));
 }
 
 TEST(TrackMap, SvgDrawsTheClosedOutline) {
