@@ -6,6 +6,7 @@
 #include "demo/sample_tracks.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 
 namespace lapforge {
@@ -158,6 +159,9 @@ DemoInstallation buildDemoInstallation(const fs::path& dir) {
         track.jamNames = {kJamsPresent[0], kJamsPresent[1], kJamsPresent[2]};
         if (index % 4 == 3) track.jamNames.push_back(kJamsMissing[static_cast<std::size_t>(index / 4) % kJamsMissing.size()]);
         track.fuel = static_cast<std::int16_t>(6000 + 37 * index);
+        // A closed circuit of the stated length, so the track map shows.
+        track.sectors = SampleCircuit(index, std::atof(t.length));
+        track.startAngle = static_cast<std::uint16_t>(index * 5000);
         fs::path file = demo.tracksFolder / t.file;
         writeNew(file, MakeSampleTrack(track));
         demo.trackFiles.push_back(file);

@@ -20,7 +20,7 @@ constexpr int kWingGearBias = 151;  // wings and gears are stored as value + 151
 constexpr int kCompoundBias = 52;   // compounds A..D are stored as '4'..'7'
 constexpr std::uintmax_t kRecordSpan = kCCFuelOffset + 2;
 
-enum Offset { kFrontWing = 1, kRearWing = 2, kFirstGear = 3, kCompound = 9, kGrip = 12, kBrake = 14, kAccel = 20, kAir = 22 };
+enum Offset { kFrontWing = 1, kRearWing = 2, kFirstGear = 3, kCompound = 9, kBrake = 10, kGrip = 12, kAccel = 20, kAir = 22 };
 
 // The number a box holds, compared as a number: optional blanks, an optional
 // sign and digits; anything else counts as 0.  Saturates far outside every
@@ -49,6 +49,7 @@ bool isWholeNumber(const std::string& text) {
 struct Range {
     long long top;
     const char* empty;
+    long long bottom = 0;
 };
 
 Range rangeOf(CCBox box) {
@@ -56,7 +57,7 @@ Range rangeOf(CCBox box) {
         case CCBox::FrontWing:
         case CCBox::RearWing: return {20, "0"};
         case CCBox::Grip: return {100, "100"};
-        case CCBox::BrakeBalance:
+        case CCBox::BrakeBalance: return {32, "0", -32};
         case CCBox::Acceleration:
         case CCBox::AirResistance: return {100, "0"};
         case CCBox::Fuel: return {32767, "0"};
@@ -143,8 +144,8 @@ void WriteCCSetup(const fs::path& path, std::uintmax_t S, const CCSetupBytes& by
 }
 
 const std::array<const char*, 6>& ccGearLabels() {
-    static const std::array<const char*, 6> labels = {"1'st Gear:", "2'nd Gear:", "3'rd Gear:",
-                                                      "4'th Gear:", "5'th Gear:", "6th Gear:"};
+    static const std::array<const char*, 6> labels = {"1st Gear:", "2nd Gear:", "3rd Gear:",
+                                                      "4th Gear:", "5th Gear:", "6th Gear:"};
     return labels;
 }
 
@@ -153,7 +154,7 @@ std::string LeaveCCBox(CCBox box, const std::string& text) {
     if (text.empty()) return range.empty;
     const long long value = valueOf(text);
     if (value > range.top) return std::to_string(range.top);
-    if (value < 0) return "0";
+    if (value < range.bottom) return std::to_string(range.bottom);
     return text;
 }
 
@@ -176,7 +177,7 @@ std::optional<CCSetupBoxes> ShowCCSetup(const CCSetupRecord& record) {
     b.txtRWing = std::to_string(record.bytes[kRearWing] - kWingGearBias);
     for (std::size_t g = 0; g < 6; ++g) b.txtGear[g] = std::to_string(record.bytes[kFirstGear + g] - kWingGearBias);
     b.txtAcce = std::to_string(record.bytes[kAccel]);
-    b.txtBrack = std::to_string(record.bytes[kBrake]);
+    b.txtBrack = std::to_string(static_cast<signed char>(record.bytes[kBrake]));
     b.txtGrip = std::to_string(record.bytes[kGrip]);
     b.txtAir = std::to_string(record.bytes[kAir]);
     b.txtFuel = std::to_string(record.fuel);

@@ -17,9 +17,13 @@ namespace lapforge {
 // touched and the fuel consumption (16-bit signed, little-endian) at S + 27.
 //   S+0 kept | S+1 front wing | S+2 rear wing | S+3..8 gears 1-6
 //   (wings and gears stored as value + 151) | S+9 tyre compound ('4'..'7'
-//   for A..D) | S+10,11 kept | S+12 track grip | S+13 kept | S+14 brake
-//   balance | S+15..19 kept | S+20 acceleration | S+21 kept | S+22 air
-//   resistance | S+23,24 kept
+//   for A..D) | S+10 brake balance (signed, -32 rear to 32 front) | S+11
+//   kept | S+12 track grip | S+13..19 kept | S+20 acceleration | S+21 kept |
+//   S+22 air resistance | S+23,24 kept
+// Grip, acceleration and air resistance are the high bytes of 16-bit values
+// whose low bytes (S+11, S+19, S+21) are kept as they are.  The brake
+// balance is the signed byte after the compound, as in GP2's own setup
+// files; the byte at S+14, once taken for it, is kept as it is.
 inline constexpr std::size_t kCCSetupSize = 25;
 inline constexpr std::uintmax_t kCCFuelOffset = 27;
 using CCSetupBytes = std::array<unsigned char, kCCSetupSize>;
@@ -52,7 +56,7 @@ struct CCSetupBoxes {
     std::array<std::string, 6> txtGear;  // txt1..txt6, no range, stays empty
     int cboTire = 0;                 // 0..3 = "A".."D"
     std::string txtGrip;             // "Track Grip:"     0..100, empty -> 100
-    std::string txtBrack;            // "Brackbalance:"   0..100, empty -> 0
+    std::string txtBrack;            // "Brake balance:"  -32..32, empty -> 0
     std::string txtAcce;             // "Acceleration:"   0..100, empty -> 0
     std::string txtAir;              // "Air Resistance:" 0..100, empty -> 0
     std::string txtFuel;             // "Fuel Consumption:" 0..32767, empty -> 0
@@ -63,22 +67,24 @@ struct CCSetupBoxes {
 // The boxes that have a range, for LeaveCCBox.
 enum class CCBox { FrontWing, RearWing, Grip, BrakeBalance, Acceleration, AirResistance, Fuel };
 
-// The labels of the gear boxes: "1'st Gear:" .. "6th Gear:".
+// The labels of the gear boxes: "1st Gear:" .. "6th Gear:".
 const std::array<const char*, 6>& ccGearLabels();
 
 // "A".."D"
 inline constexpr std::array<const char*, 4> kCCCompounds = {"A", "B", "C", "D"};
 
 // Leaving a box: an empty box takes its default, a number above the range
-// becomes the top and one below 0 becomes 0 (numeric comparison; text that
-// is no number counts as 0).  Returns the box's new text.
+// becomes the top and one below it the bottom (0; -32 for the brake
+// balance) (numeric comparison; text that is no number counts as 0).
+// Returns the box's new text.
 std::string LeaveCCBox(CCBox box, const std::string& text);
 // LeaveCCBox on every box with a range; the gear boxes stay as they are.
 void LeaveCCBoxes(CCSetupBoxes& boxes);
 
 // The boxes as the dialog fills them from a record: wings and gears as
-// byte - 151 (signed), the compound index as byte - 52, the physics values
-// as the byte, the fuel in decimal.  nullopt when the compound byte is not
+// byte - 151 (signed), the compound index as byte - 52, the brake balance
+// as a signed byte, the other physics values as the byte, the fuel in
+// decimal.  nullopt when the compound byte is not
 // '4'..'7' (message 128).
 std::optional<CCSetupBoxes> ShowCCSetup(const CCSetupRecord& record);
 

@@ -10,12 +10,16 @@
 #include "season/error_report.h"
 #include "season/settings_controls.h"
 #include "season/string_table.h"
+#include "tools/random_season.h"
 #include "ui/about_dialog.h"
 #include "ui/converter/converter_dialog.h"
 #include "ui/laptimes/lap_times_tab.h"
 #include "ui/accessible_tabs.h"
 #include "ui/filemanager/file_manager_tab.h"
+#include "ui/files/folder_tree.h"
 #include "ui/season/season_tree_view.h"
+#include "ui/advanced/advanced_settings_dialog.h"
+#include "ui/jamcheck/jam_check_window.h"
 #include "ui/qt_text.h"
 #include "ui/settings_panel_widget.h"
 #include "ui/track_panel_widget.h"
@@ -94,7 +98,7 @@ void MainWindow::buildActions() {
         {"mnuTrackPath", "Select Default Track Path...", QKeySequence(), true},
         {"mnuToolbar", "&Toolbar", QKeySequence(), true},
         {"mnuStatusbar", "&Statusbar", QKeySequence(), true},
-        {"mnuRand", "&Random Season", QKeySequence(Qt::CTRL | Qt::Key_R), false},
+        {"mnuRand", "&Random Season", QKeySequence(Qt::CTRL | Qt::Key_R), true},
         {"mnuPoint", "&Point Editor...", QKeySequence(Qt::CTRL | Qt::Key_P), false},
         {"mnuReset", "R&eset all records...", QKeySequence(), true},
         {"mnuTrackSettings", "&Advanced Track Settings...", QKeySequence(Qt::CTRL | Qt::Key_A), false},
@@ -140,6 +144,8 @@ void MainWindow::buildActions() {
     connect(actions_["mnuStatusbar"], &QAction::triggered, this, &MainWindow::setStatusbarShown);
     connect(actions_["mnuReset"], &QAction::triggered, this, &MainWindow::resetRecords);
     connect(actions_["mnuConvert"], &QAction::triggered, this, &MainWindow::openConverter);
+    connect(actions_["mnuRand"], &QAction::triggered, this, &MainWindow::randomSeason);
+    connect(actions_["mnuTrackSettings"], &QAction::triggered, this, [this] { openAdvancedSettings(browserTrack_); });
     connect(actions_["mnuHelp"], &QAction::triggered, this, &MainWindow::showHelp);
     connect(actions_["mnuAbout"], &QAction::triggered, this, &MainWindow::showAbout);
     connect(actions_["mnuLFHome"], &QAction::triggered, this, [this] { ctx_.shell.openDocument(kHomePageAddress); });
@@ -255,11 +261,17 @@ void MainWindow::buildCentre() {
     tree_->setFileManager(fileManager_);
     fileManager_->popupMenu()->addAction(actions_["mnuCCCarSetup"]);
     connect(actions_["mnuCCCarSetup"], &QAction::triggered, fileManager_, &FileManagerTab::requestAdvancedSettings);
-    connect(fileManager_, &FileManagerTab::trackExamined, this, [this](const QString&, bool accepted) {
-        // The reader switches both Advanced Track Settings commands.
-        actions_["mnuTrackSettings"]->setEnabled(accepted);
-        actions_["mnuCCCarSetup"]->setEnabled(accepted);
+    // The reader switches both Advanced Track Settings commands; the random
+    // season draws from the folder the browser shows.
+    connect(fileManager_, &FileManagerTab::trackExamined, this,
+            [this](const QString& path, bool accepted) { setBrowserTrack(toNativePath(path), accepted); });
+    connect(fileManager_, &FileManagerTab::advancedSettingsRequested, this,
+            [this](const QString& path) { openAdvancedSettings(toNativePath(path)); });
+    connect(fileManager_, &FileManagerTab::jamCheckRequested, this, [this](const QString& path) {
+        showJamCheck(toNativePath(path), QFileInfo(path).fileName());
     });
+    connect(fileManager_->folderTree(), &FolderTree::folderChanged, this,
+            [this](const QString& folder) { setBrowserFolder(toNativePath(folder)); });
 
     trackPanel_ = new TrackPanelWidget;
     settingsPanel_ = new SettingsPanelWidget(ctx_.prompter);
@@ -286,6 +298,8 @@ void MainWindow::buildCentre() {
 
     connect(trackPanel_, &TrackPanelWidget::nameEdited, this, &MainWindow::nameEdited);
     connect(trackPanel_, &TrackPanelWidget::storeRecord, this, &MainWindow::storeRecord);
+    connect(trackPanel_, &TrackPanelWidget::jamCheckClicked, this,
+            [this](const QString& path) { showJamCheck(toNativePath(path), path); });
     connect(settingsPanel_, &SettingsPanelWidget::quickExportClicked, this, &MainWindow::quickExport);
     connect(settingsPanel_, &SettingsPanelWidget::quickImportClicked, this, &MainWindow::quickImport);
 
@@ -415,6 +429,7 @@ void MainWindow::nameEdited(const QString& name) {
 void MainWindow::tabChanged(int index) {
     tree_->setShownTab(static_cast<MainTab>(index));
     trackPanel_->setShown(index == static_cast<int>(MainTab::TrackData));
+    actions_["mnuRand"]->setEnabled(index == static_cast<int>(MainTab::FileManager));
     if (doc_.WorkingCopy.empty()) return;
     doc_.settingsPanel = settingsPanel_->read();
     StoreGlobalSettings(ctx_, doc_);
@@ -654,6 +669,49 @@ void MainWindow::quickImport() {
     } catch (const Error& e) {
         ReportError(ctx_, "cmdImportSettings_Click", e);
     }
+}
+
+// ---- track tools ------------------------------------------------------------
+
+void MainWindow::setBrowserTrack(const std::filesystem::path& path, bool accepted) {
+    browserTrack_ = path;
+    actions_["mnuTrackSettings"]->setEnabled(accepted && !path.empty());
+    actions_["mnuCCCarSetup"]->setEnabled(accepted && !path.empty());
+}
+
+AdvancedSettingsDialog* MainWindow::openAdvancedSettings(const std::filesystem::path& path) {
+    if (path.empty()) return nullptr;
+    return AdvancedSettingsDialog::openFor(ctx_, path, this);
+}
+
+JamCheckWindow* MainWindow::showJamCheck(const std::filesystem::path& path, const QString& shownName) {
+    if (path.empty()) return nullptr;
+    if (!jamCheck_) jamCheck_ = new JamCheckWindow(ctx_, this);
+    jamCheck_->showFor(path, shownName);
+    return jamCheck_;
+}
+
+void MainWindow::randomSeason() {
+    if (doc_.WorkingCopy.empty()) return;
+    readPanels();
+    const std::filesystem::path folder =
+        browserFolder_.empty() ? std::filesystem::path(ReadAppSettings(ctx_.reg).trackPath) : browserFolder_;
+    RandomSeasonResult result;
+    bool failed = false;
+    {
+        WaitCursor wait;
+        try {
+            result = RandomSeason(ctx_, doc_, folder);
+        } catch (const Error& e) {
+            failed = true;  // slots drawn before the error are in the working copy
+            ReportError(ctx_, "mnuRand_Click", e);
+        }
+    }
+    if (!result.drawn && !failed) return;  // fewer than 16 track files: nothing changed
+    // As a click on the root: no slot is current, the slot tabs are disabled.
+    applyNodeClick(NodeClickResult{});
+    rebuildTree();
+    updateCaption();
 }
 
 }  // namespace lapforge::ui

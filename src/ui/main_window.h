@@ -11,6 +11,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -25,6 +26,8 @@ namespace lapforge::ui {
 class FileManagerTab;
 class LapTimesTab;
 class SeasonTreeView;
+class AdvancedSettingsDialog;
+class JamCheckWindow;
 class SettingsPanelWidget;
 class TrackPanelWidget;
 
@@ -53,6 +56,19 @@ public:
     void saveSeasonAs();
     void openRecent(int index);
     void exitCommand();
+
+    // Track tools.  The file browser tells which track file it examined
+    // (`accepted`: the track reader took it, which enables Advanced Track
+    // Settings) and which folder it shows (the random season draws from it;
+    // until it says, the default track path).
+    void setBrowserTrack(const std::filesystem::path& path, bool accepted);
+    void setBrowserFolder(const std::filesystem::path& folder) { browserFolder_ = folder; }
+    // The Advanced Track Settings dialog for a track file (Tools menu, the
+    // file list's pop-up menu); nullptr when it did not open.
+    AdvancedSettingsDialog* openAdvancedSettings(const std::filesystem::path& path);
+    // The Jam Check window, refilled for a track file; `shownName` follows "Jam Check - ".
+    JamCheckWindow* showJamCheck(const std::filesystem::path& path, const QString& shownName);
+    void randomSeason();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,6 +129,9 @@ private:
     QLabel* statusName_ = nullptr;
     QLabel* statusVersion_ = nullptr;
     QLabel* statusDirectory_ = nullptr;
+    std::filesystem::path browserTrack_;
+    std::filesystem::path browserFolder_;
+    JamCheckWindow* jamCheck_ = nullptr;
 };
 
 }  // namespace lapforge::ui

@@ -3,6 +3,7 @@
 #include "season/laps_rules.h"
 #include "ui/field_filters.h"
 #include "ui/qt_text.h"
+#include "ui/trackmap/track_map_widget.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -159,13 +160,15 @@ TrackPanelWidget::TrackPanelWidget(QWidget* parent) : QWidget(parent) {
     buttons->addStretch();
     buttons->addWidget(cmdJamCheck_);
     layout->addLayout(buttons);
-    layout->addStretch();
+    trackMap_ = new TrackMapWidget(this);
+    layout->addWidget(trackMap_, 1);
 
     for (QLineEdit* digits : {txtLaps_, txtLength_, txtTire_}) makeDigitsOnly(digits);
     for (QLineEdit* edit : {txtName_, txtCountry_, txtAdjectiv_, txtLaps_, txtLength_, txtTire_, txtQTime_, txtQDate_,
                             txtQDriver_, txtQTeam_, txtRTime_, txtRDate_, txtRDriver_, txtRTeam_})
         selectAllOnFocus(edit);
 
+    connect(cmdJamCheck_, &QPushButton::clicked, this, [this] { emit jamCheckClicked(txtPath_->text()); });
     connect(txtLaps_, &QLineEdit::textChanged, this, &TrackPanelWidget::lapsChanged);
     // A vertical scroll bar steps down with its up arrow and its Up key; the
     // laps spinner goes the other way: up raises the laps.
@@ -252,6 +255,8 @@ void TrackPanelWidget::write(const TrackPanel& p) {
     txtSPic_->setText(fromNativePath(p.txtSPic));
     showPicture(imgBPic_, p.txtBPic);
     showPicture(imgSPic_, p.txtSPic);
+    trackMap_->setTrackFile(p.txtPath);
+    if (p.txtPath.empty()) cmdJamCheck_->setEnabled(false);
 }
 
 void TrackPanelWidget::setSlotControlsEnabled(bool enabled) {
@@ -259,8 +264,8 @@ void TrackPanelWidget::setSlotControlsEnabled(bool enabled) {
              txtName_, txtCountry_, txtAdjectiv_, txtLaps_, txtLength_, txtTire_, txtQTime_, txtQDate_, txtQDriver_,
              txtQTeam_, txtRTime_, txtRDate_, txtRDriver_, txtRTeam_, cmdSaveQual_, cmdSaveRace_, vscLaps_})
         w->setEnabled(enabled);
-    // The jam check arrives with its own dialog.
-    cmdJamCheck_->setEnabled(false);
+    // The jam check needs a track file to read.
+    cmdJamCheck_->setEnabled(enabled && !txtPath_->text().isEmpty());
 }
 
 void TrackPanelWidget::lapsChanged(const QString& text) {

@@ -11,6 +11,10 @@ class QScrollBar;
 class QTabWidget;
 
 namespace lapforge::ui {
+class TrackMapWidget;
+}
+
+namespace lapforge::ui {
 
 // The track panel: the "Track Data" page (this widget) and the "Menu Pics"
 // page (menuPicsPage()), which together show the 17 fields of the current
@@ -35,6 +39,8 @@ public:
 signals:
     void nameEdited(const QString& name);
     void storeRecord(bool qualifying);
+    // The "&Jam Check" button with the slot's track path (txtPath).
+    void jamCheckClicked(const QString& trackPath);
 
 private:
     void lapsChanged(const QString& text);
@@ -60,6 +66,7 @@ private:
     QPushButton* cmdSaveQual_;
     QPushButton* cmdSaveRace_;
     QPushButton* cmdJamCheck_;
+    TrackMapWidget* trackMap_;
 
     QWidget* menuPics_;
     QTabWidget* tabPic_;

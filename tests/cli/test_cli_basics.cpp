@@ -70,7 +70,7 @@ TEST(CliBasics, TheReadmeListsEveryCommandAndOptionOfTheHelp) {
         EXPECT_NE(section.find("`" + name), std::string::npos) << name;
         ++count;
     }
-    EXPECT_EQ(count, 17);
+    EXPECT_EQ(count, 18);
 }
 
 TEST(CliBasics, VersionPrintsTheProgramVersion) {

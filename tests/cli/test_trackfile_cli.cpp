@@ -202,8 +202,8 @@ TEST_F(TrackfileCli, Gp2infoWriteRefusesWhatItCannotWrite) {
 }
 
 const std::string kDefaultSetup =
-    "Front Wing: 12\nRear Wing: 14\n1'st Gear: 24\n2'nd Gear: 31\n3'rd Gear: 37\n4'th Gear: 42\n5'th Gear: 47\n"
-    "6th Gear: 52\nTyre Compound: C\nAcceleration: 40\nTrack Grip: 80\nAir Resistance: 30\nBrackbalance: 55\n"
+    "Front Wing: 12\nRear Wing: 14\n1st Gear: 24\n2nd Gear: 31\n3rd Gear: 37\n4th Gear: 42\n5th Gear: 47\n"
+    "6th Gear: 52\nTyre Compound: C\nAcceleration: 40\nTrack Grip: 80\nAir Resistance: 30\nBrake balance: 4\n"
     "Fuel Consumption: 6874\n";
 
 // The output of a save without its last line, "restore point ID".
@@ -225,8 +225,8 @@ TEST_F(TrackfileCli, CcsetupShowAndSetWithValuesBroughtIntoRange) {
              "--compound", "A", "--grip", "150", "--fuel", "40000", "--no-run"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string changed =
-        "Front Wing: 20\nRear Wing: 3\n1'st Gear: 20\n2'nd Gear: 25\n3'rd Gear: 30\n4'th Gear: 35\n5'th Gear: 40\n"
-        "6th Gear: 45\nTyre Compound: A\nAcceleration: 40\nTrack Grip: 100\nAir Resistance: 30\nBrackbalance: 55\n"
+        "Front Wing: 20\nRear Wing: 3\n1st Gear: 20\n2nd Gear: 25\n3rd Gear: 30\n4th Gear: 35\n5th Gear: 40\n"
+        "6th Gear: 45\nTyre Compound: A\nAcceleration: 40\nTrack Grip: 100\nAir Resistance: 30\nBrake balance: 4\n"
         "Fuel Consumption: 32767\n";
     EXPECT_EQ(withoutRestorePoint(r.out), changed);
     EXPECT_TRUE(fs::exists(app / "Bat" / "Setup.bat"));
@@ -242,8 +242,8 @@ TEST_F(TrackfileCli, CcsetupShowAndSetWithValuesBroughtIntoRange) {
              "--no-run"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string emptied =
-        "Front Wing: 0\nRear Wing: 3\n1'st Gear: 20\n2'nd Gear: 25\n3'rd Gear: 30\n4'th Gear: 35\n5'th Gear: 40\n"
-        "6th Gear: 45\nTyre Compound: A\nAcceleration: 0\nTrack Grip: 100\nAir Resistance: 30\nBrackbalance: 55\n"
+        "Front Wing: 0\nRear Wing: 3\n1st Gear: 20\n2nd Gear: 25\n3rd Gear: 30\n4th Gear: 35\n5th Gear: 40\n"
+        "6th Gear: 45\nTyre Compound: A\nAcceleration: 0\nTrack Grip: 100\nAir Resistance: 30\nBrake balance: 4\n"
         "Fuel Consumption: 0\n";
     EXPECT_EQ(withoutRestorePoint(r.out), emptied);
     r = cli({"ccsetup", "show", file.string()});
@@ -252,6 +252,27 @@ TEST_F(TrackfileCli, CcsetupShowAndSetWithValuesBroughtIntoRange) {
     r = cli({"ccsetup", "set", file.string(), "--acceleration", "7"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(readFile(app / "Bat" / "Setup.bat").find("\r\nlfcheck T.DAT\r\n"), std::string::npos);
+}
+
+TEST_F(TrackfileCli, CcsetupBrakeBalanceIsTheSignedByteAfterTheCompound) {
+    const std::string before = MakeSampleTrack(SampleTrack{});
+    const auto file = track("t.dat", before);
+    const std::size_t at = before.find("pdh") + 3;  // the record's first byte
+    const struct {
+        const char* value;
+        const char* shown;
+        unsigned char byte;
+    } cases[] = {{"-40", "-32", 0xE0}, {"-5", "-5", 0xFB}, {"40", "32", 0x20}, {"0", "0", 0x00}};
+    for (const auto& c : cases) {
+        const ProcessResult r = cli({"ccsetup", "set", file.string(), "--brake-balance", c.value, "--no-run"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("Brake balance: ") + c.shown + "\n"), std::string::npos) << r.out;
+        const std::string after = readFile(file);
+        EXPECT_EQ(static_cast<unsigned char>(after[at + 10]), c.byte) << c.value;
+        EXPECT_EQ(after[at + 14], before[at + 14]) << "the byte once read as brake balance is kept";
+    }
+    const ProcessResult bad = cli({"ccsetup", "set", file.string(), "--brake-balance", "-x"});
+    EXPECT_EQ(bad.status, 2);
 }
 
 TEST_F(TrackfileCli, CcsetupReportsFilesWithoutASetup) {

@@ -28,7 +28,7 @@ CCSetupBoxes defaultBoxes() {
     b.txtGear = {"24", "31", "37", "42", "47", "52"};
     b.cboTire = 2;
     b.txtGrip = "80";
-    b.txtBrack = "55";
+    b.txtBrack = "4";
     b.txtAcce = "40";
     b.txtAir = "30";
     b.txtFuel = "6874";
@@ -175,6 +175,9 @@ TEST(LeaveCCBox, EmptyBoxesTakeTheirDefaultAndNumbersAreKeptInRange) {
         {CCBox::Grip, "255", "100"},       {CCBox::Fuel, "6874", "6874"},     {CCBox::Fuel, "40000", "32767"},
         {CCBox::Fuel, "32767", "32767"},   {CCBox::Fuel, "-2", "0"},
         {CCBox::Fuel, "99999999999999999999", "32767"},
+        // The brake balance is signed: -32 (rear) to 32 (front).
+        {CCBox::BrakeBalance, "-32", "-32"}, {CCBox::BrakeBalance, "-33", "-32"}, {CCBox::BrakeBalance, "33", "32"},
+        {CCBox::BrakeBalance, "-5", "-5"},   {CCBox::BrakeBalance, "100", "32"},
     };
     for (const auto& c : cases) EXPECT_EQ(LeaveCCBox(c.box, c.text), c.result) << int(c.box) << " [" << c.text << "]";
 }
@@ -189,7 +192,7 @@ TEST(BuildCCSetup, CopiesTheHiddenBytesAndEncodesTheBoxes) {
     b.txtGear = {"0", "99", "-151", "104", "5", "6"};
     b.cboTire = 3;
     b.txtGrip = "100";
-    b.txtBrack = "1";
+    b.txtBrack = "-3";
     b.txtAcce = "2";
     b.txtAir = "3";
     CCSetupBytes expected = original;
@@ -203,7 +206,7 @@ TEST(BuildCCSetup, CopiesTheHiddenBytesAndEncodesTheBoxes) {
     expected[8] = 157;
     expected[9] = '7';
     expected[12] = 100;
-    expected[14] = 1;
+    expected[10] = 0xFD;  // -3; the byte at 14 stays as it was
     expected[20] = 2;
     expected[22] = 3;
     EXPECT_EQ(BuildCCSetup(original, b), expected);
@@ -215,12 +218,12 @@ TEST(BuildCCSetup, AGearThatIsEmptyOrDoesNotFitIsRefusedByName) {
         const char* text;
         const char* message;
     } cases[] = {
-        {0, "", "Please enter a value for the 1'st Gear."},
-        {2, "", "Please enter a value for the 3'rd Gear."},
+        {0, "", "Please enter a value for the 1st Gear."},
+        {2, "", "Please enter a value for the 3rd Gear."},
         {5, "", "Please enter a value for the 6th Gear."},
-        {3, "105", "The 4'th Gear value \"105\" does not fit: a gear lies between -151 and 104."},
-        {1, "-152", "The 2'nd Gear value \"-152\" does not fit: a gear lies between -151 and 104."},
-        {4, "x", "The 5'th Gear value \"x\" does not fit: a gear lies between -151 and 104."},
+        {3, "105", "The 4th Gear value \"105\" does not fit: a gear lies between -151 and 104."},
+        {1, "-152", "The 2nd Gear value \"-152\" does not fit: a gear lies between -151 and 104."},
+        {4, "x", "The 5th Gear value \"x\" does not fit: a gear lies between -151 and 104."},
     };
     for (const auto& c : cases) {
         CCSetupBoxes b = defaultBoxes();
@@ -385,7 +388,7 @@ TEST(SaveCCSetup, AnEmptyGearRefusesTheSaveAndLeavesTheFile) {
     EXPECT_EQ(readFile(file), before);
     EXPECT_TRUE(h.shell.started.empty());
     ASSERT_EQ(h.prompter.messages.size(), 1u);
-    EXPECT_EQ(h.prompter.messages[0].text, "Please enter a value for the 2'nd Gear.\nThe track file was not changed.");
+    EXPECT_EQ(h.prompter.messages[0].text, "Please enter a value for the 2nd Gear.\nThe track file was not changed.");
     EXPECT_EQ(h.prompter.messages[0].icon, Icon::Exclamation);
 }
 

@@ -129,7 +129,7 @@ private slots:
             {"mnuTrackPath", "Select Default Track Path...", "", true},
             {"mnuToolbar", "&Toolbar", "", true},
             {"mnuStatusbar", "&Statusbar", "", true},
-            {"mnuRand", "&Random Season", "Ctrl+R", false},
+            {"mnuRand", "&Random Season", "Ctrl+R", true},
             {"mnuPoint", "&Point Editor...", "Ctrl+P", false},
             {"mnuReset", "R&eset all records...", "", true},
             {"mnuTrackSettings", "&Advanced Track Settings...", "Ctrl+A", false},

@@ -2,11 +2,16 @@
 // LAPFORGE_SCREENSHOT_DIR (make screenshots); without it the test only
 // checks that every tab renders.
 #include "demo/demo_installation.h"
-#include "support/window_harness.h"
 #include "ui/converter/converter_dialog.h"
 #include "ui/files/folder_tree.h"
 #include "ui/laptimes/add_time_dialog.h"
 #include "ui/filemanager/file_manager_tab.h"
+#include "demo/sample_tracks.h"
+#include "platform/files.h"
+#include "support/window_harness.h"
+#include "ui/advanced/advanced_settings_dialog.h"
+#include "ui/jamcheck/jam_check_window.h"
+#include "ui/trackmap/track_map_widget.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -166,6 +171,47 @@ private slots:
         shootDialog(convert, "file-converter");
         convert->reject();
         h.prompter.answers = {Answer::No};
+    }
+
+    // The track tools: the Advanced Track Settings dialog, the Jam Check
+    // window and a track map, on a sample track.
+    void trackTools() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        fs::create_directories(h.gp2Folder() / "gamejams");
+        for (const char* jam : {"grass.jam", "tarmac.jam", "kerb.jam"})
+            writeFileAtomic(h.gp2Folder() / "gamejams" / jam, "texture");
+        SampleTrack sample;
+        sample.jamNames.push_back("gamejams\\imola_trees.jam");
+        sample.sectors = SampleCircuit(2, 5040);
+        sample.startAngle = 12000;
+        const fs::path track = h.dir / "Imola.dat";
+        writeFileAtomic(track, MakeSampleTrack(sample));
+        h.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+
+        const char* dir = std::getenv("LAPFORGE_SCREENSHOT_DIR");
+        auto shoot = [&](QWidget* widget, const char* name) {
+            QApplication::processEvents();
+            QPixmap shot = widget->grab();
+            QVERIFY(!shot.isNull());
+            if (dir && *dir) QVERIFY(shot.save(QString::fromLocal8Bit(dir) + "/" + name + ".png"));
+        };
+        ui::AdvancedSettingsDialog* settings = h.window->openAdvancedSettings(track);
+        QVERIFY(settings);
+        shoot(settings, "advanced-track-settings");
+        settings->close();
+
+        ui::JamCheckWindow* jams = h.window->showJamCheck(track, QStringLiteral("Imola.dat"));
+        QVERIFY(jams);
+        shoot(jams, "jam-check");
+        jams->close();
+
+        ui::TrackMapWidget map;
+        map.setTrackFile(track);
+        QVERIFY(map.hasMap());
+        map.resize(260, 260);
+        shoot(&map, "track-map");
     }
 };
 

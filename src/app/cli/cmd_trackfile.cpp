@@ -43,10 +43,10 @@ constexpr const char* kGP2InfoDetails =
 
 constexpr const char* kCCSetupSetDetails =
     "Changes the given values, brings every value into its range (wings 0-20,\n"
-    "grip, brake balance, acceleration, air resistance 0-100, fuel 0-32767; an\n"
-    "empty value gives grip 100, the others 0), writes the setup into the track\n"
-    "file, has its checksum repaired by lfcheck.exe (Setup.bat) and prints the\n"
-    "values written.\n";
+    "grip, acceleration, air resistance 0-100, brake balance -32 (rear) to 32\n"
+    "(front), fuel 0-32767; an empty value gives grip 100, the others 0), writes\n"
+    "the setup into the track file, has its checksum repaired by lfcheck.exe\n"
+    "(Setup.bat) and prints the values written.\n";
 
 constexpr const char* kJamCheckDetails =
     "Checks that the texture (jam) files the track file names are installed in\n"
@@ -260,7 +260,7 @@ void printSetup(std::ostream& out, const CCSetupBoxes& b) {
     out << "Acceleration: " << b.txtAcce << "\n";
     out << "Track Grip: " << b.txtGrip << "\n";
     out << "Air Resistance: " << b.txtAir << "\n";
-    out << "Brackbalance: " << b.txtBrack << "\n";
+    out << "Brake balance: " << b.txtBrack << "\n";
     out << "Fuel Consumption: " << b.txtFuel << "\n";
 }
 
@@ -294,10 +294,14 @@ int runCCSetupSet(Invocation& inv, const Arguments& args) {
         {"--fuel", &CCSetupBoxes::txtFuel, 5},
     };
     // An empty value is an empty box: leaving it gives the box its default.
+    // The brake balance is signed and may begin with a minus.
     for (const auto& n : numbers) {
         const auto it = args.values.find(n.option);
         if (it == args.values.end()) continue;
-        if (!isDigits(it->second))
+        const bool signedBox = n.box == &CCSetupBoxes::txtBrack;
+        const std::string digits =
+            signedBox && !it->second.empty() && it->second[0] == '-' ? it->second.substr(1) : it->second;
+        if (!isDigits(digits) || (signedBox && digits.empty() && !it->second.empty()))
             return usageError(inv, std::string("ccsetup set: ") + n.option + " takes digits only");
         if (it->second.size() > n.limit) {
             return usageError(inv, std::string("ccsetup set: ") + n.option + " takes at most " +
@@ -385,7 +389,7 @@ const OptionDef kCCSetupOptions[] = {
     {"--gears", "N,N,N,N,N,N", "the six gears"},
     {"--compound", "A..D", "tyre compound"},
     {"--grip", "N", "track grip, 0-100"},
-    {"--brake-balance", "N", "brake balance, 0-100"},
+    {"--brake-balance", "N", "brake balance, -32 (rear) to 32 (front)"},
     {"--acceleration", "N", "acceleration, 0-100"},
     {"--air-resistance", "N", "air resistance, 0-100"},
     {"--fuel", "N", "fuel consumption, 0-32767"},

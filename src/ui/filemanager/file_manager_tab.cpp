@@ -10,6 +10,7 @@
 #include "ui/filemanager/file_item_mime.h"
 #include "ui/files/folder_tree.h"
 #include "ui/qt_text.h"
+#include "ui/trackmap/track_map_widget.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -162,6 +163,9 @@ FileManagerTab::FileManagerTab(AppContext& ctx, QWidget* parent) : QWidget(paren
     mapPlace_->setObjectName(QStringLiteral("trackMapPlace"));
     auto* mapLayout = new QVBoxLayout(mapPlace_);
     mapLayout->setContentsMargins(0, 0, 0, 0);
+    trackMap_ = new TrackMapWidget(mapPlace_);
+    trackMap_->setObjectName(QStringLiteral("picBrowserMap"));
+    mapLayout->addWidget(trackMap_);
     auto* infoLayout = new QVBoxLayout(fraFileInfo_);
     infoLayout->addLayout(infoForm);
     infoLayout->addWidget(cmdSaveGP2Info_, 0, Qt::AlignLeft);
@@ -265,6 +269,7 @@ void FileManagerTab::examineTrack(const FileListItem& item) {
     examinedAccepted_ = read.accepted;
     dragPermission_ = read.accepted;
     setInfoEnabled(read.accepted);
+    trackMap_->setTrackFile(read.accepted ? item.path : std::filesystem::path());
     emit trackExamined(fromPath(item.path), read.accepted);
 }
 
@@ -326,6 +331,7 @@ void FileManagerTab::showDroppedTrack(const std::filesystem::path& path, const T
     examined_ = path;
     examinedAccepted_ = accepted;
     setInfoEnabled(accepted);
+    trackMap_->setTrackFile(accepted ? path : std::filesystem::path());
     emit trackExamined(fromPath(path), accepted);
 }
 

@@ -21,6 +21,7 @@ class QTreeWidget;
 namespace lapforge::ui {
 
 class FolderTree;
+class TrackMapWidget;
 class FileListView;
 
 // The "File Manager" tab: a folder tree, the folder's track files and menu
@@ -98,6 +99,7 @@ private:
     QLabel* lblAuthor_ = nullptr;
     QPushButton* cmdSaveGP2Info_;
     QWidget* mapPlace_;
+    TrackMapWidget* trackMap_ = nullptr;
     QLabel* imgPre_;
     QLabel* lblPicInfo_;
     QMenu* popup_;
