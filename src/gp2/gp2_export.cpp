@@ -7,6 +7,7 @@
 #include "gp2/gp2_info.h"
 #include "gp2/gp2_release.h"
 #include "gp2/gp2edit_patch.h"
+#include "gp2/gp2lap_export.h"
 #include "gp2/menu_pictures.h"
 #include "gp2/text_block.h"
 #include "gp2/text_room.h"
@@ -170,6 +171,8 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         std::string bytes;  // read before any circuit is written: slots may swap GP2's own circuits
     };
     std::vector<CircuitCopy> copies;
+    std::vector<Gp2LapTrack> gp2LapTracks;  // the track set for GP2Lap, in place of the copies
+    Gp2LapTrackSet gp2LapSet;
 
     // The installed names, countries and adjectives.
     std::optional<TextBlock> installed;
@@ -217,7 +220,19 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
                                                     key(section, p + "Team"), key(section, p + "Date")}));
             }
         }
-        if (options.chkTheTrack) {
+        if (options.chkTheTrack && options.gp2LapTrackSet) {
+            if (const std::string tpath = key(section, "TPath"); !tpath.empty()) {
+                if (auto source = findTrackFile(tpath)) {
+                    try {
+                        gp2LapTracks.push_back({n, *source, readFileBytes(*source), trimBlanks(key(section, "Name"))});
+                    } catch (const Error&) {
+                        problems.push_back(section + ": the track file " + tpath + " cannot be read.");
+                    }
+                } else {
+                    problems.push_back(section + ": the track file " + tpath + " was not found.");
+                }
+            }
+        } else if (options.chkTheTrack) {
             const std::string tpath = key(section, "TPath");
             const std::string relative = "Circuits/F1ct" + twoDigits(n) + ".dat";
             const fs::path target = resolveNoCase(ctx.gp2Folder, relative);
@@ -299,6 +314,11 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         }
     }
 
+    if (options.chkTheTrack && options.gp2LapTrackSet) {
+        for (std::string& p : PlanGp2LapTrackSet(ctx.gp2Folder, gp2LapTracks, options.catchTrackInfos, gp2LapSet))
+            problems.push_back(std::move(p));
+    }
+
     if (!problems.empty()) {
         r.status = ExportStatus::CheckFailed;
         r.message = "Nothing was exported to GP2:" + joinLines(problems);
@@ -306,21 +326,29 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         return r;
     }
 
-    // A slot's file that is no GP2 track file is copied only when the user
-    // says so, and is named once it was.
+    // A slot's file that is no GP2 track file is copied (or named in
+    // gp2lap.cfg) only when the user says so, and is named once it was.
+    struct SlotFile {
+        int slot;
+        fs::path source;
+        std::string use;  // what the export does with it
+    };
+    std::vector<SlotFile> slotFiles;
+    for (const CircuitCopy& c : copies) slotFiles.push_back({c.slot, c.source, "copied over " + c.target.string()});
+    for (const Gp2LapTrack& t : gp2LapTracks)
+        slotFiles.push_back({t.slot, t.source, "named in " + std::string(kGp2LapConfig)});
     std::vector<std::string> copiedNonTracks;
-    for (const CircuitCopy& c : copies) {
-        if (!options.isTrackFile || options.isTrackFile(c.source)) continue;
-        const std::string text = trackSection(c.slot) + ": " + c.source.string() + " " + kNotATrackCopyAnyway;
+    for (const auto& [slot, source, use] : slotFiles) {
+        if (!options.isTrackFile || options.isTrackFile(source)) continue;
+        const std::string text = trackSection(slot) + ": " + source.string() + " " + kNotATrackCopyAnyway;
         if (ctx.prompter.message(text, Buttons::YesNo, Icon::Exclamation, kMessageTitle) != Answer::Yes) {
             r.status = ExportStatus::Stopped;
-            r.message = "Nothing was exported to GP2: " + trackSection(c.slot) + ": " + c.source.string() +
+            r.message = "Nothing was exported to GP2: " + trackSection(slot) + ": " + source.string() +
                         " is not a GP2 track file.";
             return r;
         }
-        copiedNonTracks.push_back(trackSection(c.slot) + ": " + c.source.string() +
-                                          " is not a GP2 track file; it was copied over " + c.target.string() +
-                                          " as asked.");
+        copiedNonTracks.push_back(trackSection(slot) + ": " + source.string() + " is not a GP2 track file; it was " +
+                                  use + " as asked.");
     }
 
     // The DOS utilities the user has to supply.
@@ -367,6 +395,11 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         }
     }
     for (CircuitCopy& c : copies) ordered.replace(c.target, std::move(c.bytes));
+    for (auto& [target, bytes] : gp2LapSet.copies) {
+        ordered.replace(target, std::move(bytes));
+        ordered.find(target)->createFolder = true;
+    }
+    if (gp2LapSet.configChanged) ordered.replace(gp2LapSet.config, gp2LapSet.configText);
     plan.changes = std::move(ordered);
 
     plan.batch = pictureLines;
@@ -401,6 +434,13 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     for (const FileChange& c : plan.changes.changes) r.written.push_back(c.target);
     for (std::string& w : plan.warningsAfterWrite) r.warnings.push_back(std::move(w));
     for (std::string& w : copiedNonTracks) r.warnings.push_back(std::move(w));
+    if (options.chkTheTrack && options.gp2LapTrackSet) {
+        if (gp2LapSet.configIsNew) {
+            r.notes.push_back("There was no " + std::string(kGp2LapConfig) + " in " + ctx.gp2Folder.string() +
+                              ": a new one was written, holding only the section [" + kGp2LapTrackSection + "].");
+        }
+        TurnOnGp2LapStartOnce(ctx.reg);
+    }
     if (!r.batchFile.empty()) {
         r.batchLines = plan.batch;
         r.written.push_back(r.batchFile);

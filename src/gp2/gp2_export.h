@@ -27,6 +27,11 @@ struct ExportOptions {
     bool chkPoint = false;       // "Points"
     bool chkSettings = false;    // "GP2 Settings" (needs f1gstate.sav)
     bool chkDosPath = false;     // "GP2Edit File" (needs an attached patch file)
+    // "Track set for GP2Lap", beside "Track": instead of copying over the
+    // circuit files, the track files go into gp2lap.cfg (see gp2lap_export.h),
+    // with CatchTrackInfos = 1 unless catchTrackInfos is off.
+    bool gp2LapTrackSet = false;
+    bool catchTrackInfos = true;
 
     // Start Export.bat through the shell when the export wrote one.
     bool startBatch = true;
@@ -64,6 +69,7 @@ struct ExportResult {
     std::filesystem::path batchFile;             // Export.bat when written, else empty
     std::vector<std::string> batchLines;         // its lines
     bool batchStarted = false;
+    std::vector<std::string> notes;              // what the user should know of a finished export
 };
 
 // The question about a slot's file that is no GP2 track file.

@@ -2,6 +2,7 @@
 
 #include "gp2/gp2_areas.h"
 #include "gp2/gp2_release.h"
+#include "gp2/gp2lap_export.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -31,12 +32,15 @@ ImportDialogState ActivateImportDialog(const AppContext& ctx) {
 
 void ImportTrackTexts(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
     const TextBlock block = readInstalledTextBlock(exe, ctx.gp2Release);
+    // A GP2Lap track set names the files GP2Lap loads in place of the circuits.
+    const auto gp2LapTracks = Gp2LapTrackPaths(ctx.gp2Folder);
     for (int n = 1; n <= 16; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
         const std::string section = trackSection(n);
         write(ctx, doc, section, "Name", block.names[i]);
         // GP2's own circuit file, in the letter case the installation has.
-        const auto circuit = resolveNoCase(ctx.gp2Folder, "Circuits/f1ct" + twoDigits(n) + ".dat");
+        const auto circuit = gp2LapTracks[i] ? *gp2LapTracks[i]
+                                             : resolveNoCase(ctx.gp2Folder, "Circuits/f1ct" + twoDigits(n) + ".dat");
         write(ctx, doc, section, "TPath", circuit.string());
         write(ctx, doc, section, "Country", block.countries[i]);
         write(ctx, doc, section, "Adjective", block.adjectives[i]);

@@ -53,7 +53,8 @@ ImportDialogState ActivateImportDialog(const AppContext& ctx);
 ImportResult ImportGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions& options);
 
 // Names, countries and adjectives of the 16 slots, and as their track files
-// GP2's own circuits GP2Folder/Circuits/f1ctNN.dat.
+// GP2's own circuits GP2Folder/Circuits/f1ctNN.dat, or the files gp2lap.cfg
+// names where it names an existing one.
 void ImportTrackTexts(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
 
 // The readers, one per area: each writes its key(s) into the working copy.

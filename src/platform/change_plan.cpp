@@ -55,6 +55,12 @@ std::string checkReplaced(const FileChange& c) {
         if (!fs::is_regular_file(st)) return c.target.string() + " is not a file.";
         if (!isWritable(file)) return c.target.string() + " is read-only: make it writable and try again.";
     }
+    if (c.createFolder && !fs::exists(fs::symlink_status(folder, ec))) {
+        const fs::path above = folder.parent_path();
+        if (!fs::is_directory(above, ec)) return "The folder " + above.string() + " was not found.";
+        if (access(above.c_str(), W_OK | X_OK) != 0) return "The folder " + above.string() + " cannot be written.";
+        return "";
+    }
     if (!fs::is_directory(folder, ec)) return "The folder " + folder.string() + " was not found.";
     if (access(folder.c_str(), W_OK | X_OK) != 0) return "The folder " + folder.string() + " cannot be written.";
     return "";
@@ -127,6 +133,12 @@ void FileLayer::remove(const fs::path& file) {
     std::error_code ec;
     fs::remove(file, ec);
     if (ec) throw Error(kErrPermissionDenied, "Cannot remove " + file.string() + ": " + ec.message(), "FileLayer");
+}
+
+void FileLayer::makeFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directory(folder, ec);
+    if (ec) throw Error(kErrPermissionDenied, "Cannot make the folder " + folder.string() + ": " + ec.message(), "FileLayer");
 }
 
 FileLayer& defaultFileLayer() {

@@ -26,6 +26,9 @@ struct FileChange {
     // A DOS checksum fixer run after the program's own writes will change the
     // last four bytes (the checksum) of this file.
     bool checksumRepairedLater = false;
+    // A whole new content whose folder may be missing: the folder is made
+    // just before the file is written (and removed again when it is put back).
+    bool createFolder = false;
 
     bool isPatch() const { return !content.has_value(); }
 };
@@ -46,7 +49,8 @@ struct ChangePlan {
 // What stops a plan before anything is written, one line each, naming the
 // file: a file to patch that is missing, is no file, is read-only, cannot be
 // opened for writing or is too short for the offsets; a file to replace that
-// is read-only or a folder, or whose folder is missing or not writable.
+// is read-only or a folder, or whose folder is missing or not writable (for
+// a change that makes its folder: the folder above it).
 // Empty when every change can be made.
 std::vector<std::string> checkChangePlan(const ChangePlan& plan);
 
@@ -60,6 +64,8 @@ public:
     virtual void patchInPlace(const std::filesystem::path& file, const std::vector<BytePatch>& patches);
     virtual void replaceWhole(const std::filesystem::path& file, const std::string& content);
     virtual void remove(const std::filesystem::path& file);
+    // Makes one folder whose parent exists.
+    virtual void makeFolder(const std::filesystem::path& folder);
 };
 
 FileLayer& defaultFileLayer();

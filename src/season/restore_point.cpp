@@ -66,6 +66,7 @@ std::string manifestText(const RestorePoint& p) {
             << "Sha256After=" << f.sha256After << "\n"
             << "Checksum=" << (f.checksumRepairedLater ? "lfcheck" : "") << "\n"
             << "Sha256AfterBody=" << f.sha256AfterBody << "\n";
+        if (f.folderCreated) out << "FolderCreated=1\n";
     }
     return out.str();
 }
@@ -120,6 +121,7 @@ std::optional<RestorePoint> readManifest(const fs::path& folder) {
         f.sha256After = s["Sha256After"];
         f.checksumRepairedLater = s["Checksum"] == "lfcheck";
         f.sha256AfterBody = s["Sha256AfterBody"];
+        f.folderCreated = s["FolderCreated"] == "1";
         p.files.push_back(std::move(f));
     }
     return p;
@@ -205,6 +207,7 @@ RestorePoint BeginRestorePoint(AppContext& ctx, const std::string& operation, co
             f.path = c.target;
             f.checksumRepairedLater = c.checksumRepairedLater;
             f.existed = fs::exists(c.target, ec);
+            f.folderCreated = !f.existed && c.createFolder && !fs::exists(c.target.parent_path(), ec);
             if (f.existed) {
                 const std::string before = readFileBytes(c.target);
                 f.copy = std::to_string(++index) + "-" + c.target.filename().string();
@@ -243,6 +246,12 @@ std::vector<fs::path> RollBack(const RestorePoint& point, FileLayer& layer) {
         } catch (const Error&) {
             failed.push_back(f.path);
         }
+    }
+    // A folder the operation made goes once the files it made there are gone.
+    for (const RestoreFile& f : point.files) {
+        std::error_code ec;
+        const fs::path folder = f.path.parent_path();
+        if (f.folderCreated && fs::is_directory(folder, ec) && fs::is_empty(folder, ec)) fs::remove(folder, ec);
     }
     return failed;
 }
@@ -321,6 +330,10 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
             if (c.isPatch()) {
                 layer.patchInPlace(c.target, c.patches);
             } else {
+                std::error_code ec;
+                if (c.createFolder && !fs::is_directory(c.target.parent_path(), ec)) {
+                    layer.makeFolder(c.target.parent_path());
+                }
                 layer.replaceWhole(c.target, *c.content);
             }
         }

@@ -15,7 +15,8 @@ namespace lapforge {
 // AppFolder/Restore/<date-time>/ with a manifest (restore.ini) that names the
 // operation and, per file, its path, size and SHA-256 before and after.  A
 // write that fails part-way is put back from the copies; a finished one can
-// be put back later with RestoreFromPoint.
+// be put back later with RestoreFromPoint.  A file the operation created is
+// removed again, and so is a folder it made for such files once empty.
 
 struct RestoreFile {
     std::filesystem::path path;
@@ -30,6 +31,9 @@ struct RestoreFile {
     // there still counts as unchanged since.
     bool checksumRepairedLater = false;
     std::string sha256AfterBody;   // SHA-256 of all but the last four bytes after
+    // The operation also made the file's folder: it goes again with the
+    // file, when nothing else was put into it since.
+    bool folderCreated = false;
 };
 
 struct RestorePoint {

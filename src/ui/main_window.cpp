@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "gp2/gp2_release.h"
+#include "gp2/gp2lap_export.h"
 #include "gp2/quick_settings.h"
 #include "laptimes/lap_records.h"
 #include "laptimes/lap_time_database.h"
@@ -96,6 +97,7 @@ void MainWindow::buildActions() {
         {"mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), true},
         {"mnuGP2Path", "Select GP2 Path...", QKeySequence(), true},
         {"mnuTrackPath", "Select Default Track Path...", QKeySequence(), true},
+        {"mnuGP2Lap", "Start GP2 through GP2Lap", QKeySequence(), true},
         {"mnuToolbar", "&Toolbar", QKeySequence(), true},
         {"mnuStatusbar", "&Statusbar", QKeySequence(), true},
         {"mnuRand", "&Random Season", QKeySequence(Qt::CTRL | Qt::Key_R), true},
@@ -140,6 +142,10 @@ void MainWindow::buildActions() {
     connect(actions_["mnuExit"], &QAction::triggered, this, &MainWindow::exitCommand);
     connect(actions_["mnuGP2Path"], &QAction::triggered, this, &MainWindow::setGp2Folder);
     connect(actions_["mnuTrackPath"], &QAction::triggered, this, &MainWindow::setTrackFolder);
+    actions_["mnuGP2Lap"]->setCheckable(true);
+    actions_["mnuGP2Lap"]->setChecked(StartsThroughGp2Lap(ctx_.reg));
+    connect(actions_["mnuGP2Lap"], &QAction::triggered, this,
+            [this](bool on) { SaveStartThroughGp2Lap(ctx_.reg, on); });
     connect(actions_["mnuToolbar"], &QAction::triggered, this, &MainWindow::setToolbarShown);
     connect(actions_["mnuStatusbar"], &QAction::triggered, this, &MainWindow::setStatusbarShown);
     connect(actions_["mnuReset"], &QAction::triggered, this, &MainWindow::resetRecords);
@@ -180,6 +186,11 @@ void MainWindow::buildMenus() {
     QMenu* edit = menu("mnuEdit", tr("&Edit"));
     edit->addAction(actions_["mnuGP2Path"]);
     edit->addAction(actions_["mnuTrackPath"]);
+    edit->addSeparator();
+    edit->addAction(actions_["mnuGP2Lap"]);
+    // An export may have turned the setting on since.
+    connect(edit, &QMenu::aboutToShow, this,
+            [this] { actions_["mnuGP2Lap"]->setChecked(StartsThroughGp2Lap(ctx_.reg)); });
 
     QMenu* view = menu("mnuView", tr("&View"));
     view->addAction(actions_["mnuToolbar"]);
@@ -592,7 +603,8 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::runGp2() {
-    const auto exe = gp2ExePath(ctx_.gp2Folder);
+    // gp2lap.exe when "Start GP2 through GP2Lap" is on.
+    const auto exe = GameProgram(ctx_.gp2Folder, ctx_.reg);
     if (exe.empty()) {
         ctx_.prompter.message(kMsgGp2ExeNotFound, Buttons::OK, Icon::Exclamation, kMessageTitle);
         return;

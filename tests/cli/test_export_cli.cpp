@@ -218,13 +218,52 @@ TEST_F(ExportCli, GP2EditWithoutAPatchFileSaysSo) {
     EXPECT_EQ(r.out, "");
 }
 
+TEST_F(ExportCli, Gp2LapTrackSetLeavesTheCircuitsAndImportReadsItBack) {
+    const std::string config = "[Track Files]\r\nf1ct01 = \"circuits\\f1ct01.dat\"\r\nCatchTrackInfos = 0\r\n";
+    writeFile(gp2.folder / "gp2lap.cfg", config);
+    auto before = snapshot(gp2.folder);
+
+    // GP2Lap is not installed: nothing is written.
+    ProcessResult refused = cli({"export", season.string(), "--gp2lap", "--no-run"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("GP2Lap is not installed: gp2lap.exe was not found in " + gp2.folder.string() + "."),
+              std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(snapshot(gp2.folder) == before);
+
+    writeFile(gp2.folder / "gp2lap.exe", "MZ gp2lap");
+    before = snapshot(gp2.folder);
+    set(1, "Name", "Interlagos");
+    set(2, "Name", "Mexico City");
+    ProcessResult r = cli(
+        {"export", season.string(), "--gp2lap", "--laps", "--no-catch-track-infos", "--slots", "1,2", "--no-run"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("wrote " + (gp2.folder / "LFTRACKS" / "INTERLAG.DAT").string() + "\nwrote " +
+                         (gp2.folder / "LFTRACKS" / "MEXICOCI.DAT").string() + "\nwrote " +
+                         (gp2.folder / "gp2lap.cfg").string() + "\n"),
+              std::string::npos)
+        << r.out;
+    for (const fs::path& c : gp2.circuits) EXPECT_EQ(readFile(c), before.at(fs::relative(c, gp2.folder).string()));
+    EXPECT_EQ(readFile(gp2.folder / "gp2lap.cfg"),
+              "[Track Files]\r\nf1ct01 = \"LFTRACKS\\INTERLAG.DAT\"\r\nf1ct02 = \"LFTRACKS\\MEXICOCI.DAT\"\r\n"
+              "CatchTrackInfos = 0\r\n");
+
+    const fs::path imported = dir / "imported.lfs";
+    ProcessResult back = cli({"import", "--names", imported.string()});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(readProfileString("Track 1", "TPath", imported), (gp2.folder / "LFTRACKS" / "INTERLAG.DAT").string());
+    EXPECT_EQ(readProfileString("Track 2", "TPath", imported), (gp2.folder / "LFTRACKS" / "MEXICOCI.DAT").string());
+    EXPECT_EQ(readProfileString("Track 3", "TPath", imported), gp2.circuits[2].string());
+}
+
 TEST_F(ExportCli, UsageErrors) {
     for (std::vector<std::string> args : {std::vector<std::string>{"export"},
                                           {"export", season.string(), "--slots", "0"},
                                           {"export", season.string(), "--slots", "1,,2"},
                                           {"export", season.string(), "--slots", "17"},
                                           {"export", season.string(), "--slots"},
-                                          {"export", season.string(), "--bogus"}}) {
+                                          {"export", season.string(), "--bogus"},
+                                          {"export", season.string(), "--no-catch-track-infos"}}) {
         ProcessResult r = cli(args);
         EXPECT_EQ(r.status, 2) << args.back();
         EXPECT_NE(r.err.find("lapforge-cli: export"), std::string::npos) << r.err;

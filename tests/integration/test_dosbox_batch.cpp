@@ -5,6 +5,8 @@
 // them, lead the batch into the right folder.
 
 #include "gp2/gp2_export.h"
+#include "gp2/gp2lap_config.h"
+#include "season/profile.h"
 #include "platform/dos_path.h"
 #include "platform/dosbox_shell.h"
 #include "season/app_context.h"
@@ -105,6 +107,73 @@ TEST(DosBoxBatch, TheChecksumFixerRunsInTheGP2FolderOnF1gstateSav) {
     EXPECT_EQ(readFile(gp2 / "TAIL.TXT"), " f1gstate.sav");
     std::error_code ec;
     EXPECT_FALSE(fs::exists(backup / "TAIL.TXT", ec));
+}
+
+// DOSBox with the host root as C:, `batch` called, then "exit".
+ProcessResult runUnderDosBox(const fs::path& batch) {
+    TempDir home;
+    return runProcess(findOnPath("timeout"),
+                      {"-k", "10", "120", findOnPath("dosbox"), "-c", "mount c /", "-c", "c:", "-c",
+                       "call " + dosShortPath(batch), "-c", "exit"},
+                      {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", home.path().string()}});
+}
+
+TEST(DosBoxBatch, EveryTrackOfAGp2LapTrackSetIsFoundFromTheGP2Folder) {
+    ASSERT_FALSE(findOnPath("dosbox").empty()) << "DOSBox is installed by make deps";
+    ASSERT_FALSE(findOnPath("timeout").empty());
+
+    BasicTestApp<TempDir> app("APP");
+    const fs::path folder = lookAlikeFolders(app.dir.path());
+    const fs::path gp2 = folder / "Grand Prix 2";
+    makeGp2Fixture(gp2, 1);
+    makeGp2Fixture(folder / "Grand Prix 2 backup", 1);
+    writeFile(gp2 / "gp2lap.exe", "MZ gp2lap stand-in");
+    writeFile(gp2 / "gp2lap.cfg", "[Track Files]\r\nf1ct01 = \"circuits\\f1ct01.dat\"\r\n");
+
+    AppContext& ctx = app.ctx;
+    ctx.gp2Folder = gp2;
+    fs::create_directories(ctx.appFolder / "Bat");
+    fs::create_directories(ctx.appFolder / "File");
+    SeasonDocument doc;
+    doc.WorkingCopy = ctx.appFolder / "File" / "lf1442.lda";
+    writeFile(doc.WorkingCopy, seasonText());
+    // Tracks outside the GP2 folder, one inside under an 8.3 path, one inside under a long name.
+    const char* const names[] = {"Interlagos", "Autodromo Hermanos Rodriguez", "Monza", "Spa", "Monza", "Imola"};
+    for (int n = 1; n <= 6; ++n) {
+        fs::path track = app.dir.path() / "My Tracks" / ("track number " + std::to_string(n) + ".dat");
+        if (n == 5) track = gp2 / "Circuits" / "brazil99.dat";
+        if (n == 6) track = gp2 / "Custom tracks" / "imola 2001.dat";
+        writeFile(track, "track " + std::to_string(n));
+        const std::string section = "Track " + std::to_string(n);
+        writeProfileString(section, "TPath", track.string(), doc.WorkingCopy);
+        writeProfileString(section, "Name", names[n - 1], doc.WorkingCopy);
+    }
+
+    ExportOptions options;
+    options.chkTrackName = options.chkLap = options.chkTrackLength = false;
+    options.gp2LapTrackSet = true;
+    const ExportResult result = ExportGP2(ctx, doc, options);
+    ASSERT_EQ(result.status, ExportStatus::Exported) << result.message;
+    const auto values = readGp2LapTrackFiles(readFile(gp2 / "gp2lap.cfg"));
+    EXPECT_EQ(values[4], "CIRCUITS\\BRAZIL99.DAT");
+    EXPECT_EQ(values[5], "LFTRACKS\\IMOLA.DAT");
+
+    // From the GP2 folder's DOS view, each value names an existing file.
+    std::string batch = "@echo off\r\ncd " + dosShortPath(gp2) + "\r\n";
+    std::string expected;
+    for (int n = 1; n <= 6; ++n) {
+        const std::string slot = "SLOT" + std::string(n < 10 ? "0" : "") + std::to_string(n);
+        batch += "if exist " + values[static_cast<std::size_t>(n - 1)] + " echo " + slot + ">>FOUND.TXT\r\n";
+        expected += slot + "\n";
+    }
+    const fs::path check = app.dir.path() / "CHECK.BAT";
+    writeFile(check, batch);
+    const ProcessResult run = runUnderDosBox(check);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+
+    std::string found = readFile(gp2 / "FOUND.TXT");
+    std::erase(found, '\r');
+    EXPECT_EQ(found, expected) << batch;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main window driven by its control names: start-up, the season tree,
 // the panels, the commands and the end of the program.
 #include "gp2/checksum.h"
+#include "gp2/gp2lap_export.h"
 #include "support/run_process.h"
 #include "support/window_harness.h"
 #include "ui/about_dialog.h"
@@ -127,6 +128,7 @@ private slots:
             {"mnuExit", "E&xit", "Ctrl+Q", true},
             {"mnuGP2Path", "Select GP2 Path...", "", true},
             {"mnuTrackPath", "Select Default Track Path...", "", true},
+            {"mnuGP2Lap", "Start GP2 through GP2Lap", "", true},
             {"mnuToolbar", "&Toolbar", "", true},
             {"mnuStatusbar", "&Statusbar", "", true},
             {"mnuRand", "&Random Season", "Ctrl+R", true},
@@ -451,6 +453,33 @@ private slots:
         about.tick();
         QCOMPARE(about.creditsEntry(), 2);
         QVERIFY(about.findChild<QLabel*>("lblAbout(4)")->text() != QString("Special Thanks to"));
+    }
+
+    void gp2ButtonStartsGp2LapWhenTheEditMenuSaysSo() {
+        WindowHarness h;
+        writeFile(h.gp2Folder() / "gp2lap.exe", "MZ gp2lap stand-in");
+        QVERIFY(h.start());
+        QAction* setting = h.action("mnuGP2Lap");
+        QVERIFY(setting->isCheckable());
+        QVERIFY(!setting->isChecked());
+        QVERIFY(h.find<QMenu*>("mnuEdit")->actions().contains(setting));
+        h.action("GP2")->trigger();
+        setting->trigger();
+        QCOMPARE(h.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "StartGP2Lap").asNumber(), 1);
+        h.action("GP2")->trigger();
+        QCOMPARE(h.shell.started.size(), std::size_t(2));
+        QCOMPARE(q(h.shell.started[0].target), q((h.gp2Folder() / "gp2.exe").string()));
+        QCOMPARE(q(h.shell.started[1].target), q((h.gp2Folder() / "gp2lap.exe").string()));
+        QCOMPARE(q(h.shell.started[1].folder), q(h.gp2Folder().string()));
+
+        // Turned off elsewhere (by the command line, say): the menu shows it when it opens.
+        SaveStartThroughGp2Lap(h.reg, false);
+        auto* edit = h.find<QMenu*>("mnuEdit");
+        edit->popup(QPoint(0, 0));
+        QVERIFY(!setting->isChecked());
+        edit->hide();
+        h.action("GP2")->trigger();
+        QCOMPARE(q(h.shell.started[2].target), q((h.gp2Folder() / "gp2.exe").string()));
     }
 
     void screenReadersFindTheControlsByName() {

@@ -21,7 +21,9 @@ constexpr const char* kDetails =
     "stored GP2 folder).  Everything is checked first; when a check fails,\n"
     "nothing is written.  The kinds default to --track --names --laps --length.\n"
     "Before the first byte of GP2 changes, a copy of every file about to change\n"
-    "is kept as a restore point (see restore).\n";
+    "is kept as a restore point (see restore).  With --gp2lap the track files go\n"
+    "into GP2Lap's gp2lap.cfg (those outside the GP2 folder or without 8.3 names\n"
+    "copied into its folder LFTRACKS) and GP2's circuit files stay as they are.\n";
 
 // The kinds of data, as options, with the box of the export dialog each ticks.
 struct Kind {
@@ -73,6 +75,14 @@ int runExport(Invocation& inv, const Arguments& args) {
         if (!slots) return usageError(inv, "export: --slots takes slot numbers 1..16 separated by commas");
         options.chkTrack = *slots;
     }
+    if (args.has("--gp2lap")) {
+        // The track set takes the place of the circuit copies.
+        options.gp2LapTrackSet = true;
+        options.chkTheTrack = true;
+    } else if (args.has("--no-catch-track-infos")) {
+        return usageError(inv, "export: --no-catch-track-infos needs --gp2lap");
+    }
+    options.catchTrackInfos = !args.has("--no-catch-track-infos");
     options.startBatch = !args.has("--no-run");
     const bool yes = args.has("--yes");
     const std::vector<std::string>& operands = args.operands;
@@ -113,6 +123,7 @@ int runExport(Invocation& inv, const Arguments& args) {
             return kFailed;
         }
         for (const fs::path& p : r.written) inv.out << "wrote " << p.string() << "\n";
+        for (const std::string& note : r.notes) inv.out << terminalText(note) << "\n";
         if (!r.restorePoint.empty()) inv.out << "restore point " << r.restorePoint << "\n";
         if (!r.batchFile.empty()) {
             inv.out << (r.batchStarted ? "started " : options.startBatch ? "could not start " : "not started: ")
@@ -130,6 +141,10 @@ std::vector<OptionDef> exportOptions() {
     std::vector<OptionDef> options;
     for (const Kind& k : kKinds) options.push_back({k.option, "", k.help});
     options.push_back({"--all", "", "all of the kinds above"});
+    options.push_back({"--gp2lap", "",
+                       "the tracks as a track set for GP2Lap: named in gp2lap.cfg, GP2's circuit files left alone "
+                       "(implies --track)"});
+    options.push_back({"--no-catch-track-infos", "", "with --gp2lap: leave CatchTrackInfos in gp2lap.cfg alone"});
     options.push_back({"--slots", "LIST", "only these slots, e.g. --slots 1,3,16 (default: all sixteen)"});
     options.push_back({"--no-run", "", "write Export.bat but do not start it"});
     options.push_back({"--yes", "", "go on without lfcheck.exe or gp2hipic.exe when GP2Utils lacks them"});

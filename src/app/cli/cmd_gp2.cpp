@@ -35,7 +35,8 @@ struct ImportKind {
     const char* help;
 };
 const ImportKind kImportKinds[] = {
-    {"--names", &ImportOptions::chkTrackName, "track names, countries, adjectives; the slots get GP2's circuits"},
+    {"--names", &ImportOptions::chkTrackName,
+     "track names, countries, adjectives; the slots get GP2's circuits (or the files gp2lap.cfg names)"},
     {"--laps", &ImportOptions::chkLap, "number of laps"},
     {"--length", &ImportOptions::chkTrackLength, "track length"},
     {"--ware", &ImportOptions::chkWare, "tyre wear"},
