@@ -15,31 +15,39 @@ export LAPFORGE_REGISTRY="$work/registry" LAPFORGE_DOSBOX=off
 "$CLI" demo "$work/demo" > /dev/null
 gp2="$work/demo/GP2"
 cli() { "$CLI" --app-folder "$work/app" --gp2 "$gp2" "$@"; }
-# Two random seasons: exporting them by turns changes GP2 every time.
-for s in a b; do
-  "$CLI" season new "$work/$s.lfs" > /dev/null
-  cli random "$work/$s.lfs" "$work/demo/Tracks" > /dev/null 2>&1
-done
+# A random season, and the same season with other lap counts: exported by
+# turns they change gp2.exe every time.
+"$CLI" season new "$work/a.lfs" > /dev/null
+cli random "$work/a.lfs" "$work/demo/Tracks" > /dev/null 2>&1
+sed 's/^Laps=[0-9]*/Laps=7/' "$work/a.lfs" > "$work/b.lfs"
 export_season() { cli export "$1" --all --no-run --yes > /dev/null 2>&1; }
 restore_bytes() { du -sb "$work/app/Restore" 2> /dev/null | awk '{print $1}'; }
 
+# Each timed export changes every file and copies each one into a fresh
+# restore point (GP2 is put back and the restore points removed between runs).
 now() { date +%s%N; }
 runs=${RUNS:-10}
-export_season "$work/b.lfs"  # warm up; GP2 holds season b
-t0=$(now)
-for i in $(seq "$runs"); do
-  if [ $((i % 2)) -eq 1 ]; then export_season "$work/a.lfs"; else export_season "$work/b.lfs"; fi
-done
-t1=$(now)
+export_us=0
 for _ in $(seq "$runs"); do
+  t0=$(now)
+  export_season "$work/a.lfs"
+  t1=$(now)
+  export_us=$(( export_us + (t1 - t0) / 1000 ))
+  cli restore > /dev/null
+  rm -rf "$work/app/Restore"
+done
+export_us=$(( export_us / runs ))
+cp_us=0
+for _ in $(seq "$runs"); do
+  t0=$(now)
   mkdir -p "$work/copy"
   cp "$gp2/gp2.exe" "$gp2/f1gstate.sav" "$work/copy/"
   cp -r "$gp2/Circuits" "$work/copy/"
+  t1=$(now)
+  cp_us=$(( cp_us + (t1 - t0) / 1000 ))
   rm -rf "$work/copy"
 done
-t2=$(now)
-export_us=$(( (t1 - t0) / runs / 1000 ))
-cp_us=$(( (t2 - t1) / runs / 1000 ))
+cp_us=$(( cp_us / runs ))
 changed=$(du -sb "$gp2/gp2.exe" "$gp2/f1gstate.sav" "$gp2/Circuits" | awk '{s+=$1} END {print s}')
 echo "files changed by an export: $changed bytes"
 echo "export --all with restore point: $((export_us / 1000)).$(printf %03d $((export_us % 1000))) ms per run"

@@ -356,12 +356,8 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     dropUnchanged(plan.changes);
     if (savPath && !plan.changes.find(*savPath)) {
         // f1gstate.sav keeps its bytes: lfcheck.exe has nothing to repair.
+        checksumLines.clear();
         std::erase_if(plan.warningsAfterWrite, [](const std::string& w) { return w.rfind(kGameState, 0) == 0; });
-        if (!checksumLines.empty()) {
-            checksumLines.clear();
-            const fs::path lfcheckTarget = joinPath(ctx.gp2Folder, "lfcheck.exe");
-            std::erase_if(plan.changes.changes, [&](const FileChange& c) { return c.target == lfcheckTarget; });
-        }
     }
     if (plan.changes.empty() && pictureLines.empty() && gp2EditLines.empty()) {
         std::error_code ec;

@@ -584,7 +584,7 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
         int index = 0;
         for (const Staged& s : staged) {
             RestoreFile f;
-            f.path = s.change->target;
+            f.path = fs::absolute(s.change->target, ec).lexically_normal();  // a restore may run elsewhere
             f.existed = s.existed;
             f.checksumRepairedLater = s.change->checksumRepairedLater;
             if (s.existed) {

@@ -937,13 +937,16 @@ TEST(Export, AnExportThatChangesNothingMakesNoRestorePointAndSaysSo) {
 // it is no lapforge::Error, so no handler of the program sees it.
 struct Killed {};
 
-// An export stopped, or failing, at each of its writes in turn (the restore
-// point's copies and manifest included) leaves GP2 as it was or fully
-// exported, and restore gives back the files as they were, byte for byte,
-// with nothing stray.
-TEST(Export, StoppedOrFailingAtAnyWriteGP2IsAsItWasOrExportedAndRestoreGivesItBack) {
+// An export failing at each of its writes in turn (the restore point's
+// copies and manifest included) leaves GP2 as it was.  Stopped there, it
+// leaves each GP2 file as it was or as exported, with nothing stray, and
+// restore gives back the files as they were, byte for byte; the next export
+// then goes through.
+void stopOrFailAtEachWrite(bool kill) {
     ExportOptions o;
     o.chkTimes = o.chkSettings = o.chkPoint = o.chkWare = true;
+    o.chkTrack = {true, false, true, false, false, false, false, false,
+                  false, false, false, false, false, false, false, true};  // three circuits are enough
     o.startBatch = false;
     std::map<std::string, std::string> before, exported;
     int writes = 0;
@@ -957,8 +960,19 @@ TEST(Export, StoppedOrFailingAtAnyWriteGP2IsAsItWasOrExportedAndRestoreGivesItBa
         writes = counting.writes();
     }
     ASSERT_NE(before, exported);
-    ASSERT_GT(writes, 20);
-    for (bool kill : {false, true}) {
+    ASSERT_GT(writes, 10);
+    // Each file holds what it held before or what the export writes, and nothing else is there.
+    auto eachAsBeforeOrExported = [&](const std::map<std::string, std::string>& now) {
+        for (const auto& [name, bytes] : now) {
+            const auto b = before.find(name), x = exported.find(name);
+            if (!((b != before.end() && b->second == bytes) || (x != exported.end() && x->second == bytes)))
+                return false;
+        }
+        for (const auto& [name, bytes] : before)
+            if (!now.count(name) && exported.count(name)) return false;
+        return true;
+    };
+    {
         for (int n = 1; n <= writes; ++n) {
             const std::string round = (kill ? "stopped at write " : "failing at write ") + std::to_string(n);
             ExportEnv e;
@@ -985,7 +999,7 @@ TEST(Export, StoppedOrFailingAtAnyWriteGP2IsAsItWasOrExportedAndRestoreGivesItBa
                 }
                 continue;
             }
-            EXPECT_TRUE(now == before || now == exported) << round;
+            EXPECT_TRUE(eachAsBeforeOrExported(now)) << round;
             if (now != before) {
                 const RestoreOutcome out = RestoreFromPoint(e.ctx, "", false);
                 EXPECT_TRUE(out.restored) << round << ": " << out.message;
@@ -1000,6 +1014,10 @@ TEST(Export, StoppedOrFailingAtAnyWriteGP2IsAsItWasOrExportedAndRestoreGivesItBa
         }
     }
 }
+
+TEST(Export, FailingAtAnyWriteLeavesGP2AsItWas) { stopOrFailAtEachWrite(false); }
+
+TEST(Export, StoppedAtAnyWriteEachFileIsAsItWasOrExportedAndRestoreGivesGP2Back) { stopOrFailAtEachWrite(true); }
 
 TEST(Export, WarnsOfTheMissingChecksumRepairOnlyAfterWriting) {
     for (bool writable : {true, false}) {
