@@ -127,14 +127,6 @@ fs::path temporaryFor(const fs::path& target) {
     return target.parent_path() / ("." + target.filename().string() + ".lapforge-tmp");
 }
 
-// Syncs the folder, so that a rename in it lasts.
-void syncFolder(const fs::path& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
 // Copies what is left of `in` into `out`: by the kernel where it can,
 // otherwise through a buffer.
 bool copyAll(int in, int out) {
@@ -167,6 +159,13 @@ bool copyAll(int in, int out) {
 
 }  // namespace
 
+void syncFolder(const fs::path& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 void FileLayer::keepCopy(const fs::path& source, const fs::path& target) {
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) throw Error(kErrFileIO, "Cannot read " + source.string() + ": " + why(), "FileLayer");
@@ -196,7 +195,6 @@ void FileLayer::keepCopy(const fs::path& source, const fs::path& target) {
         unlink(temp.c_str());
         throw Error(kErrFileIO, "Cannot write " + target.string() + ": " + cause, "FileLayer");
     }
-    syncFolder(target.parent_path());
 }
 
 void FileLayer::link(const fs::path& existing, const fs::path& name) {

@@ -610,7 +610,8 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
             if (f.checksumRepairedLater) f.sha256AfterBody = bodyHash(s.after);
             p.files.push_back(std::move(f));
         }
-        layer.writeOwn(p.folder / kManifest, manifestText(p));
+        syncFolder(contentsFolder(ctx));
+        layer.writeOwn(p.folder / kManifest, manifestText(p));  // syncs the restore point's folder
     } catch (const Error& e) {
         discard();
         throw Error(e.number(), "The restore point cannot be made: " + e.description() + ". Nothing was written.",
