@@ -402,11 +402,6 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     if (gp2LapSet.configChanged) ordered.replace(gp2LapSet.config, gp2LapSet.configText);
     plan.changes = std::move(ordered);
 
-    plan.batch = pictureLines;
-    plan.batch.insert(plan.batch.end(), gp2EditLines.begin(), gp2EditLines.end());
-    plan.batch.insert(plan.batch.end(), checksumLines.begin(), checksumLines.end());
-    plan.writesBatch = (dosOn || timesOn || settingsOn || options.chkPicture) && !plan.batch.empty();
-
     for (const std::string& p : checkChangePlan(plan.changes)) problems.push_back(p);
     if (!problems.empty()) {
         r.status = ExportStatus::CheckFailed;
@@ -414,6 +409,26 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         ctx.prompter.message(r.message, Buttons::OK, Icon::Exclamation, kMessageTitle);
         return r;
     }
+
+    // Only what changes is written and kept; an export that changes nothing
+    // in GP2 and has no batch work of its own (pictures, GP2Edit) is done.
+    dropUnchanged(plan.changes);
+    if (savPath && !plan.changes.find(*savPath)) {
+        // f1gstate.sav keeps its bytes: lfcheck.exe has nothing to repair.
+        checksumLines.clear();
+        std::erase_if(plan.warningsAfterWrite, [](const std::string& w) { return w.rfind(kGameState, 0) == 0; });
+    }
+    if (plan.changes.empty() && pictureLines.empty() && gp2EditLines.empty()) {
+        std::error_code ec;
+        fs::remove(joinPath(ctx.batFolder(), "Export.bat"), ec);
+        r.changedNothing = true;
+        r.message = kNothingChanged;
+        return r;
+    }
+    plan.batch = pictureLines;
+    plan.batch.insert(plan.batch.end(), gp2EditLines.begin(), gp2EditLines.end());
+    plan.batch.insert(plan.batch.end(), checksumLines.begin(), checksumLines.end());
+    plan.writesBatch = (dosOn || timesOn || settingsOn || options.chkPicture) && !plan.batch.empty();
 
     // ---- Write: the batch first, then GP2 behind a restore point. ----
     const fs::path batchPath = joinPath(ctx.batFolder(), "Export.bat");

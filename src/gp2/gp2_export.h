@@ -64,6 +64,7 @@ struct ExportResult {
     std::string message;                         // what is wrong, for every status but Exported
     std::vector<std::filesystem::path> written;  // every GP2 file the export changed, then Export.bat
     std::string restorePoint;                    // the id of the restore point of a finished export
+    bool changedNothing = false;                 // GP2 held everything already: nothing written, no restore point
     std::vector<std::string> warnings;           // what was left out of a finished export
     std::vector<std::string> missingPictures;    // menu pictures that were not found
     std::filesystem::path batchFile;             // Export.bat when written, else empty
@@ -74,6 +75,8 @@ struct ExportResult {
 
 // The question about a slot's file that is no GP2 track file.
 inline constexpr const char* kNotATrackCopyAnyway = "is not a GP2 track file. Copy it into GP2 all the same?";
+// What an export says that found GP2 holding everything it would write.
+inline constexpr const char* kNothingChanged = "Nothing was changed: GP2 already holds what this export writes.";
 // What a failed write adds to its cause.
 inline constexpr const char* kGP2LeftAsItWas = "GP2 was left as it was.";
 
@@ -86,7 +89,9 @@ inline constexpr const char* kGP2LeftAsItWas = "GP2 was left as it was.";
 // ctx.prompter and leaves the GP2 folder untouched.  Export.bat is written
 // before the first byte of GP2 changes; then a restore point takes a copy of
 // every file about to change, and a write that fails part-way puts every
-// file back as it was.
+// file back as it was.  Only files whose bytes change are written (and kept
+// in the restore point); an export that would change nothing writes nothing,
+// makes no restore point and says so in `message` (`changedNothing`).
 ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions& options);
 
 }  // namespace lapforge

@@ -3,6 +3,8 @@
 #include "platform/error.h"
 #include "platform/files.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -139,6 +141,150 @@ void FileLayer::makeFolder(const fs::path& folder) {
     std::error_code ec;
     fs::create_directory(folder, ec);
     if (ec) throw Error(kErrPermissionDenied, "Cannot make the folder " + folder.string() + ": " + ec.message(), "FileLayer");
+}
+
+namespace {
+
+std::string why() { return std::strerror(errno); }
+
+// The temporary name of a write into `target`, beside it.
+fs::path temporaryFor(const fs::path& target) {
+    return target.parent_path() / ("." + target.filename().string() + ".lapforge-tmp");
+}
+
+// Copies what is left of `in` into `out`: by the kernel where it can,
+// otherwise through a buffer.
+bool copyAll(int in, int out) {
+    bool kernel = true;
+    for (;;) {
+        if (kernel) {
+            const ssize_t n = copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+            if (n > 0) continue;
+            if (n == 0) return true;
+            if (errno == EINTR) continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM)
+                return false;
+            kernel = false;
+        }
+        char buffer[1 << 16];
+        const ssize_t n = read(in, buffer, sizeof buffer);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            done += w;
+        }
+    }
+}
+
+}  // namespace
+
+void syncFolder(const fs::path& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+void FileLayer::keepCopy(const fs::path& source, const fs::path& target) {
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) throw Error(kErrFileIO, "Cannot read " + source.string() + ": " + why(), "FileLayer");
+    const fs::path temp = temporaryFor(target);
+    const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        const std::string cause = why();
+        close(in);
+        throw Error(kErrPermissionDenied, "Cannot write " + target.string() + ": " + cause, "FileLayer");
+    }
+    bool ok = copyAll(in, out);
+    std::string cause = ok ? "" : why();
+    if (ok && (fdatasync(out) != 0 || fchmod(out, 0444) != 0)) {
+        ok = false;
+        cause = why();
+    }
+    close(in);
+    if (close(out) != 0 && ok) {
+        ok = false;
+        cause = why();
+    }
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        cause = why();
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        throw Error(kErrFileIO, "Cannot write " + target.string() + ": " + cause, "FileLayer");
+    }
+}
+
+void FileLayer::link(const fs::path& existing, const fs::path& name) {
+    if (::link(existing.c_str(), name.c_str()) != 0) {
+        throw Error(kErrFileIO, "Cannot link " + name.string() + " to " + existing.string() + ": " + why(),
+                    "FileLayer");
+    }
+}
+
+void FileLayer::writeOwn(const fs::path& file, const std::string& bytes) {
+    const fs::path temp = temporaryFor(file);
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw Error(kErrPermissionDenied, "Cannot write " + file.string() + ": " + why(), "FileLayer");
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    std::string cause = ok ? "" : why();
+    if (ok && fdatasync(fd) != 0) {
+        ok = false;
+        cause = why();
+    }
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        cause = why();
+    }
+    if (ok && rename(temp.c_str(), file.c_str()) != 0) {
+        ok = false;
+        cause = why();
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        throw Error(kErrFileIO, "Cannot write " + file.string() + ": " + cause, "FileLayer");
+    }
+    syncFolder(file.parent_path());
+}
+
+void dropUnchanged(ChangePlan& plan) {
+    std::vector<FileChange> kept;
+    for (FileChange& c : plan.changes) {
+        std::string now;
+        try {
+            now = readFileBytes(c.target);
+        } catch (const Error&) {
+            kept.push_back(std::move(c));
+            continue;
+        }
+        bool same = true;
+        if (c.content) {
+            same = *c.content == now;
+        } else {
+            for (const BytePatch& p : c.patches) {
+                if (p.offset > now.size() || p.bytes.size() > now.size() - p.offset ||
+                    now.compare(static_cast<std::size_t>(p.offset), p.bytes.size(), p.bytes) != 0) {
+                    same = false;
+                    break;
+                }
+            }
+        }
+        if (!same) kept.push_back(std::move(c));
+    }
+    plan.changes = std::move(kept);
 }
 
 FileLayer& defaultFileLayer() {

@@ -66,7 +66,28 @@ public:
     virtual void remove(const std::filesystem::path& file);
     // Makes one folder whose parent exists.
     virtual void makeFolder(const std::filesystem::path& folder);
+
+    // The program's own files, a restore point's copies and manifest: a test
+    // layer may fail or stop these writes as well.
+    // A copy of `source` at `target`, made by the kernel (copy_file_range,
+    // which shares the blocks where the file system can) into a temporary
+    // file that is synced and renamed over `target`; the copy is read-only.
+    // The rename lasts once the folder is synced (syncFolder).
+    virtual void keepCopy(const std::filesystem::path& source, const std::filesystem::path& target);
+    // `name` as a second name (a hard link) of the existing file `existing`.
+    // Throws lapforge::Error where the file system has no hard links.
+    virtual void link(const std::filesystem::path& existing, const std::filesystem::path& name);
+    // Writes `bytes` as the whole of `file` (temporary file, sync, rename).
+    virtual void writeOwn(const std::filesystem::path& file, const std::string& bytes);
 };
+
+// Syncs a folder, so that the renames and links made in it last.
+void syncFolder(const std::filesystem::path& folder);
+
+// Drops the changes that would leave their file as it is: every patch
+// writes the bytes that are there already, or the new content equals the
+// file's.  A file that cannot be read keeps its change.
+void dropUnchanged(ChangePlan& plan);
 
 FileLayer& defaultFileLayer();
 

@@ -11,12 +11,20 @@
 namespace lapforge {
 
 // Restore points: before the program changes files of a GP2 installation or
-// a user's track file in place, it copies each file about to change into
+// a user's track file in place, it keeps each file about to change in
 // AppFolder/Restore/<date-time>/ with a manifest (restore.ini) that names the
 // operation and, per file, its path, size and SHA-256 before and after.  A
 // write that fails part-way is put back from the copies; a finished one can
 // be put back later with RestoreFromPoint.  A file the operation created is
 // removed again, and so is a folder it made for such files once empty.
+// operation and, per file, its path, size and SHA-256 before and after.  Each
+// distinct content is stored once, as AppFolder/Restore/Contents/<SHA-256>,
+// and the copy in a restore point's folder is a second name (a hard link) of
+// it, so the same content kept by many restore points costs one copy.  The
+// manifest is written, with every "before" and "after" value, before the
+// first byte of the user's files changes ("State=writing") and completed
+// once every write went through ("State=done").  A write that fails part-way
+// is put back; a finished one can be put back later with RestoreFromPoint.
 
 struct RestoreFile {
     std::filesystem::path path;
@@ -43,6 +51,15 @@ struct RestorePoint {
     std::string restored;   // when it was put back, "" while it was not
     std::filesystem::path folder;
     std::vector<RestoreFile> files;
+    // "writing" while the operation's writes had not ended (an operation that
+    // was stopped: its files may be part-written), "restoring" while it was
+    // being put back, "done" otherwise (also for a manifest without State=).
+    std::string state = "done";
+    // What is wrong with the manifest, "" when it is sound.  A damaged restore
+    // point is listed, but nothing of it is put back.
+    std::string damage;
+
+    bool complete() const { return state == "done"; }
 };
 
 // The folder of all restore points: AppFolder/Restore.
@@ -52,22 +69,15 @@ std::filesystem::path restoreFolder(const AppContext& ctx);
 // 1 or more) under the program's settings key, 20 when it is not set.
 int restorePointsKept(const AppContext& ctx);
 
-// Copies every file the plan changes into a new restore point and writes its
-// manifest.  Throws lapforge::Error when the copies cannot be made; then
-// nothing of the user's files has changed.
-RestorePoint BeginRestorePoint(AppContext& ctx, const std::string& operation, const ChangePlan& plan);
-
-// Records the "after" state of every file (size and SHA-256 as they are now)
-// and removes the oldest restore points beyond the number kept.
-void FinishRestorePoint(AppContext& ctx, RestorePoint& point);
-
-// Puts every file of the point back as it was before, through `layer`; a
-// file the operation created is removed.  Returns the files that could not
-// be put back (empty when all were).
+// Puts every file of the point back as it was before, through `layer`, from
+// copies that still hold their size and SHA-256; a file the operation created
+// is removed.  Returns the files that could not be put back (empty when all
+// were).
 std::vector<std::filesystem::path> RollBack(const RestorePoint& point, FileLayer& layer);
 
-// Every restore point, newest first.  A folder without a readable manifest
-// is skipped.
+// Every restore point, newest first: a folder of AppFolder/Restore named
+// yyyy-mm-dd_hh-mm-ss[-n].  A folder whose manifest is damaged or missing is
+// listed with its `damage`.
 std::vector<RestorePoint> ListRestorePoints(const AppContext& ctx);
 
 struct RestoreOutcome {
@@ -80,20 +90,29 @@ struct RestoreOutcome {
     std::string message;                        // what happened, for the user
 };
 
-// Puts back the restore point `id` ("" for the newest).  Each file must
-// still hold the content the operation left (a difference in the checksum
-// bytes only counts as expected where lfcheck.exe repaired it later);
-// otherwise the changed files are named and nothing is put back, unless
-// `force`.  Throws lapforge::Error 53 when there is no such restore point.
+// Puts back the restore point `id` ("" for the newest).  Before the first
+// byte changes it checks the manifest (a damaged one is named), every copy
+// against the size and SHA-256 the manifest holds (a damaged or missing copy
+// is named), every target for writability, and that each file still holds
+// the content the operation left (a difference in the checksum bytes only
+// counts as expected where lfcheck.exe repaired it later; a file of a
+// stopped operation may also still hold its content from before); otherwise
+// nothing is put back, and files changed since are named unless `force`.  A
+// file that already holds its content from before is left alone.  The put
+// back is all or nothing: a write that fails part-way puts back what the
+// files held.  Throws lapforge::Error 53 when there is no such restore point.
 RestoreOutcome RestoreFromPoint(AppContext& ctx, const std::string& id, bool force);
 
 // Check, restore point, write: the one way the program changes a user's
 // files in place.  Checks the plan (checkChangePlan); a problem throws
 // lapforge::Error 70 naming every problem, with nothing written.  Then makes
-// a restore point, writes every change through ctx's file layer and finishes
-// the restore point.  A write that fails part-way puts back every file
-// already changed and throws an Error whose description names the cause and
-// ends with `leftAsItWas` (e.g. "GP2 was left as it was.").
+// the restore point (each file read and hashed once, its "after" content
+// computed in memory), writes every change through ctx's file layer and
+// completes the manifest.  A write that fails part-way, or a manifest that
+// cannot be completed, puts back every file already changed and throws an
+// Error whose description names the cause and ends with `leftAsItWas` (e.g.
+// "GP2 was left as it was.").  An empty plan writes nothing and makes no
+// restore point (the id returned is "").
 RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, const ChangePlan& plan,
                              const std::string& leftAsItWas);
 

@@ -208,6 +208,58 @@ TEST_F(ExportCli, RestorePutsBackWhatTheExportChanged) {
     EXPECT_TRUE(snapshot(gp2.folder) == before);
 }
 
+TEST_F(ExportCli, ASecondExportOfTheSameSeasonChangesNothingAndSaysSo) {
+    ProcessResult r = cli({"export", season.string(), "--all", "--no-run", "--yes"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto exported = snapshot(gp2.folder);
+
+    r = cli({"export", season.string(), "--all", "--no-run", "--yes"});
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Nothing was changed: GP2 already holds what this export writes.\n");
+    EXPECT_TRUE(snapshot(gp2.folder) == exported);
+    std::size_t points = 0;
+    for (const auto& e : fs::directory_iterator(app / "Restore")) points += e.path().filename() != "Contents";
+    EXPECT_EQ(points, 1u);
+}
+
+TEST_F(ExportCli, AnEmptySeasonFileIsNotExported) {
+    const auto before = snapshot(gp2.folder);
+    for (const char* bytes : {"", " \r\n"}) {
+        writeFile(season, bytes);
+        ProcessResult r = cli({"export", season.string(), "--all", "--no-run", "--yes"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "lapforge-cli: " + season.string() +
+                             " is empty: it holds no season. Nothing was exported to GP2.\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(snapshot(gp2.folder) == before);
+    }
+}
+
+TEST_F(ExportCli, RestoreListsADamagedRestorePointAndPutsNothingBack) {
+    ProcessResult r = cli({"export", season.string(), "--all", "--no-run", "--yes"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto exported = snapshot(gp2.folder);
+    fs::path point;
+    for (const auto& e : fs::directory_iterator(app / "Restore"))
+        if (e.path().filename() != "Contents") point = e.path();
+    std::string manifest = readFile(point / "restore.ini");
+    manifest.replace(manifest.find("Files="), 7, "Files=a");
+    writeFile(point / "restore.ini", manifest);
+
+    ProcessResult list = cli({"restore", "--list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find(point.filename().string() + "  damaged: Files=a"), std::string::npos) << list.out;
+
+    ProcessResult restore = cli({"restore"});
+    EXPECT_EQ(restore.status, 1);
+    EXPECT_NE(restore.err.find("Nothing was put back: the restore point " + point.filename().string() +
+                               " is damaged: Files=a"),
+              std::string::npos)
+        << restore.err;
+    EXPECT_TRUE(snapshot(gp2.folder) == exported);
+}
+
 TEST_F(ExportCli, GP2EditWithoutAPatchFileSaysSo) {
     auto before = snapshot(gp2.folder);
     ProcessResult r = cli({"export", season.string(), "--gp2edit", "--no-run"});

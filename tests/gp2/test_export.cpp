@@ -945,6 +945,123 @@ TEST(Export, ThenRestoreGivesByteIdenticalFiles) {
     EXPECT_EQ(snapshot(e.ctx.gp2Folder), before);
 }
 
+TEST(Export, AnExportThatChangesNothingMakesNoRestorePointAndSaysSo) {
+    ExportEnv e;
+    ExportOptions o;
+    o.chkTimes = o.chkSettings = o.chkPoint = o.chkWare = true;
+    o.startBatch = false;
+    ExportResult first = ExportGP2(e.ctx, e.doc, o);
+    ASSERT_EQ(first.status, ExportStatus::Exported) << first.message;
+    const auto exported = snapshot(e.ctx.gp2Folder);
+    e.clock.time.minute = 31;
+
+    ExportResult again = ExportGP2(e.ctx, e.doc, o);
+
+    EXPECT_EQ(again.status, ExportStatus::Exported) << again.message;
+    EXPECT_TRUE(again.changedNothing);
+    EXPECT_EQ(again.message, "Nothing was changed: GP2 already holds what this export writes.");
+    EXPECT_EQ(again.restorePoint, "");
+    EXPECT_TRUE(again.written.empty());
+    EXPECT_FALSE(fs::exists(e.ctx.batFolder() / "Export.bat"));
+    EXPECT_EQ(snapshot(e.ctx.gp2Folder), exported);
+    const std::vector<RestorePoint> points = ListRestorePoints(e.ctx);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].id, first.restorePoint);
+
+    // Only what changes is written and kept: one circuit of another track.
+    writeFile(e.trackFile(7), "another track 7");
+    ExportResult one = ExportGP2(e.ctx, e.doc, o);
+    ASSERT_EQ(one.status, ExportStatus::Exported) << one.message;
+    EXPECT_EQ(one.written, std::vector<fs::path>{e.fx.install.circuits[6]});
+    ASSERT_EQ(ListRestorePoints(e.ctx).at(0).files.size(), 1u);
+}
+
+// A stop in the middle of an export that runs no clean-up of the program's:
+// it is no lapforge::Error, so no handler of the program sees it.
+struct Killed {};
+
+// An export failing at each of its writes in turn (the restore point's
+// copies and manifest included) leaves GP2 as it was.  Stopped there, it
+// leaves each GP2 file as it was or as exported, with nothing stray, and
+// restore gives back the files as they were, byte for byte; the next export
+// then goes through.
+void stopOrFailAtEachWrite(bool kill) {
+    ExportOptions o;
+    o.chkTimes = o.chkSettings = o.chkPoint = o.chkWare = true;
+    o.chkTrack = {true, false, true, false, false, false, false, false,
+                  false, false, false, false, false, false, false, true};  // three circuits are enough
+    o.startBatch = false;
+    std::map<std::string, std::string> before, exported;
+    int writes = 0;
+    {
+        ExportEnv e;
+        before = snapshot(e.ctx.gp2Folder);
+        FailingFileLayer counting(0, true);
+        e.ctx.fileLayer = &counting;
+        ASSERT_EQ(ExportGP2(e.ctx, e.doc, o).status, ExportStatus::Exported);
+        exported = snapshot(e.ctx.gp2Folder);
+        writes = counting.writes();
+    }
+    ASSERT_NE(before, exported);
+    ASSERT_GT(writes, 10);
+    // Each file holds what it held before or what the export writes, and nothing else is there.
+    auto eachAsBeforeOrExported = [&](const std::map<std::string, std::string>& now) {
+        for (const auto& [name, bytes] : now) {
+            const auto b = before.find(name), x = exported.find(name);
+            if (!((b != before.end() && b->second == bytes) || (x != exported.end() && x->second == bytes)))
+                return false;
+        }
+        for (const auto& [name, bytes] : before)
+            if (!now.count(name) && exported.count(name)) return false;
+        return true;
+    };
+    {
+        for (int n = 1; n <= writes; ++n) {
+            const std::string round = (kill ? "stopped at write " : "failing at write ") + std::to_string(n);
+            ExportEnv e;
+            FailingFileLayer layer(n, true);
+            if (kill) layer.atFailingWrite = [](const fs::path&, const std::string&) { throw Killed{}; };
+            e.ctx.fileLayer = &layer;
+            ExportResult r;
+            try {
+                r = ExportGP2(e.ctx, e.doc, o);
+            } catch (const Killed&) {
+                ASSERT_TRUE(kill) << round;
+            }
+            e.ctx.fileLayer = nullptr;
+            const auto now = snapshot(e.ctx.gp2Folder);
+            if (!kill) {
+                if (r.status == ExportStatus::Exported) {
+                    // A hard link that fails is a file system without them: the copy is made instead.
+                    EXPECT_EQ(now, exported) << round;
+                    EXPECT_EQ(ListRestorePoints(e.ctx).size(), 1u) << round;
+                } else {
+                    EXPECT_EQ(r.status, ExportStatus::WriteFailed) << round;
+                    EXPECT_EQ(now, before) << round;
+                    EXPECT_TRUE(ListRestorePoints(e.ctx).empty()) << round;
+                }
+                continue;
+            }
+            EXPECT_TRUE(eachAsBeforeOrExported(now)) << round;
+            if (now != before) {
+                const RestoreOutcome out = RestoreFromPoint(e.ctx, "", false);
+                EXPECT_TRUE(out.restored) << round << ": " << out.message;
+            }
+            EXPECT_EQ(snapshot(e.ctx.gp2Folder), before) << round;
+            // The next export finds its way, and restore still undoes it.
+            ExportResult next = ExportGP2(e.ctx, e.doc, o);
+            ASSERT_EQ(next.status, ExportStatus::Exported) << round << ": " << next.message;
+            EXPECT_EQ(snapshot(e.ctx.gp2Folder), exported) << round;
+            EXPECT_TRUE(RestoreFromPoint(e.ctx, next.restorePoint, false).restored) << round;
+            EXPECT_EQ(snapshot(e.ctx.gp2Folder), before) << round;
+        }
+    }
+}
+
+TEST(Export, FailingAtAnyWriteLeavesGP2AsItWas) { stopOrFailAtEachWrite(false); }
+
+TEST(Export, StoppedAtAnyWriteEachFileIsAsItWasOrExportedAndRestoreGivesGP2Back) { stopOrFailAtEachWrite(true); }
+
 TEST(Export, WarnsOfTheMissingChecksumRepairOnlyAfterWriting) {
     for (bool writable : {true, false}) {
         ExportEnv e;

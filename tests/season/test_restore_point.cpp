@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace lapforge::test {
@@ -172,6 +174,292 @@ TEST(RestorePoint, TwoInOneSecondGetTheirOwnFolders) {
     EXPECT_EQ(points[0].id, "2026-12-14_09-30-15-2");
     EXPECT_EQ(points[1].id, "2026-12-14_09-30-15");
     EXPECT_THROW(RestoreFromPoint(e.ctx, "2020-01-01_00-00-00", false), Error);
+}
+
+}  // namespace
+}  // namespace lapforge::test
+
+namespace lapforge::test {
+namespace {
+namespace fs = std::filesystem;
+
+// A stop in the middle of an operation that runs no clean-up of the
+// program's: it is no lapforge::Error, so no handler of the program sees it.
+struct Killed {};
+
+void makeWritable(const fs::path& file) { fs::permissions(file, fs::perms::owner_write, fs::perm_options::add); }
+
+// Replaces `from` with `to` in the manifest of `point`.
+void editManifest(const RestorePoint& point, const std::string& from, const std::string& to) {
+    std::string text = readFile(point.folder / "restore.ini");
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    writeFile(point.folder / "restore.ini", text);
+}
+
+TEST(RestoreChecks, ADamagedCopyIsNamedAndNothingIsPutBack) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> damage;  // of the copy of gp2.exe
+        std::string problem;                          // after "<copy> (of <gp2.exe>) "
+    } cases[] = {
+        {"truncated to 10 bytes", [](const fs::path& c) { fs::resize_file(c, 10); }, "has 10 bytes instead of 14"},
+        {"a flipped byte",
+         [](const fs::path& c) {
+             std::string b = readFile(c);
+             b[5] = static_cast<char>(b[5] ^ 0x01);
+             writeFile(c, b);
+         },
+         "does not hold its SHA-256 "},
+        {"missing", [](const fs::path& c) { fs::remove(c); }, "is missing or cannot be read"},
+    };
+    for (const auto& c : cases) {
+        RestoreEnv e;
+        const RestorePoint p = ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+        const auto exported = e.files();
+        const fs::path copy = p.folder / "1-gp2.exe";
+        if (fs::exists(copy)) makeWritable(copy);
+        c.damage(copy);
+
+        const RestoreOutcome out = RestoreFromPoint(e.ctx, "", false);
+
+        EXPECT_FALSE(out.restored) << c.name;
+        const std::string named = "Nothing was put back: these copies of the restore point " + p.id +
+                                  " are damaged:\n  " + copy.string() + " (of " + (e.gp2 / "gp2.exe").string() +
+                                  ") " + c.problem;
+        EXPECT_EQ(out.message.substr(0, named.size()), named) << c.name;
+        EXPECT_EQ(e.files(), exported) << c.name;
+    }
+}
+
+TEST(RestoreChecks, ADamagedManifestIsListedWithWhatIsWrongAndNothingIsPutBack) {
+    const struct {
+        const char* name;
+        std::string from, to;  // an edit of the manifest; "{gp2}" stands for the GP2 folder
+        std::string damage;
+    } cases[] = {
+        {"Files not a number", "Files=4\n", "Files=abc\n", "Files=abc is not a whole number"},
+        {"Files too many", "Files=4\n", "Files=5\n", "Files=5, but 4 files are listed"},
+        {"Files too few", "Files=4\n", "Files=2\n", "Files=2, but 4 files are listed"},
+        {"Files that would wrap", "Files=4\n", "Files=18446744073709551620\n",
+         "Files=18446744073709551620 is not a whole number"},
+        {"Copy outside the point", "Copy=1-gp2.exe\n", "Copy=../../../S.lfs\n",
+         "[File1] Copy=../../../S.lfs names no file inside the restore point"},
+        {"Copy an absolute path", "Copy=1-gp2.exe\n", "Copy=/etc/passwd\n",
+         "[File1] Copy=/etc/passwd names no file inside the restore point"},
+        {"a path listed twice, the second as new", "{gp2}/lfcheck.exe\nExisted=0", "{gp2}/gp2.exe\nExisted=0",
+         "[File4] Path={gp2}/gp2.exe is listed twice (also in [File1])"},
+        {"a NUL byte in a path", "{gp2}/gp2.exe\n", std::string("{gp2}/gp2.exe\0x\n", 16),
+         "restore.ini holds a NUL byte"},
+        {"no [Restore] section", "[Restore]\n", "[Restor]\n", "restore.ini has no [Restore] section"},
+        {"Existed neither 0 nor 1", "Existed=1\nCopy=1-gp2.exe", "Existed=yes\nCopy=1-gp2.exe",
+         "[File1] Existed=yes is neither 0 nor 1"},
+    };
+    for (const auto& c : cases) {
+        RestoreEnv e;
+        auto fill = [&](std::string s) {
+            for (std::size_t at; (at = s.find("{gp2}")) != std::string::npos;) s.replace(at, 5, e.gp2.string());
+            return s;
+        };
+        const RestorePoint p = ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+        const auto exported = e.files();
+        editManifest(p, fill(c.from), fill(c.to));
+
+        const std::vector<RestorePoint> listed = ListRestorePoints(e.ctx);
+        ASSERT_EQ(listed.size(), 1u) << c.name;
+        EXPECT_EQ(listed[0].damage, fill(c.damage)) << c.name;
+
+        const RestoreOutcome out = RestoreFromPoint(e.ctx, "", false);
+        EXPECT_FALSE(out.restored) << c.name;
+        EXPECT_EQ(out.message, "Nothing was put back: the restore point " + p.id + " is damaged: " + fill(c.damage) +
+                                   ".")
+            << c.name;
+        EXPECT_EQ(e.files(), exported) << c.name;
+    }
+}
+
+TEST(RestoreChecks, APutBackIsAllOrNothing) {
+    RestoreEnv e;
+    const auto before = e.files();
+    ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+    const auto exported = e.files();
+
+    // A read-only target stops it before the first byte changes.
+    fs::permissions(e.gp2 / "Circuits" / "F1CT01.DAT", fs::perms::owner_write | fs::perms::group_write |
+                                                           fs::perms::others_write, fs::perm_options::remove);
+    RestoreOutcome out = RestoreFromPoint(e.ctx, "", false);
+    EXPECT_FALSE(out.restored);
+    EXPECT_EQ(out.message, "Nothing was put back:\n  " + (e.gp2 / "Circuits" / "F1CT01.DAT").string() +
+                               " is read-only: make it writable and try again.");
+    EXPECT_EQ(e.files(), exported);
+    makeWritable(e.gp2 / "Circuits" / "F1CT01.DAT");
+
+    // A write failing part-way: what was put back gets the exported bytes again.
+    for (int failing = 1; failing <= 3; ++failing) {
+        FailingFileLayer layer(failing);
+        e.ctx.fileLayer = &layer;
+        out = RestoreFromPoint(e.ctx, "", false);
+        EXPECT_FALSE(out.restored) << failing;
+        EXPECT_EQ(out.message.substr(0, 22), "Nothing was put back: ") << failing;
+        EXPECT_NE(out.message.find("No space left on device. The files were left as they were."), std::string::npos)
+            << out.message;
+        EXPECT_EQ(e.files(), exported) << failing;
+    }
+    e.ctx.fileLayer = nullptr;
+    EXPECT_TRUE(RestoreFromPoint(e.ctx, "", false).restored);
+    EXPECT_EQ(e.files(), before);
+}
+
+TEST(RestoreChecks, APutBackStoppedPartWayIsFinishedByTheNextOne) {
+    for (int stop = 1; stop <= 5; ++stop) {  // four files, then the manifest
+        RestoreEnv e;
+        const auto before = e.files();
+        ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+        FailingFileLayer layer(stop, true);
+        layer.atFailingWrite = [](const fs::path&, const std::string&) { throw Killed{}; };
+        e.ctx.fileLayer = &layer;
+        EXPECT_THROW(RestoreFromPoint(e.ctx, "", false), Killed);
+        e.ctx.fileLayer = nullptr;
+
+        const RestoreOutcome out = RestoreFromPoint(e.ctx, "", false);
+        EXPECT_TRUE(out.restored) << stop << ": " << out.message;
+        EXPECT_EQ(e.files(), before) << stop;
+    }
+}
+
+TEST(RestoreChecks, AnOperationStoppedAtAnyWriteLeavesItsFilesAsTheyWereOrDoneAndRestorable) {
+    RestoreEnv done;
+    const auto before = done.files();
+    ApplyChangePlan(done.ctx, "Export to GP2", done.plan(), "GP2 was left as it was.");
+    const auto after = done.files();
+    int writes = 0;
+    for (int stop = 1;; ++stop) {
+        RestoreEnv e;
+        FailingFileLayer layer(stop, true);
+        layer.atFailingWrite = [](const fs::path&, const std::string&) { throw Killed{}; };
+        e.ctx.fileLayer = &layer;
+        bool stopped = false;
+        try {
+            ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+        } catch (const Killed&) {
+            stopped = true;
+        }
+        e.ctx.fileLayer = nullptr;
+        if (!stopped) {
+            writes = layer.writes();
+            break;
+        }
+        const auto now = e.files();
+        const std::vector<RestorePoint> listed = ListRestorePoints(e.ctx);
+        ASSERT_EQ(listed.size(), 1u) << stop;
+        if (now != before) {
+            // Stopped while writing: the restore point is there, incomplete, and puts everything back.
+            EXPECT_EQ(listed[0].state, "writing") << stop;
+            EXPECT_EQ(listed[0].damage, "") << stop;
+            const RestoreOutcome out = RestoreFromPoint(e.ctx, "", false);
+            EXPECT_TRUE(out.restored) << stop << ": " << out.message;
+            EXPECT_EQ(e.files(), before) << stop;
+        } else if (!listed[0].damage.empty()) {
+            // Stopped while the copies were made: listed as such, and gone at the next operation.
+            EXPECT_EQ(listed[0].damage,
+                      "it has no restore.ini: an operation stopped while making it, before anything was changed");
+            ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+            EXPECT_EQ(ListRestorePoints(e.ctx).size(), 1u) << stop;
+            EXPECT_EQ(e.files(), after) << stop;
+        }
+        // Nothing stray is left in the GP2 folder.
+        EXPECT_TRUE(e.files() == before || e.files() == after) << stop;
+    }
+    // Per file: a stored copy and a link (three files existed), the
+    // manifest, four writes, the completed manifest.
+    EXPECT_EQ(writes, 3 * 2 + 1 + 4 + 1);
+}
+
+TEST(RestoreChecks, TheManifestIsWrittenBeforeTheFirstByteChangesAndCompletedAfter) {
+    RestoreEnv e;
+    const auto before = e.files();
+    FailingFileLayer first(1);
+    std::string manifestAtFirstWrite;
+    first.atFailingWrite = [&](const fs::path&, const std::string&) {
+        const std::vector<RestorePoint> points = ListRestorePoints(e.ctx);
+        ASSERT_EQ(points.size(), 1u);
+        manifestAtFirstWrite = readFile(points[0].folder / "restore.ini");
+    };
+    e.ctx.fileLayer = &first;
+    const RestorePoint p = ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+    EXPECT_NE(manifestAtFirstWrite.find("Files=4\nState=writing\n"), std::string::npos) << manifestAtFirstWrite;
+    EXPECT_NE(manifestAtFirstWrite.find("Sha256Before=" + sha256Hex(before.at("gp2.exe")) + "\n"), std::string::npos);
+    EXPECT_NE(readFile(p.folder / "restore.ini").find("Files=4\nState=done\n"), std::string::npos);
+
+    // Completing it fails: GP2 is put back and the message says so.
+    RestoreEnv f;
+    FailingFileLayer last(3 * 2 + 1 + 4 + 1, true);
+    f.ctx.fileLayer = &last;
+    try {
+        ApplyChangePlan(f.ctx, "Export to GP2", f.plan(), "GP2 was left as it was.");
+        FAIL();
+    } catch (const Error& err) {
+        EXPECT_EQ(err.description(), "The restore point cannot be completed: Cannot write " +
+                                         (f.ctx.appFolder / "Restore" / p.id / "restore.ini").string() +
+                                         ": No space left on device. GP2 was left as it was.");
+    }
+    EXPECT_EQ(f.files(), before);
+    EXPECT_TRUE(ListRestorePoints(f.ctx).empty());
+}
+
+TEST(RestoreChecks, EachContentIsStoredOnceHowEverManyRestorePointsKeepIt) {
+    RestoreEnv e;
+    e.reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kSettingsKey, "RestorePoints", "", 3);
+    const fs::path file = e.gp2 / "gp2.exe";
+    std::vector<RestorePoint> points;
+    for (int i = 0; i < 8; ++i) {
+        e.clock.time.minute = i;
+        ChangePlan p;
+        p.patch(file, 4, i % 2 ? "01" : "XY");  // "EXE-0123456789" and "EXE-XY23456789" by turns
+        points.push_back(ApplyChangePlan(e.ctx, "Quick export", p, "GP2 was left as it was."));
+    }
+    std::vector<std::string> stored;
+    for (const auto& entry : fs::directory_iterator(e.ctx.appFolder / "Restore" / "Contents"))
+        stored.push_back(entry.path().filename().string());
+    std::sort(stored.begin(), stored.end());
+    std::vector<std::string> expected = {sha256Hex("EXE-0123456789"), sha256Hex("EXE-XY23456789")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stored, expected);
+    const RestorePoint& newest = points.back();
+    EXPECT_EQ(fs::hard_link_count(newest.folder / "1-gp2.exe"), 3u);  // the content and two of the three points
+    EXPECT_EQ(ListRestorePoints(e.ctx).size(), 3u);
+
+    // A content no restore point keeps any more is removed with the last of them.
+    e.reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kSettingsKey, "RestorePoints", "", 1);
+    e.clock.time.minute = 30;
+    ChangePlan p;
+    p.patch(file, 4, "ZZ");
+    ApplyChangePlan(e.ctx, "Quick export", p, "GP2 was left as it was.");
+    std::size_t left = 0;
+    for (const auto& entry : fs::directory_iterator(e.ctx.appFolder / "Restore" / "Contents")) {
+        EXPECT_EQ(entry.path().filename().string(), sha256Hex("EXE-0123456789"));
+        ++left;
+    }
+    EXPECT_EQ(left, 1u);
+}
+
+TEST(RestoreChecks, ARestorePointOfPlainCopiesWithoutStateStillRestores) {
+    RestoreEnv e;
+    const auto before = e.files();
+    const RestorePoint p = ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+    // As the program wrote them before: a plain copy beside the manifest, no State= line.
+    for (const char* copy : {"1-gp2.exe", "2-f1gstate.sav", "3-F1CT01.DAT"}) {
+        const std::string bytes = readFile(p.folder / copy);
+        fs::remove(p.folder / copy);
+        writeFile(p.folder / copy, bytes);
+    }
+    fs::remove_all(e.ctx.appFolder / "Restore" / "Contents");
+    editManifest(p, "State=done\n", "");
+
+    const RestoreOutcome out = RestoreFromPoint(e.ctx, "", false);
+    EXPECT_TRUE(out.restored) << out.message;
+    EXPECT_EQ(e.files(), before);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "trackfile/track_info.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <array>
@@ -89,6 +90,15 @@ int runExport(Invocation& inv, const Arguments& args) {
     const fs::path season = operands[0];
     std::error_code ec;
     if (const std::string problem = fileProblem(season); !problem.empty()) return failure(inv, problem);
+    // An empty or unreadable season would export the template's defaults.
+    try {
+        if (readFileBytes(season).find_first_not_of(" \t\r\n") == std::string::npos) {
+            return failure(inv, season.string() + " is empty: it holds no season. Nothing was exported to GP2.");
+        }
+    } catch (const Error& e) {
+        return failure(inv, "The season file " + season.string() + " cannot be read (" + terminalText(e.description()) +
+                                "). Nothing was exported to GP2.");
+    }
 
     try {
         CliSession session(inv);
@@ -121,6 +131,10 @@ int runExport(Invocation& inv, const Arguments& args) {
         if (r.status != ExportStatus::Exported) {
             if (r.status == ExportStatus::Stopped) inv.err << "lapforge-cli: " << terminalText(r.message) << "\n";
             return kFailed;
+        }
+        if (r.changedNothing) {
+            inv.out << terminalText(r.message) << "\n";
+            return kOk;
         }
         for (const fs::path& p : r.written) inv.out << "wrote " << p.string() << "\n";
         for (const std::string& note : r.notes) inv.out << terminalText(note) << "\n";

@@ -17,7 +17,10 @@ constexpr const char* kRestoreDetails =
     "still holds what Lapforge left; a file changed since by something else is\n"
     "named and nothing is put back, unless --force is given.  A checksum\n"
     "repaired afterwards by lfcheck.exe (the file's last four bytes) counts as\n"
-    "expected.\n";
+    "expected.  It also checks the manifest and every copy against the size\n"
+    "and SHA-256 the manifest holds, and that every file can be written; a\n"
+    "damaged restore point or copy is named and nothing is put back.  The put\n"
+    "back is all or nothing.\n";
 
 int runRestore(Invocation& inv, const Arguments& args) {
     const bool list = args.has("--list"), force = args.has("--force");
@@ -30,8 +33,15 @@ int runRestore(Invocation& inv, const Arguments& args) {
             const std::vector<RestorePoint> points = ListRestorePoints(ctx);
             if (points.empty()) inv.out << "no restore points in " << restoreFolder(ctx).string() << "\n";
             for (const RestorePoint& p : points) {
+                if (!p.damage.empty()) {
+                    inv.out << p.id << "  damaged: " << cp1252ToUtf8(p.damage) << "\n";
+                    continue;
+                }
                 inv.out << p.id << "  " << cp1252ToUtf8(p.operation)
-                        << (p.restored.empty() ? "" : "  (put back " + p.restored + ")") << "\n";
+                        << (p.restored.empty() ? "" : "  (put back " + p.restored + ")");
+                if (p.state == "writing") inv.out << "  (incomplete: stopped before its writes ended)";
+                if (p.state == "restoring") inv.out << "  (incomplete: stopped while it was put back)";
+                inv.out << "\n";
                 for (const RestoreFile& f : p.files) {
                     inv.out << "    " << f.path.string() << (f.existed ? "" : "  (new)") << "\n";
                 }
