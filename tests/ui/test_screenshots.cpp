@@ -115,7 +115,7 @@ private slots:
 
         const char* dir = std::getenv("LAPFORGE_SCREENSHOT_DIR");
         auto* tabs = h.find<QTabWidget*>("tabMain");
-        const QString tempFolder = QString::fromStdString(h.dir.string());
+        const QString tempFolder = QString::fromStdString(h.dir.path().string());
         const QString userFolder = QStringLiteral("/home/user");
         auto shootWidget = [&](QWidget* widget, const char* name) {
             QApplication::processEvents();
