@@ -7,20 +7,33 @@
 #include "laptimes/lap_time_database.h"
 #include "platform/error.h"
 #include "season/about_box.h"
-#include "tools/file_converter.h"
+#include "gp2/gp2_export.h"
+#include "gp2/gp2_import.h"
+#include "gp2/gp2edit_patch.h"
+#include "season/app_lifecycle.h"
 #include "season/error_report.h"
+#include "season/restore_point.h"
 #include "season/settings_controls.h"
 #include "season/string_table.h"
+#include "tools/file_converter.h"
+#include "tools/point_editor.h"
 #include "tools/random_season.h"
+#include "trackfile/track_info.h"
 #include "ui/about_dialog.h"
-#include "ui/converter/converter_dialog.h"
-#include "ui/laptimes/lap_times_tab.h"
+#include "ui/access_keys.h"
 #include "ui/accessible_tabs.h"
+#include "ui/advanced/advanced_settings_dialog.h"
+#include "ui/converter/converter_dialog.h"
+#include "ui/export/export_dialog.h"
 #include "ui/filemanager/file_manager_tab.h"
 #include "ui/files/folder_tree.h"
-#include "ui/season/season_tree_view.h"
-#include "ui/advanced/advanced_settings_dialog.h"
+#include "ui/gp2edit/gp2edit_dialog.h"
+#include "ui/import/import_dialog.h"
 #include "ui/jamcheck/jam_check_window.h"
+#include "ui/laptimes/lap_times_tab.h"
+#include "ui/points/point_editor_dialog.h"
+#include "ui/restore/restore_dialog.h"
+#include "ui/season/season_tree_view.h"
 #include "ui/qt_text.h"
 #include "ui/settings_panel_widget.h"
 #include "ui/track_panel_widget.h"
@@ -48,6 +61,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace lapforge::ui {
 namespace {
 
@@ -64,6 +79,23 @@ QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) {
     return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
 }
 
+bool sameTrackPanel(const TrackPanel& a, const TrackPanel& b) {
+    auto tie = [](const TrackPanel& p) {
+        return std::tie(p.txtPath, p.txtName, p.txtCountry, p.txtAdjectiv, p.txtLaps, p.txtLength, p.txtTire,
+                        p.txtQTime, p.txtQDriver, p.txtQTeam, p.txtQDate, p.txtRTime, p.txtRDriver, p.txtRTeam,
+                        p.txtRDate, p.txtBPic, p.txtSPic);
+    };
+    return tie(a) == tie(b);
+}
+
+bool sameSettingsPanel(const SettingsPanel& a, const SettingsPanel& b) {
+    auto tie = [](const SettingsPanel& p) {
+        return std::tie(p.Slider1, p.hscQRace, p.hscCWeight, p.chk0as1, p.chkSave, p.hscPRPower, p.hscPQPower,
+                        p.hscPGrip, p.hscWeight, p.hscPitSpeed, p.chkNoLimit, p.chkUPower, p.aids);
+    };
+    return tie(a) == tie(b);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
@@ -74,58 +106,75 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     buildToolbar();
     buildCentre();
     buildStatusBar();
+    // The menus' access keys win over those of the tabs' labels and buttons.
+    QString menuKeys;
+    for (QAction* m : menuBar()->actions()) menuKeys += accessKeyOf(m->text());
+    for (int i = 0; i < tabMain_->count(); ++i) resolveAccessKeyClashes(tabMain_->widget(i), menuKeys);
     updateCaption();
     resize(minimumSizeHint().expandedTo(QSize(820, 600)));
 }
 
 void MainWindow::buildActions() {
     struct MenuEntry {
+        QAction* MainWindow::*action;
         const char* name;
         const char* caption;
         QKeySequence shortcut;
         bool enabled;
+        void (MainWindow::*command)();  // nullptr: wired below
     };
     // Entries whose dialogs are not built yet are present and disabled.
     const MenuEntry entries[] = {
-        {"mnuNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), true},
-        {"mnuOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), true},
-        {"mnuSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), true},
-        {"mnuSaveas", "Save &as...", QKeySequence(), true},
-        {"mnuConvert", "File &Converter...", QKeySequence(), true},
-        {"mnuImport", "&Import from GP2...", QKeySequence(Qt::CTRL | Qt::Key_I), false},
-        {"mnuExport", "&Export to GP2...", QKeySequence(Qt::CTRL | Qt::Key_E), false},
-        {"mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), true},
-        {"mnuGP2Path", "Select GP2 Path...", QKeySequence(), true},
-        {"mnuTrackPath", "Select Default Track Path...", QKeySequence(), true},
-        {"mnuGP2Lap", "Start GP2 through GP2Lap", QKeySequence(), true},
-        {"mnuToolbar", "&Toolbar", QKeySequence(), true},
-        {"mnuStatusbar", "&Statusbar", QKeySequence(), true},
-        {"mnuRand", "&Random Season", QKeySequence(Qt::CTRL | Qt::Key_R), true},
-        {"mnuPoint", "&Point Editor...", QKeySequence(Qt::CTRL | Qt::Key_P), false},
-        {"mnuReset", "R&eset all records...", QKeySequence(), true},
-        {"mnuTrackSettings", "&Advanced Track Settings...", QKeySequence(Qt::CTRL | Qt::Key_A), false},
-        {"mnuHelp", "&Help...", QKeySequence(Qt::CTRL | Qt::Key_H), true},
-        {"mnuLFHome", "Lapforge HomePage", QKeySequence(), true},
-        {"mnuAbout", "A&bout...", QKeySequence(), true},
-        {"mnuCCCarSetup", "&Advanced Track Settings", QKeySequence(), false},
+        {&MainWindow::mnuNew_, "mnuNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), true, &MainWindow::newSeason},
+        {&MainWindow::mnuOpen_, "mnuOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), true,
+         &MainWindow::openSeason},
+        {&MainWindow::mnuSave_, "mnuSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), true, &MainWindow::saveSeason},
+        {&MainWindow::mnuSaveas_, "mnuSaveas", "Save &as...", QKeySequence(), true, &MainWindow::saveSeasonAs},
+        {&MainWindow::mnuConvert_, "mnuConvert", "File &Converter...", QKeySequence(), true,
+         &MainWindow::openConverter},
+        {&MainWindow::mnuImport_, "mnuImport", "&Import from GP2...", QKeySequence(Qt::CTRL | Qt::Key_I), true,
+         &MainWindow::importFromGp2},
+        {&MainWindow::mnuExport_, "mnuExport", "&Export to GP2...", QKeySequence(Qt::CTRL | Qt::Key_E), true,
+         &MainWindow::exportToGp2},
+        {&MainWindow::mnuExit_, "mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), true, &MainWindow::exitCommand},
+        {&MainWindow::mnuGP2Path_, "mnuGP2Path", "Select GP2 Path...", QKeySequence(), true, &MainWindow::setGp2Folder},
+        {&MainWindow::mnuTrackPath_, "mnuTrackPath", "Select Default Track Path...", QKeySequence(), true,
+         &MainWindow::setTrackFolder},
+        {&MainWindow::mnuGP2Lap_, "mnuGP2Lap", "Start GP2 through GP2Lap", QKeySequence(), true, nullptr},
+        {&MainWindow::mnuToolbar_, "mnuToolbar", "&Toolbar", QKeySequence(), true, nullptr},
+        {&MainWindow::mnuStatusbar_, "mnuStatusbar", "&Statusbar", QKeySequence(), true, nullptr},
+        {&MainWindow::mnuRand_, "mnuRand", "&Random Season", QKeySequence(Qt::CTRL | Qt::Key_R), true,
+         &MainWindow::randomSeason},
+        {&MainWindow::mnuPoint_, "mnuPoint", "&Point Editor...", QKeySequence(Qt::CTRL | Qt::Key_P), true,
+         &MainWindow::editPoints},
+        {&MainWindow::mnuReset_, "mnuReset", "R&eset all records...", QKeySequence(), true, &MainWindow::resetRecords},
+        {&MainWindow::mnuTrackSettings_, "mnuTrackSettings", "&Advanced Track Settings...",
+         QKeySequence(Qt::CTRL | Qt::Key_A), false, nullptr},
+        {&MainWindow::mnuRestore_, "mnuRestore", "Restore GP2 &Files...", QKeySequence(), true,
+         &MainWindow::restoreGp2Files},
+        {&MainWindow::mnuHelp_, "mnuHelp", "&Help...", QKeySequence(Qt::CTRL | Qt::Key_H), true, &MainWindow::showHelp},
+        {&MainWindow::mnuLFHome_, "mnuLFHome", "Lapforge HomePage", QKeySequence(), true, nullptr},
+        {&MainWindow::mnuAbout_, "mnuAbout", "A&bout...", QKeySequence(), true, &MainWindow::showAbout},
+        {&MainWindow::mnuCCCarSetup_, "mnuCCCarSetup", "&Advanced Track Settings", QKeySequence(), false, nullptr},
     };
     for (const MenuEntry& s : entries) {
         auto* action = new QAction(tr(s.caption), this);
         action->setObjectName(QString::fromLatin1(s.name));
         if (!s.shortcut.isEmpty()) action->setShortcut(s.shortcut);
         action->setEnabled(s.enabled);
-        actions_[action->objectName()] = action;
+        if (s.command) connect(action, &QAction::triggered, this, s.command);
+        this->*s.action = action;
     }
-    actions_["mnuNew"]->setIcon(themeIcon("document-new", QStyle::SP_FileIcon));
-    actions_["mnuOpen"]->setIcon(themeIcon("document-open", QStyle::SP_DialogOpenButton));
-    actions_["mnuSave"]->setIcon(themeIcon("document-save", QStyle::SP_DialogSaveButton));
-    actions_["mnuSaveas"]->setIcon(themeIcon("document-save-as", QStyle::SP_DialogSaveButton));
-    actions_["mnuExit"]->setIcon(themeIcon("application-exit", QStyle::SP_DialogCloseButton));
-    actions_["mnuHelp"]->setIcon(themeIcon("help-contents", QStyle::SP_DialogHelpButton));
-    actions_["mnuAbout"]->setIcon(themeIcon("help-about", QStyle::SP_MessageBoxInformation));
-    for (const char* toggle : {"mnuToolbar", "mnuStatusbar"}) {
-        actions_[toggle]->setCheckable(true);
-        actions_[toggle]->setChecked(true);
+    mnuNew_->setIcon(themeIcon("document-new", QStyle::SP_FileIcon));
+    mnuOpen_->setIcon(themeIcon("document-open", QStyle::SP_DialogOpenButton));
+    mnuSave_->setIcon(themeIcon("document-save", QStyle::SP_DialogSaveButton));
+    mnuSaveas_->setIcon(themeIcon("document-save-as", QStyle::SP_DialogSaveButton));
+    mnuExit_->setIcon(themeIcon("application-exit", QStyle::SP_DialogCloseButton));
+    mnuHelp_->setIcon(themeIcon("help-contents", QStyle::SP_DialogHelpButton));
+    mnuAbout_->setIcon(themeIcon("help-about", QStyle::SP_MessageBoxInformation));
+    for (QAction* toggle : {mnuToolbar_, mnuStatusbar_}) {
+        toggle->setCheckable(true);
+        toggle->setChecked(true);
     }
     for (int i = 0; i < 3; ++i) {
         auto* recent = new QAction(this);
@@ -134,27 +183,13 @@ void MainWindow::buildActions() {
         connect(recent, &QAction::triggered, this, [this, i] { openRecent(i + 1); });
         recentActions_[static_cast<std::size_t>(i)] = recent;
     }
-
-    connect(actions_["mnuNew"], &QAction::triggered, this, &MainWindow::newSeason);
-    connect(actions_["mnuOpen"], &QAction::triggered, this, &MainWindow::openSeason);
-    connect(actions_["mnuSave"], &QAction::triggered, this, &MainWindow::saveSeason);
-    connect(actions_["mnuSaveas"], &QAction::triggered, this, &MainWindow::saveSeasonAs);
-    connect(actions_["mnuExit"], &QAction::triggered, this, &MainWindow::exitCommand);
-    connect(actions_["mnuGP2Path"], &QAction::triggered, this, &MainWindow::setGp2Folder);
-    connect(actions_["mnuTrackPath"], &QAction::triggered, this, &MainWindow::setTrackFolder);
-    actions_["mnuGP2Lap"]->setCheckable(true);
-    actions_["mnuGP2Lap"]->setChecked(StartsThroughGp2Lap(ctx_.reg));
-    connect(actions_["mnuGP2Lap"], &QAction::triggered, this,
-            [this](bool on) { SaveStartThroughGp2Lap(ctx_.reg, on); });
-    connect(actions_["mnuToolbar"], &QAction::triggered, this, &MainWindow::setToolbarShown);
-    connect(actions_["mnuStatusbar"], &QAction::triggered, this, &MainWindow::setStatusbarShown);
-    connect(actions_["mnuReset"], &QAction::triggered, this, &MainWindow::resetRecords);
-    connect(actions_["mnuConvert"], &QAction::triggered, this, &MainWindow::openConverter);
-    connect(actions_["mnuRand"], &QAction::triggered, this, &MainWindow::randomSeason);
-    connect(actions_["mnuTrackSettings"], &QAction::triggered, this, [this] { openAdvancedSettings(browserTrack_); });
-    connect(actions_["mnuHelp"], &QAction::triggered, this, &MainWindow::showHelp);
-    connect(actions_["mnuAbout"], &QAction::triggered, this, &MainWindow::showAbout);
-    connect(actions_["mnuLFHome"], &QAction::triggered, this, [this] { ctx_.shell.openDocument(kHomePageAddress); });
+    connect(mnuToolbar_, &QAction::triggered, this, &MainWindow::setToolbarShown);
+    connect(mnuStatusbar_, &QAction::triggered, this, &MainWindow::setStatusbarShown);
+    connect(mnuLFHome_, &QAction::triggered, this, [this] { ctx_.shell.openDocument(kHomePageAddress); });
+    mnuGP2Lap_->setCheckable(true);
+    mnuGP2Lap_->setChecked(StartsThroughGp2Lap(ctx_.reg));
+    connect(mnuGP2Lap_, &QAction::triggered, this, [this](bool on) { SaveStartThroughGp2Lap(ctx_.reg, on); });
+    connect(mnuTrackSettings_, &QAction::triggered, this, [this] { openAdvancedSettings(browserTrack_); });
 }
 
 void MainWindow::buildMenus() {
@@ -166,48 +201,49 @@ void MainWindow::buildMenus() {
         return m;
     };
     QMenu* file = menu("mnuFile", tr("&File"));
-    file->addAction(actions_["mnuNew"]);
-    file->addAction(actions_["mnuOpen"]);
+    file->addAction(mnuNew_);
+    file->addAction(mnuOpen_);
     file->addSeparator();
-    file->addAction(actions_["mnuSave"]);
-    file->addAction(actions_["mnuSaveas"]);
+    file->addAction(mnuSave_);
+    file->addAction(mnuSaveas_);
     file->addSeparator();
-    file->addAction(actions_["mnuConvert"]);
+    file->addAction(mnuConvert_);
     file->addSeparator();
-    file->addAction(actions_["mnuImport"]);
-    file->addAction(actions_["mnuExport"]);
+    file->addAction(mnuImport_);
+    file->addAction(mnuExport_);
     file->addSeparator();
     for (QAction* recent : recentActions_) file->addAction(recent);
     recentSeparator_ = file->addSeparator();
     recentSeparator_->setObjectName(QStringLiteral("mnuSep3"));
     recentSeparator_->setVisible(false);
-    file->addAction(actions_["mnuExit"]);
+    file->addAction(mnuExit_);
 
     QMenu* edit = menu("mnuEdit", tr("&Edit"));
-    edit->addAction(actions_["mnuGP2Path"]);
-    edit->addAction(actions_["mnuTrackPath"]);
+    edit->addAction(mnuGP2Path_);
+    edit->addAction(mnuTrackPath_);
     edit->addSeparator();
-    edit->addAction(actions_["mnuGP2Lap"]);
+    edit->addAction(mnuGP2Lap_);
     // An export may have turned the setting on since.
-    connect(edit, &QMenu::aboutToShow, this,
-            [this] { actions_["mnuGP2Lap"]->setChecked(StartsThroughGp2Lap(ctx_.reg)); });
+    connect(edit, &QMenu::aboutToShow, this, [this] { mnuGP2Lap_->setChecked(StartsThroughGp2Lap(ctx_.reg)); });
 
     QMenu* view = menu("mnuView", tr("&View"));
-    view->addAction(actions_["mnuToolbar"]);
-    view->addAction(actions_["mnuStatusbar"]);
+    view->addAction(mnuToolbar_);
+    view->addAction(mnuStatusbar_);
 
     QMenu* tools = menu("mnuTools", tr("&Tools"));
-    tools->addAction(actions_["mnuRand"]);
-    tools->addAction(actions_["mnuPoint"]);
-    tools->addAction(actions_["mnuReset"]);
-    tools->addAction(actions_["mnuTrackSettings"]);
+    tools->addAction(mnuRand_);
+    tools->addAction(mnuPoint_);
+    tools->addAction(mnuReset_);
+    tools->addAction(mnuTrackSettings_);
+    tools->addSeparator();
+    tools->addAction(mnuRestore_);
 
     QMenu* help = menu("mnuHelpMenu", tr("&Help"));
-    help->addAction(actions_["mnuHelp"]);
+    help->addAction(mnuHelp_);
     help->addSeparator();
     QMenu* web = help->addMenu(tr("On the &Web"));
     web->setObjectName(QStringLiteral("mnuWeb"));
-    web->addAction(actions_["mnuLFHome"]);
+    web->addAction(mnuLFHome_);
     web->addSeparator();
     for (int i = 0; i < 3; ++i) {
         const CommunitySite& site = kCommunitySites[i];
@@ -216,10 +252,10 @@ void MainWindow::buildMenus() {
         community->setVisible(*site.address != '\0');
         connect(community, &QAction::triggered, this, [this, i] { ctx_.shell.openDocument(kCommunitySites[i].address); });
     }
-    actions_["mnuLFHome"]->setVisible(*kHomePageAddress != '\0');
+    mnuLFHome_->setVisible(*kHomePageAddress != '\0');
     web->menuAction()->setVisible(webEntriesShown());
     help->addSeparator();
-    help->addAction(actions_["mnuAbout"]);
+    help->addAction(mnuAbout_);
 }
 
 void MainWindow::buildToolbar() {
@@ -228,38 +264,49 @@ void MainWindow::buildToolbar() {
     toolbar_->setMovable(false);
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     struct Button {
+        QAction* MainWindow::*action;
         const char* key;
         const char* tip;
         const char* icon;
         QStyle::StandardPixmap fallback;
-        const char* menuAction;  // the menu entry it does, "" for its own action
+        QAction* menuEntry;               // the menu entry it does, nullptr for its own command
+        void (MainWindow::*command)();   // its own command
         bool separatorAfter;
     };
     const Button buttons[] = {
-        {"New", "New", "document-new", QStyle::SP_FileIcon, "mnuNew", false},
-        {"Open", "Open", "document-open", QStyle::SP_DialogOpenButton, "mnuOpen", false},
-        {"Save", "Save", "document-save", QStyle::SP_DialogSaveButton, "mnuSave", true},
-        {"Import", "Import data from GP2", "go-down", QStyle::SP_ArrowDown, "mnuImport", false},
-        {"Export", "Export data to GP2", "go-up", QStyle::SP_ArrowUp, "mnuExport", true},
-        {"GP2Exe", "Add a GP2Edit file", "list-add", QStyle::SP_FileDialogNewFolder, "", true},
-        {"GP2", "Run GP2", "media-playback-start", QStyle::SP_MediaPlay, "", true},
-        {"Exit", "Exit", "application-exit", QStyle::SP_DialogCloseButton, "mnuExit", false},
+        {&MainWindow::tbNew_, "New", "New", "document-new", QStyle::SP_FileIcon, mnuNew_, nullptr, false},
+        {&MainWindow::tbOpen_, "Open", "Open", "document-open", QStyle::SP_DialogOpenButton, mnuOpen_, nullptr, false},
+        {&MainWindow::tbSave_, "Save", "Save", "document-save", QStyle::SP_DialogSaveButton, mnuSave_, nullptr, true},
+        {&MainWindow::tbImport_, "Import", "Import data from GP2", "go-down", QStyle::SP_ArrowDown, mnuImport_,
+         nullptr, false},
+        {&MainWindow::tbExport_, "Export", "Export data to GP2", "go-up", QStyle::SP_ArrowUp, mnuExport_, nullptr,
+         true},
+        {&MainWindow::tbGP2Exe_, "GP2Exe", "Add a GP2Edit file", "list-add", QStyle::SP_FileDialogNewFolder, nullptr,
+         &MainWindow::addGp2Edit, true},
+        {&MainWindow::tbGP2_, "GP2", "Run GP2", "media-playback-start", QStyle::SP_MediaPlay, nullptr,
+         &MainWindow::runGp2, true},
+        {&MainWindow::tbExit_, "Exit", "Exit", "application-exit", QStyle::SP_DialogCloseButton, mnuExit_, nullptr,
+         false},
     };
     for (const Button& b : buttons) {
         auto* action = new QAction(themeIcon(b.icon, b.fallback), tr(b.key), this);
         action->setObjectName(QString::fromLatin1(b.key));
         action->setToolTip(tr(b.tip));
-        if (*b.menuAction) {
-            QAction* menuAction = actions_[QString::fromLatin1(b.menuAction)];
-            action->setEnabled(menuAction->isEnabled());
-            connect(action, &QAction::triggered, menuAction, &QAction::trigger);
+        if (b.menuEntry) {
+            // The button's caption and tip differ from the entry's, so it is
+            // an action of its own that follows the entry at every moment.
+            action->setEnabled(b.menuEntry->isEnabled());
+            connect(b.menuEntry, &QAction::enabledChanged, action, &QAction::setEnabled);
+            connect(action, &QAction::triggered, b.menuEntry, &QAction::trigger);
+        } else {
+            connect(action, &QAction::triggered, this, b.command);
         }
         toolbar_->addAction(action);
         if (b.separatorAfter) toolbar_->addSeparator();
-        actions_[QStringLiteral("tb") + QString::fromLatin1(b.key)] = action;
+        this->*b.action = action;
     }
-    actions_["tbGP2Exe"]->setEnabled(false);
-    connect(actions_["tbGP2"], &QAction::triggered, this, &MainWindow::runGp2);
+    // The toolbar's own right-click menu shows and hides it as View > Toolbar does.
+    connect(toolbar_->toggleViewAction(), &QAction::triggered, this, &MainWindow::setToolbarShown);
 }
 
 void MainWindow::buildCentre() {
@@ -270,8 +317,8 @@ void MainWindow::buildCentre() {
 
     fileManager_ = new FileManagerTab(ctx_);
     tree_->setFileManager(fileManager_);
-    fileManager_->popupMenu()->addAction(actions_["mnuCCCarSetup"]);
-    connect(actions_["mnuCCCarSetup"], &QAction::triggered, fileManager_, &FileManagerTab::requestAdvancedSettings);
+    fileManager_->popupMenu()->addAction(mnuCCCarSetup_);
+    connect(mnuCCCarSetup_, &QAction::triggered, fileManager_, &FileManagerTab::requestAdvancedSettings);
     // The reader switches both Advanced Track Settings commands; the random
     // season draws from the folder the browser shows.
     connect(fileManager_, &FileManagerTab::trackExamined, this,
@@ -345,11 +392,11 @@ bool MainWindow::startUp(const StartupOptions& options) {
         return false;
     }
     if (result.settings.toolbarHidden) {
-        actions_["mnuToolbar"]->setChecked(false);
+        mnuToolbar_->setChecked(false);
         setToolbarShown(false);
     }
     if (result.settings.statusbarHidden) {
-        actions_["mnuStatusbar"]->setChecked(false);
+        mnuStatusbar_->setChecked(false);
         setStatusbarShown(false);
     }
     updateStatus();
@@ -363,7 +410,7 @@ bool MainWindow::startUp(const StartupOptions& options) {
     rebuildTree();
     if (!result.seasonOpened) {
         doc_.settingsPanel.aids = defaults.aids;
-        settingsPanel_->write(doc_.settingsPanel);
+        showSettingsPanel();
     }
     showRecent();
     showLapTimes();
@@ -376,19 +423,44 @@ bool MainWindow::startUp(const StartupOptions& options) {
 void MainWindow::readPanels() {
     doc_.trackPanel = trackPanel_->read();
     doc_.settingsPanel = settingsPanel_->read();
+    // What differs from what the window last showed, the user changed.
+    if (!sameTrackPanel(doc_.trackPanel, shownTrack_) || !sameSettingsPanel(doc_.settingsPanel, shownSettings_)) {
+        doc_.SeasonChanged = true;
+        panelsEdited_ = true;
+    }
+    shownTrack_ = doc_.trackPanel;
+    shownSettings_ = doc_.settingsPanel;
 }
 
 void MainWindow::showPanels() {
+    showTrackPanel();
+    showSettingsPanel();
+}
+
+void MainWindow::showTrackPanel() {
     trackPanel_->write(doc_.trackPanel);
+    shownTrack_ = trackPanel_->read();
+}
+
+void MainWindow::showSettingsPanel() {
     settingsPanel_->write(doc_.settingsPanel);
+    shownSettings_ = settingsPanel_->read();
 }
 
 void MainWindow::rebuildTree() {
-    tree_->fill(RebuildSeasonTree(ctx_, doc_));
+    const SeasonTree built = RebuildSeasonTree(ctx_, doc_);
+    tree_->fill(built);
     const auto problem = ReloadPanels(ctx_, doc_);
     showPanels();
-    if (doc_.CurrentSlot > 0) {
-        tree_->selectNode(slotKey(doc_.CurrentSlot));
+    panelsEdited_ = false;
+    if (const int n = doc_.CurrentSlot; n > 0) {
+        // The panel already shows slot n as the rebuilt working copy has it:
+        // selecting its node again must not store it (a panel of another
+        // season would land in this one).
+        tree_->selectQuietly(slotKey(n));
+        doc_.CurrentSlot = 0;
+        applyNodeClick(SeasonTreeNodeClick(ctx_, doc_, slotKey(n), built.nodes[static_cast<std::size_t>(n - 1)].entries.empty()));
+        showTrackPanel();
     } else {
         tree_->selectQuietly(kRootKey);
     }
@@ -399,7 +471,7 @@ void MainWindow::nodeClicked(const std::string& key, bool slotIsEmpty) {
     if (doc_.WorkingCopy.empty()) return;
     readPanels();
     const NodeClickResult result = SeasonTreeNodeClick(ctx_, doc_, key, slotIsEmpty);
-    trackPanel_->write(doc_.trackPanel);
+    showTrackPanel();
     applyNodeClick(result);
 }
 
@@ -428,7 +500,8 @@ void MainWindow::deleteSelectedNode() {
     const int n = *cleared;
     tree_->clearSlotNode(n);
     tree_->selectQuietly(slotKey(n));
-    trackPanel_->write(doc_.trackPanel);
+    doc_.SeasonChanged = true;
+    showTrackPanel();
     trackPanel_->setSlotControlsEnabled(false);
 }
 
@@ -440,12 +513,12 @@ void MainWindow::nameEdited(const QString& name) {
 void MainWindow::tabChanged(int index) {
     tree_->setShownTab(static_cast<MainTab>(index));
     trackPanel_->setShown(index == static_cast<int>(MainTab::TrackData));
-    actions_["mnuRand"]->setEnabled(index == static_cast<int>(MainTab::FileManager));
+    mnuRand_->setEnabled(index == static_cast<int>(MainTab::FileManager));
     if (doc_.WorkingCopy.empty()) return;
-    doc_.settingsPanel = settingsPanel_->read();
+    readPanels();
     StoreGlobalSettings(ctx_, doc_);
     reportLoadProblem(LoadGlobalSettings(ctx_, doc_));
-    settingsPanel_->write(doc_.settingsPanel);
+    showSettingsPanel();
 }
 
 void MainWindow::reportLoadProblem(const std::optional<BadSetting>& problem) {
@@ -456,8 +529,7 @@ void MainWindow::reportLoadProblem(const std::optional<BadSetting>& problem) {
 // ---- commands ---------------------------------------------------------------
 
 bool MainWindow::askToSave() {
-    readPanels();
-    const bool cancelled = CheckIfSaveWithPanels(ctx_, doc_) == "Cancel";
+    const bool cancelled = checkIfSave() == "Cancel";
     updateCaption();
     showRecent();
     return !cancelled;
@@ -518,9 +590,154 @@ void MainWindow::openRecent(int index) {
     updateCaption();
 }
 
-void MainWindow::exitCommand() {
+void MainWindow::exportToGp2() {
     readPanels();
-    if (!ExitProgram(ctx_, doc_)) return;
+    StoreTrackSlot(ctx_, doc_, doc_.CurrentSlot);
+    StoreGlobalSettings(ctx_, doc_);
+    if (!exportDialog_) {
+        exportDialog_ = new ExportDialog(this);
+        connect(exportDialog_, &ExportDialog::exportClicked, this, &MainWindow::runExport);
+    }
+    exportDialog_->activate(ActivateExportDialog(ctx_, doc_));
+    exportDialog_->open();
+}
+
+void MainWindow::runExport() {
+    ExportOptions options = exportDialog_->options();
+    options.isTrackFile = IsGP2TrackFile;
+    ExportResult result;
+    {
+        // Questions come before the first write; the prompter lifts the cursor for them.
+        WaitCursor wait;
+        result = ExportGP2(ctx_, doc_, options);
+    }
+    if (result.status == ExportStatus::ReleaseNotFound) {
+        exportDialog_->hide();
+        exitCommand();
+        return;
+    }
+    // A failed check, a stop or a failed write leaves GP2 as it was and the
+    // dialog open; their messages were shown by the export.
+    if (result.status != ExportStatus::Exported) return;
+    exportDialog_->hide();
+    if (!result.restorePoint.empty()) {
+        statusBar()->showMessage(tr("Exported. Restore point %1 made: Tools > Restore GP2 Files... puts GP2 back as "
+                                    "it was.")
+                                     .arg(QString::fromStdString(result.restorePoint)));
+    }
+    if (!result.warnings.empty()) {
+        std::string text = "The export is done, but:";
+        for (const std::string& w : result.warnings) text += "\n" + w;
+        ctx_.prompter.message(text, Buttons::OK, Icon::Exclamation, kMessageTitle);
+    }
+}
+
+void MainWindow::importFromGp2() {
+    readPanels();
+    StoreTrackSlot(ctx_, doc_, doc_.CurrentSlot);
+    StoreGlobalSettings(ctx_, doc_);
+    if (!askToSave()) return;
+    if (!importDialog_) {
+        importDialog_ = new ImportDialog(this);
+        connect(importDialog_, &ImportDialog::importClicked, this, &MainWindow::runImport);
+    }
+    importDialog_->activate(ActivateImportDialog(ctx_));
+    importDialog_->open();
+}
+
+void MainWindow::runImport() {
+    ImportResult result;
+    {
+        WaitCursor wait;
+        result = ImportGP2(ctx_, doc_, importDialog_->options());
+    }
+    if (result.status == ImportStatus::ReleaseNotRecognised) {
+        importDialog_->hide();
+        showReleaseNotFound(ctx_.prompter);
+        exitCommand();
+        return;
+    }
+    // An error was reported; the dialog stays open.
+    if (result.status == ImportStatus::Failed) return;
+    importDialog_->hide();
+    // The season is untitled now: without this mark an Exit would drop what was read.
+    doc_.SeasonChanged = true;
+    rebuildTree();
+    updateCaption();
+}
+
+std::string MainWindow::miscKey(const char* key) const { return ctx_.misc.ReadINI("Misc", key, doc_.WorkingCopy); }
+
+void MainWindow::noteChangedKeys(const std::string& before, const std::string& after) {
+    if (before != after) doc_.SeasonChanged = true;
+}
+
+void MainWindow::addGp2Edit() {
+    const std::string before = miscKey("ExePath") + '|' + miscKey("Exe");
+    const std::optional<GP2EditDialog> sections = AddExe(ctx_, doc_);
+    noteChangedKeys(before, miscKey("ExePath") + '|' + miscKey("Exe"));
+    if (!sections) return;
+    auto* dialog = new GP2EditListDialog(*sections, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, dialog, before](int code) {
+        if (code == GP2EditListDialog::kRemoved) {
+            RemoveGP2Edit(ctx_, doc_);
+        } else if (code == QDialog::Accepted) {
+            CloseGP2Edit(ctx_, doc_, dialog->read());
+        }
+        noteChangedKeys(before, miscKey("ExePath") + '|' + miscKey("Exe"));
+    });
+    dialog->open();
+}
+
+void MainWindow::editPoints() {
+    auto* dialog = new PointEditorDialog(LoadPoints(ctx_, doc_), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &PointEditorDialog::presetClicked, this, [this, dialog](PointPreset preset) {
+        PointFields fields = dialog->read();
+        ApplyPointPreset(preset, fields, doc_);
+        dialog->write(fields);
+    });
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const std::string before = miscKey("Point");
+        try {
+            StorePoints(ctx_, doc_, dialog->read());
+        } catch (const Error& e) {
+            ReportError(ctx_, "cmdSave_Click", e);
+        }
+        noteChangedKeys(before, miscKey("Point"));
+    });
+    dialog->open();
+}
+
+void MainWindow::restoreGp2Files() {
+    auto* dialog = new RestoreDialog(ListRestorePoints(ctx_), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &RestoreDialog::restoreClicked, this, [this, dialog](const std::string& id) {
+        if (restoreChosenPoint(ctx_, id)) dialog->accept();
+    });
+    dialog->open();
+}
+
+std::string MainWindow::checkIfSave() {
+    readPanels();
+    // Panels the user has not touched since the season was loaded are not
+    // stored first: that would only add the empty keys a season file lacks,
+    // and the question would follow though nothing was changed.
+    if (!panelsEdited_) return CheckIfSave(ctx_, doc_);
+    const std::string answer = CheckIfSaveWithPanels(ctx_, doc_);
+    panelsEdited_ = false;
+    return answer;
+}
+
+bool MainWindow::endProgram() {
+    if (checkIfSave() == "Cancel") return false;
+    CleanUpAtExit(ctx_, doc_, false);
+    return true;
+}
+
+void MainWindow::exitCommand() {
+    if (!endProgram()) return;
     ended_ = true;
     ending_ = true;
     close();
@@ -531,8 +748,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    readPanels();
-    if (!ExitProgram(ctx_, doc_)) {
+    if (!endProgram()) {
         event->ignore();
         return;
     }
@@ -563,13 +779,13 @@ void MainWindow::updateStatus() {
 
 void MainWindow::setToolbarShown(bool shown) {
     toolbar_->setVisible(shown);
-    actions_["mnuToolbar"]->setChecked(shown);
+    mnuToolbar_->setChecked(shown);
     SaveToolbarHidden(ctx_.reg, !shown);
 }
 
 void MainWindow::setStatusbarShown(bool shown) {
     statusBar()->setVisible(shown);
-    actions_["mnuStatusbar"]->setChecked(shown);
+    mnuStatusbar_->setChecked(shown);
     SaveStatusbarHidden(ctx_.reg, !shown);
 }
 
@@ -615,7 +831,7 @@ void MainWindow::runGp2() {
 void MainWindow::resetRecords() {
     readPanels();
     ResetRecords(ctx_, doc_);
-    trackPanel_->write(doc_.trackPanel);
+    showTrackPanel();
 }
 
 void MainWindow::storeRecord(bool qualifying) {
@@ -663,7 +879,7 @@ void MainWindow::quickExport() {
     WaitCursor wait;
     try {
         const QuickExportResult result = QuickExportSettings(ctx_, doc_);
-        settingsPanel_->write(doc_.settingsPanel);
+        showSettingsPanel();
         for (const std::string& warning : result.warnings)
             ctx_.prompter.message(warning, Buttons::OK, Icon::Exclamation, kMessageTitle);
     } catch (const Error& e) {
@@ -676,7 +892,8 @@ void MainWindow::quickImport() {
     WaitCursor wait;
     try {
         auto problem = QuickImportSettings(ctx_, doc_);
-        settingsPanel_->write(doc_.settingsPanel);
+        doc_.SeasonChanged = true;
+        showSettingsPanel();
         reportLoadProblem(problem);
     } catch (const Error& e) {
         ReportError(ctx_, "cmdImportSettings_Click", e);
@@ -687,8 +904,8 @@ void MainWindow::quickImport() {
 
 void MainWindow::setBrowserTrack(const std::filesystem::path& path, bool accepted) {
     browserTrack_ = path;
-    actions_["mnuTrackSettings"]->setEnabled(accepted && !path.empty());
-    actions_["mnuCCCarSetup"]->setEnabled(accepted && !path.empty());
+    mnuTrackSettings_->setEnabled(accepted && !path.empty());
+    mnuCCCarSetup_->setEnabled(accepted && !path.empty());
 }
 
 AdvancedSettingsDialog* MainWindow::openAdvancedSettings(const std::filesystem::path& path) {

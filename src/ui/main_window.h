@@ -28,6 +28,8 @@ class LapTimesTab;
 class SeasonTreeView;
 class AdvancedSettingsDialog;
 class JamCheckWindow;
+class ExportDialog;
+class ImportDialog;
 class SettingsPanelWidget;
 class TrackPanelWidget;
 
@@ -55,6 +57,11 @@ public:
     void saveSeason();
     void saveSeasonAs();
     void openRecent(int index);
+    void exportToGp2();
+    void importFromGp2();
+    void addGp2Edit();
+    void editPoints();
+    void restoreGp2Files();
     void exitCommand();
 
     // Track tools.  The file browser tells which track file it examined
@@ -80,9 +87,19 @@ private:
     void buildCentre();
     void buildStatusBar();
 
-    // Panels <-> document.
+    // Panels <-> document.  What the panels showed when they were last
+    // written is kept, so that reading them tells a user's edit: any edit
+    // marks the season changed.
     void readPanels();
     void showPanels();
+    void showTrackPanel();
+    void showSettingsPanel();
+
+    void runExport();
+    void runImport();
+    // "Misc" key of the working copy, for telling whether a dialog changed it.
+    std::string miscKey(const char* key) const;
+    void noteChangedKeys(const std::string& before, const std::string& after);
 
     void rebuildTree();
     void nodeClicked(const std::string& key, bool slotIsEmpty);
@@ -110,13 +127,50 @@ private:
     void quickImport();
     void reportLoadProblem(const std::optional<BadSetting>& problem);
     bool askToSave();
+    // The save question (CheckIfSave), with the panels stored first when the
+    // user edited them; "Cancel" when the user cancelled.
+    std::string checkIfSave();
+    // Exit and the close box: the save question, then the working copy goes.
+    bool endProgram();
 
     AppContext& ctx_;
     SeasonDocument doc_;
     bool ended_ = false;
     bool ending_ = false;
 
-    std::map<QString, QAction*> actions_;
+    // The menu entries (named after their menu items) and the toolbar
+    // buttons (tb + their key).  A button that does a menu entry's command
+    // follows the entry's enabled state.
+    QAction* mnuNew_ = nullptr;
+    QAction* mnuOpen_ = nullptr;
+    QAction* mnuSave_ = nullptr;
+    QAction* mnuSaveas_ = nullptr;
+    QAction* mnuConvert_ = nullptr;
+    QAction* mnuImport_ = nullptr;
+    QAction* mnuExport_ = nullptr;
+    QAction* mnuExit_ = nullptr;
+    QAction* mnuGP2Path_ = nullptr;
+    QAction* mnuTrackPath_ = nullptr;
+    QAction* mnuToolbar_ = nullptr;
+    QAction* mnuStatusbar_ = nullptr;
+    QAction* mnuRand_ = nullptr;
+    QAction* mnuPoint_ = nullptr;
+    QAction* mnuReset_ = nullptr;
+    QAction* mnuTrackSettings_ = nullptr;
+    QAction* mnuRestore_ = nullptr;
+    QAction* mnuHelp_ = nullptr;
+    QAction* mnuLFHome_ = nullptr;
+    QAction* mnuAbout_ = nullptr;
+    QAction* mnuCCCarSetup_ = nullptr;
+    QAction* mnuGP2Lap_ = nullptr;
+    QAction* tbNew_ = nullptr;
+    QAction* tbOpen_ = nullptr;
+    QAction* tbSave_ = nullptr;
+    QAction* tbImport_ = nullptr;
+    QAction* tbExport_ = nullptr;
+    QAction* tbGP2Exe_ = nullptr;
+    QAction* tbGP2_ = nullptr;
+    QAction* tbExit_ = nullptr;
     std::array<QAction*, 3> recentActions_{};
     QAction* recentSeparator_ = nullptr;
     QToolBar* toolbar_ = nullptr;
@@ -126,6 +180,12 @@ private:
     TrackPanelWidget* trackPanel_ = nullptr;
     SettingsPanelWidget* settingsPanel_ = nullptr;
     LapTimesTab* lapTimes_ = nullptr;
+    bool panelsEdited_ = false;  // the user edited a panel since the season was loaded
+    TrackPanel shownTrack_;
+    SettingsPanel shownSettings_;
+    // Kept for the whole run, hidden after use: their ticks last.
+    ExportDialog* exportDialog_ = nullptr;
+    ImportDialog* importDialog_ = nullptr;
     QLabel* statusName_ = nullptr;
     QLabel* statusVersion_ = nullptr;
     QLabel* statusDirectory_ = nullptr;

@@ -14,6 +14,15 @@
 #include "ui/trackmap/track_map_widget.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
@@ -47,6 +56,31 @@ void writePicture(const fs::path& file, int width, int height, const QString& na
     p.drawText(image.rect().adjusted(0, height / 10, 0, 0), Qt::AlignHCenter | Qt::AlignTop, name);
     p.end();
     image.save(QString::fromStdString(file.string()), "BMP");
+}
+
+// The screenshots show a user's folders, not the test's temporary folder:
+// every text that names `from` names `to` instead.
+void neutralisePaths(QWidget* root, const QString& from, const QString& to) {
+    for (QLabel* l : root->findChildren<QLabel*>()) l->setText(QString(l->text()).replace(from, to));
+    for (QLineEdit* e : root->findChildren<QLineEdit*>()) {
+        const QSignalBlocker quiet(e);  // a path box would load its picture again
+        e->setText(QString(e->text()).replace(from, to));
+    }
+    for (QTreeWidget* t : root->findChildren<QTreeWidget*>()) {
+        for (QTreeWidgetItemIterator it(t); *it; ++it)
+            for (int c = 0; c < (*it)->columnCount(); ++c) (*it)->setText(c, (*it)->text(c).replace(from, to));
+    }
+}
+
+// A GP2Edit patch program with a few sections.
+fs::path writePatch(const fs::path& file) {
+    std::string bytes(49300, '\0');
+    bytes.replace(45444, 12, "Quorbelindra");
+    for (std::size_t offset : {49192u, 49193u, 49196u, 49199u, 49200u}) bytes[offset] = 1;
+    bytes[49182] = 24;
+    bytes[49167] = 12;
+    writeFile(file, bytes);
+    return file;
 }
 
 }  // namespace
@@ -113,8 +147,18 @@ private slots:
 
         const char* dir = std::getenv("LAPFORGE_SCREENSHOT_DIR");
         auto* tabs = h.find<QTabWidget*>("tabMain");
+        const QString tempFolder = QString::fromStdString(h.dir.path().string());
+        const QString userFolder = QStringLiteral("/home/user");
+        auto shootWidget = [&](QWidget* widget, const char* name) {
+            QApplication::processEvents();
+            neutralisePaths(widget, tempFolder, userFolder);
+            QPixmap shot = widget->grab();
+            QVERIFY(!shot.isNull());
+            if (dir && *dir) QVERIFY(shot.save(QString::fromLocal8Bit(dir) + "/" + name + ".png"));
+        };
         auto shoot = [&](const char* name) {
             QApplication::processEvents();
+            neutralisePaths(h.window.get(), tempFolder, userFolder);
             QPixmap shot = h.window->grab();
             QVERIFY(!shot.isNull());
             if (dir && *dir) QVERIFY(shot.save(QString::fromLocal8Bit(dir) + "/" + name + ".png"));
@@ -170,6 +214,32 @@ private slots:
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(1)).center());
         shootDialog(convert, "file-converter");
         convert->reject();
+
+        // The dialogs, each as it opens from its menu entry or button.
+        auto dialog = [&](const char* name) {
+            QApplication::processEvents();
+            for (QDialog* d : h.window->findChildren<QDialog*>(QString::fromLatin1(name)))
+                if (d->isVisible()) return d;
+            qFatal("no open dialog %s", name);
+        };
+        h.action("mnuExport")->trigger();
+        QDialog* d = dialog("frmExport");
+        shootWidget(d, "export-dialog");
+        d->hide();
+        h.action("mnuImport")->trigger();
+        d = dialog("frmImport");
+        shootWidget(d, "import-dialog");
+        d->hide();
+        h.prompter.openFiles.push_back(writePatch(h.dir / "season94.exe"));
+        h.action("GP2Exe")->trigger();
+        d = dialog("frmGP2Edit");
+        shootWidget(d, "gp2edit-dialog");
+        d->reject();
+        h.action("mnuPoint")->trigger();
+        d = dialog("frmPoint");
+        d->findChild<QPushButton*>("cmdF1")->click();
+        shootWidget(d, "point-editor");
+        d->reject();
         h.prompter.answers = {Answer::No};
     }
 

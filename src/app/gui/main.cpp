@@ -5,6 +5,7 @@
 #include "season/app_lifecycle.h"
 #include "season/registry.h"
 #include "ui/first_paint_probe.h"
+#include "ui/gui_arguments.h"
 #include "ui/main_window.h"
 #include "ui/qt_prompter.h"
 #include "ui/qt_shell.h"
@@ -14,21 +15,28 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <iostream>
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lapforge"));
-    QApplication::setApplicationDisplayName(QStringLiteral("GP2 Lapforge"));
-    QApplication::setDesktopFileName(QStringLiteral("gp2-lapforge"));
+    lapforge::ui::setUpApplicationNames();
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("gp2-lapforge"), lapforge::ui::programIcon()));
 
     using namespace lapforge;
+    std::vector<std::string> arguments;
+    for (const QString& argument : QApplication::arguments().mid(1)) arguments.push_back(ui::toNativePath(argument));
+    const ui::GuiArguments parsed = ui::parseGuiArguments(arguments);
+    if (!parsed.error.empty()) {
+        std::cerr << "lapforge: " << parsed.error << "\n";
+        return 2;
+    }
     const auto exeFolder = executableFolder();
     oReg reg;
     ui::QtPrompter prompter;
     ui::QtShell shell;
     SystemClock clock;
     SystemRandom random;
-    AppContext ctx(prepareAppFolder(appFolderSources(std::nullopt, exeFolder)), prompter, shell, clock, random, reg);
+    AppContext ctx(prepareAppFolder(appFolderSources(parsed.appFolder, exeFolder)), prompter, shell, clock, random, reg);
 
     ui::MainWindow window(ctx);
     prompter.setParent(&window);
@@ -36,7 +44,7 @@ int main(int argc, char** argv) {
 
     StartupOptions options;
     options.programFile = exeFolder / "lapforge";
-    for (const QString& argument : QApplication::arguments().mid(1)) options.arguments.push_back(ui::toNativePath(argument));
+    options.arguments = parsed.rest;
     if (!window.startUp(options)) return 0;
     ui::FirstPaintProbe::installOn(&window);
     window.show();

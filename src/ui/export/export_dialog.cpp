@@ -1,0 +1,157 @@
+#include "ui/export/export_dialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace lapforge::ui {
+namespace {
+
+// The boxes of the kinds of data, in the order they are shown.  A new kind
+// is one more row here (and its member in ExportOptions).
+struct KindRow {
+    const char* name;
+    const char* caption;
+    bool ExportOptions::*member;
+    bool inTrackDataFrame;  // the frame "Track Data"
+    bool redBold;
+    bool ExportDialogState::*enabledBy;
+};
+const KindRow kKindRows[] = {
+    {"chkTheTrack", "Track", &ExportOptions::chkTheTrack, true, true, nullptr},
+    {"chkTrackName", "Track Name/Country", &ExportOptions::chkTrackName, true, true, nullptr},
+    {"chkTimes", "Lap Times", &ExportOptions::chkTimes, true, false, &ExportDialogState::timesEnabled},
+    {"chkPoint", "Points", &ExportOptions::chkPoint, true, false, nullptr},
+    {"chkSettings", "GP2 Settings", &ExportOptions::chkSettings, true, false, &ExportDialogState::settingsEnabled},
+    {"chkLap", "Lap Data", &ExportOptions::chkLap, false, false, nullptr},
+    {"chkTrackLength", "Track Length", &ExportOptions::chkTrackLength, false, false, nullptr},
+    {"chkWare", "Tyre Ware", &ExportOptions::chkWare, false, false, nullptr},
+    {"chkPicture", "Menu Pictures", &ExportOptions::chkPicture, false, false, nullptr},
+    {"chkDosPath", "GP2Edit File", &ExportOptions::chkDosPath, false, false, &ExportDialogState::dosPathEnabled},
+};
+
+// What lblNote says while there is no f1gstate.sav.
+constexpr const char* kNoGameStateNote =
+    "There is no f1gstate.sav in the GP2 folder: Lap Times and GP2 Settings cannot be exported. "
+    "Start GP2 once to make it.";
+
+QCheckBox* box(const QString& name, const QString& caption, bool ticked) {
+    auto* b = new QCheckBox(caption);
+    b->setObjectName(name);
+    b->setAccessibleName(caption);
+    b->setChecked(ticked);
+    return b;
+}
+
+}  // namespace
+
+ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmExport"));
+    setWindowTitle(tr("Export To GP2"));
+    setWindowModality(Qt::WindowModal);
+
+    const ExportOptions initial;
+    auto* slotFrame = new QGroupBox(tr("Tracks"));
+    slotFrame->setObjectName(QStringLiteral("fraTracks"));
+    auto* slotGrid = new QGridLayout(slotFrame);
+    for (int i = 0; i < 16; ++i) {
+        QCheckBox* b = box(QStringLiteral("chkTrack(%1)").arg(i), tr("Track %1").arg(i + 1),
+                           initial.chkTrack[static_cast<std::size_t>(i)]);
+        chkTrack_[static_cast<std::size_t>(i)] = b;
+        slotGrid->addWidget(b, i % 8, i / 8);
+    }
+
+    auto* trackData = new QGroupBox(tr("Track Data"));
+    trackData->setObjectName(QStringLiteral("fraTrackData"));
+    auto* trackDataLayout = new QVBoxLayout(trackData);
+    auto* otherLayout = new QVBoxLayout;
+    for (const KindRow& row : kKindRows) {
+        QCheckBox* b = box(QString::fromLatin1(row.name), tr(row.caption), initial.*row.member);
+        if (row.redBold) {
+            QFont f = b->font();
+            f.setBold(true);
+            b->setFont(f);
+            QPalette p = b->palette();
+            p.setColor(QPalette::WindowText, Qt::red);
+            p.setColor(QPalette::ButtonText, Qt::red);
+            b->setPalette(p);
+        }
+        (row.inTrackDataFrame ? trackDataLayout : otherLayout)->addWidget(b);
+        kinds_.push_back({b, row.member, row.enabledBy});
+    }
+    otherLayout->addStretch();
+
+    chkAll_ = box(QStringLiteral("chkAll"), tr("Select/Deselect All"), false);
+    lblNote_ = new QLabel(tr(kNoGameStateNote));
+    lblNote_->setObjectName(QStringLiteral("lblNote"));
+    lblNote_->setWordWrap(true);
+    lblNote_->hide();
+
+    cmdExport_ = new QPushButton(tr("&Export"));
+    cmdExport_->setObjectName(QStringLiteral("cmdExport"));
+    cmdExport_->setDefault(true);
+    cmdCancel_ = new QPushButton(tr("&Cancel"));
+    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    for (QPushButton* b : {cmdExport_, cmdCancel_}) b->setAccessibleName(b->text().remove(u'&'));
+
+    auto* options = new QVBoxLayout;
+    options->addWidget(trackData);
+    options->addLayout(otherLayout);
+    auto* top = new QHBoxLayout;
+    top->addWidget(slotFrame);
+    top->addLayout(options);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(chkAll_);
+    buttons->addStretch();
+    buttons->addWidget(cmdExport_);
+    buttons->addWidget(cmdCancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(lblNote_);
+    layout->addLayout(buttons);
+
+    for (QCheckBox* b : allBoxes()) {
+        if (b != chkAll_) connect(b, &QCheckBox::clicked, this, &ExportDialog::otherClicked);
+    }
+    connect(chkAll_, &QCheckBox::clicked, this, &ExportDialog::allClicked);
+    connect(cmdExport_, &QPushButton::clicked, this, &ExportDialog::exportClicked);
+    connect(cmdCancel_, &QPushButton::clicked, this, &ExportDialog::reject);
+}
+
+std::vector<QCheckBox*> ExportDialog::allBoxes() const {
+    std::vector<QCheckBox*> boxes(chkTrack_.begin(), chkTrack_.end());
+    for (const KindBox& k : kinds_) boxes.push_back(k.box);
+    boxes.push_back(chkAll_);
+    return boxes;
+}
+
+void ExportDialog::activate(const ExportDialogState& state) {
+    selectAll_.activate();
+    for (const KindBox& k : kinds_) k.box->setEnabled(!k.enabledBy || state.*k.enabledBy);
+    lblNote_->setVisible(state.noteVisible);
+}
+
+ExportOptions ExportDialog::options() const {
+    ExportOptions o;
+    for (std::size_t i = 0; i < chkTrack_.size(); ++i) o.chkTrack[i] = chkTrack_[i]->isChecked();
+    for (const KindBox& k : kinds_) o.*k.member = k.box->isChecked();
+    return o;
+}
+
+void ExportDialog::allClicked() {
+    const bool tick = selectAll_.clickAll();
+    for (QCheckBox* b : allBoxes()) b->setChecked(tick);
+}
+
+void ExportDialog::otherClicked() {
+    std::vector<bool> ticks;
+    for (QCheckBox* b : allBoxes())
+        if (b != chkAll_) ticks.push_back(b->isChecked());
+    chkAll_->setChecked(SelectAll::allTicked(ticks));
+}
+
+}  // namespace lapforge::ui

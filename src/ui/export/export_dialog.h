@@ -1,0 +1,60 @@
+#pragma once
+
+#include "gp2/gp2_export.h"
+#include "season/select_all.h"
+
+#include <QDialog>
+
+#include <array>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace lapforge::ui {
+
+// frmExport, "Export To GP2": the sixteen slot boxes and the boxes of the
+// kinds of data.  The window keeps one for the whole run and hides it after
+// use, so the ticks last; activate() sets what is enabled each time it is
+// shown.  Export emits exportClicked(); the window runs the export with
+// options() and hides the dialog.
+class ExportDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ExportDialog(QWidget* parent = nullptr);
+
+    // Each showing: the select-all state starts again, the boxes that need
+    // f1gstate.sav or a GP2Edit file are enabled or not, lblNote follows.
+    void activate(const ExportDialogState& state);
+
+    // The ticks as the export takes them (disabled boxes keep their ticks;
+    // the export itself leaves out what cannot be done).
+    ExportOptions options() const;
+
+signals:
+    void exportClicked();
+
+private:
+    // One box of a kind of data: a row of kindBoxes() in the .cpp.
+    struct KindBox {
+        QCheckBox* box;
+        bool ExportOptions::*member;
+        bool ExportDialogState::*enabledBy;  // nullptr: always enabled
+    };
+
+    std::vector<QCheckBox*> allBoxes() const;
+    void allClicked();
+    void otherClicked();
+
+    std::array<QCheckBox*, 16> chkTrack_{};
+    std::vector<KindBox> kinds_;
+    QCheckBox* chkAll_ = nullptr;
+    QLabel* lblNote_ = nullptr;
+    QPushButton* cmdExport_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
+    SelectAll selectAll_;
+};
+
+}  // namespace lapforge::ui

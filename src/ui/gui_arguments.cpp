@@ -1,0 +1,36 @@
+#include "ui/gui_arguments.h"
+
+#include <QGuiApplication>
+
+namespace lapforge::ui {
+
+GuiArguments parseGuiArguments(const std::vector<std::string>& arguments) {
+    GuiArguments result;
+    const std::string option = "--app-folder";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == option) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+                result.error = "--app-folder needs a folder: --app-folder DIR";
+                return result;
+            }
+            result.appFolder = arguments[++i];
+        } else if (a.rfind(option + "=", 0) == 0) {
+            if (a.size() == option.size() + 1) {
+                result.error = "--app-folder needs a folder: --app-folder DIR";
+                return result;
+            }
+            result.appFolder = a.substr(option.size() + 1);
+        } else {
+            result.rest.push_back(a);
+        }
+    }
+    return result;
+}
+
+void setUpApplicationNames() {
+    QGuiApplication::setApplicationName(QStringLiteral("Lapforge"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("gp2-lapforge"));
+}
+
+}  // namespace lapforge::ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "season/app_context.h"
+#include "season/restore_point.h"
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class QPushButton;
+class QTreeWidget;
+
+namespace lapforge::ui {
+
+// Tools > "Restore GP2 Files...": the restore points, newest first, with
+// date and time, operation and files.  Restore emits restoreClicked with the
+// chosen point's id; the window puts it back with restoreChosenPoint.
+class RestoreDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit RestoreDialog(const std::vector<RestorePoint>& points, QWidget* parent = nullptr);
+
+    // The id of the chosen restore point, "" when none is chosen.
+    std::string chosenId() const;
+
+signals:
+    void restoreClicked(const std::string& id);
+
+private:
+    QTreeWidget* lstRestore_ = nullptr;
+    QPushButton* cmdRestore_ = nullptr;
+};
+
+// Puts back restore point `id` with the checks of `lapforge-cli restore`:
+// a file that something else changed since is named and is only put back
+// when the user says so in a second question.  The outcome is shown through
+// the prompter.  True when the files were put back.
+bool restoreChosenPoint(AppContext& ctx, const std::string& id);
+
+// The second question: it names the changed files.
+inline constexpr const char* kRestoreChangedSince = "were changed since";
+
+}  // namespace lapforge::ui
