@@ -21,7 +21,7 @@ struct ExportOptions {
     bool chkTrackName = true;    // "Track Name/Country": the TextBlock
     bool chkLap = true;          // "Lap Data"
     bool chkTrackLength = true;  // "Track Length"
-    bool chkWare = false;        // "Tyre Ware"
+    bool chkWare = false;        // "Tyre Wear"
     bool chkTimes = false;       // "Lap Times" (needs f1gstate.sav)
     bool chkPicture = false;     // "Menu Pictures"
     bool chkPoint = false;       // "Points"

@@ -14,7 +14,7 @@ struct ImportOptions {
     bool chkTrackName = true;     // "Track Name": names, countries, adjectives, circuit paths
     bool chkLap = true;           // "Lap Data"
     bool chkTrackLength = true;   // "Track Length"
-    bool chkWare = true;          // "Tyre Ware"
+    bool chkWare = true;          // "Tyre Wear"
     bool chkPoint = true;         // "Point Data"
     bool chkTime = false;         // "Lap Times" (only with f1gstate.sav)
     bool chkSettings = false;     // "GP2 Settings"

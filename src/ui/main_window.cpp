@@ -620,11 +620,14 @@ void MainWindow::runExport() {
     // dialog open; their messages were shown by the export.
     if (result.status != ExportStatus::Exported) return;
     exportDialog_->hide();
+    if (result.changedNothing) statusBar()->showMessage(fromCp1252(result.message));
     if (!result.restorePoint.empty()) {
         statusBar()->showMessage(tr("Exported. Restore point %1 made: Tools > Restore GP2 Files... puts GP2 back as "
                                     "it was.")
                                      .arg(QString::fromStdString(result.restorePoint)));
     }
+    for (const std::string& note : result.notes)
+        ctx_.prompter.message(note, Buttons::OK, Icon::Information, kMessageTitle);
     if (!result.warnings.empty()) {
         std::string text = "The export is done, but:";
         for (const std::string& w : result.warnings) text += "\n" + w;

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace lapforge;
 using namespace lapforge::test;
 namespace fs = std::filesystem;
@@ -132,6 +134,58 @@ class Gp2DialogsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The track set for GP2Lap, ticked in the dialog, writes what
+    // `export --gp2lap` writes: gp2lap.cfg and the copies in LFTRACKS, with
+    // GP2's circuit files untouched.
+    void gp2LapTrackSetFromTheWindowWritesWhatTheCommandLineWrites() {
+        WindowHarness h;
+        const fs::path season = fullSeason(h);
+        makeGp2Fixture(h.dir / "gp2cli");
+        for (const fs::path& gp2 : {h.gp2Folder(), h.dir / "gp2cli"}) writeFile(gp2 / "gp2lap.exe", "GP2Lap");
+        const std::string circuitBefore = readFile(h.gp2Folder() / "Circuits/f1ct01.dat");
+        QVERIFY(h.start({season.string()}));
+        h.action("mnuExport")->trigger();
+        QDialog* dialog = openDialog(h, "frmExport");
+        verifyAccessibleNames(dialog);
+        auto* catchInfos = child<QCheckBox*>(dialog, "chkCatchTrackInfos");
+        QVERIFY(!child<QCheckBox*>(dialog, "chkGP2Lap")->isChecked());
+        QVERIFY(!catchInfos->isEnabled());
+        click(child<QCheckBox*>(dialog, "chkGP2Lap"));
+        QVERIFY(catchInfos->isEnabled());
+        QVERIFY(catchInfos->isChecked());
+        // Select/Deselect All leaves the way the tracks are written alone.
+        click(child<QCheckBox*>(dialog, "chkAll"));
+        click(child<QCheckBox*>(dialog, "chkAll"));
+        QVERIFY(child<QCheckBox*>(dialog, "chkGP2Lap")->isChecked());
+        for (const char* kind : {"chkTheTrack", "chkTrackName", "chkLap", "chkTrackLength"})
+            click(child<QCheckBox*>(dialog, kind));
+        for (int i = 0; i < 16; ++i) click(child<QCheckBox*>(dialog, QStringLiteral("chkTrack(%1)").arg(i)));
+        click(child<QPushButton*>(dialog, "cmdExport"));
+        QVERIFY(!dialog->isVisible());
+        // There was no gp2lap.cfg: the note says a new one was written.
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        QVERIFY(q(h.prompter.messages[0].text).contains("a new one was written"));
+
+        ProcessResult r = cli(h, h.dir / "gp2cli",
+                              {"export", season.string(), "--gp2lap", "--track", "--names", "--laps", "--length",
+                               "--no-run"});
+        QVERIFY2(r.status == 0, r.err.c_str());
+        QCOMPARE(readFile(h.gp2Folder() / "Circuits/f1ct01.dat"), circuitBefore);
+        QCOMPARE(q(readFile(h.gp2Folder() / "gp2lap.cfg")), q(readFile(h.dir / "gp2cli" / "gp2lap.cfg")));
+        const auto gui = gp2Files(h.gp2Folder()), byCli = gp2Files(h.dir / "gp2cli");
+        for (std::size_t i = 0; i < gui.size(); ++i)
+            QVERIFY2(readAllBytes(gui[i]) == readAllBytes(byCli[i]), qPrintable(q(gui[i].string())));
+        std::vector<std::string> copies, cliCopies;
+        for (const auto& e : fs::directory_iterator(h.gp2Folder() / "LFTRACKS"))
+            copies.push_back(e.path().filename().string() + "=" + readFile(e.path()));
+        for (const auto& e : fs::directory_iterator(h.dir / "gp2cli" / "LFTRACKS"))
+            cliCopies.push_back(e.path().filename().string() + "=" + readFile(e.path()));
+        std::sort(copies.begin(), copies.end());
+        std::sort(cliCopies.begin(), cliCopies.end());
+        QVERIFY(!copies.empty());
+        QVERIFY(copies == cliCopies);
+    }
+
     void exportFromTheWindowWritesWhatTheCommandLineWrites() {
         WindowHarness h;
         const fs::path season = fullSeason(h);
@@ -147,7 +201,7 @@ private slots:
             bool ticked;
         } boxes[] = {{"chkTheTrack", "Track", true},         {"chkTrackName", "Track Name/Country", true},
                      {"chkLap", "Lap Data", true},           {"chkTrackLength", "Track Length", true},
-                     {"chkWare", "Tyre Ware", false},        {"chkTimes", "Lap Times", false},
+                     {"chkWare", "Tyre Wear", false},        {"chkTimes", "Lap Times", false},
                      {"chkPicture", "Menu Pictures", false}, {"chkPoint", "Points", false},
                      {"chkSettings", "GP2 Settings", false}, {"chkDosPath", "GP2Edit File", false},
                      {"chkAll", "Select/Deselect All", false}};
@@ -221,7 +275,7 @@ private slots:
             const char* caption;
             bool ticked;
         } boxes[] = {{"chkTrackName", "Track Name", true},  {"chkLap", "Lap Data", true},
-                     {"chkTrackLength", "Track Length", true}, {"chkWare", "Tyre Ware", true},
+                     {"chkTrackLength", "Track Length", true}, {"chkWare", "Tyre Wear", true},
                      {"chkPoint", "Point Data", true},         {"chkTime", "Lap Times", false},
                      {"chkSettings", "GP2 Settings", false},   {"chkAll", "Select/Deselect All", false}};
         for (const auto& b : boxes) {
@@ -264,7 +318,11 @@ private slots:
         QVERIFY(!times->isEnabled());
         QVERIFY(!settings->isEnabled());
         auto* all = child<QCheckBox*>(dialog, "chkAll");
-        const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
+        // The GP2Lap boxes say how the tracks are written, not what: they are
+        // not part of Select/Deselect All.
+        QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
+        boxes.removeIf([](QCheckBox* b) { return b->parentWidget()->objectName() == "fraGP2Lap"; });
+        QCOMPARE(boxes.size(), qsizetype(27));
         auto count = [&] {
             return static_cast<qsizetype>(
                 std::count_if(boxes.begin(), boxes.end(), [](QCheckBox* b) { return b->isChecked(); }));

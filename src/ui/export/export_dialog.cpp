@@ -29,7 +29,7 @@ const KindRow kKindRows[] = {
     {"chkSettings", "GP2 Settings", &ExportOptions::chkSettings, true, false, &ExportDialogState::settingsEnabled},
     {"chkLap", "Lap Data", &ExportOptions::chkLap, false, false, nullptr},
     {"chkTrackLength", "Track Length", &ExportOptions::chkTrackLength, false, false, nullptr},
-    {"chkWare", "Tyre Ware", &ExportOptions::chkWare, false, false, nullptr},
+    {"chkWare", "Tyre Wear", &ExportOptions::chkWare, false, false, nullptr},
     {"chkPicture", "Menu Pictures", &ExportOptions::chkPicture, false, false, nullptr},
     {"chkDosPath", "GP2Edit File", &ExportOptions::chkDosPath, false, false, &ExportDialogState::dosPathEnabled},
 };
@@ -83,6 +83,21 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
         (row.inTrackDataFrame ? trackDataLayout : otherLayout)->addWidget(b);
         kinds_.push_back({b, row.member, row.enabledBy});
     }
+    // The tracks as a GP2Lap track set instead of copies over GP2's circuit
+    // files.  Not part of Select/Deselect All: it changes how "Track" is
+    // written, not what is written.
+    auto* gp2Lap = new QGroupBox(tr("GP2Lap"));
+    gp2Lap->setObjectName(QStringLiteral("fraGP2Lap"));
+    auto* gp2LapLayout = new QVBoxLayout(gp2Lap);
+    chkGP2Lap_ = box(QStringLiteral("chkGP2Lap"), tr("Track set for GP2Lap (no circuit file overwritten)"),
+                     initial.gp2LapTrackSet);
+    chkCatchTrackInfos_ = box(QStringLiteral("chkCatchTrackInfos"), tr("GP2Lap reads each track's GP2INFO"),
+                              initial.catchTrackInfos);
+    chkCatchTrackInfos_->setEnabled(initial.gp2LapTrackSet);
+    connect(chkGP2Lap_, &QCheckBox::toggled, chkCatchTrackInfos_, &QCheckBox::setEnabled);
+    gp2LapLayout->addWidget(chkGP2Lap_);
+    gp2LapLayout->addWidget(chkCatchTrackInfos_);
+    otherLayout->addWidget(gp2Lap);
     otherLayout->addStretch();
 
     chkAll_ = box(QStringLiteral("chkAll"), tr("Select/Deselect All"), false);
@@ -139,6 +154,8 @@ ExportOptions ExportDialog::options() const {
     ExportOptions o;
     for (std::size_t i = 0; i < chkTrack_.size(); ++i) o.chkTrack[i] = chkTrack_[i]->isChecked();
     for (const KindBox& k : kinds_) o.*k.member = k.box->isChecked();
+    o.gp2LapTrackSet = chkGP2Lap_->isChecked();
+    o.catchTrackInfos = chkCatchTrackInfos_->isChecked();
     return o;
 }
 

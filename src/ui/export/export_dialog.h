@@ -51,6 +51,8 @@ private:
     std::array<QCheckBox*, 16> chkTrack_{};
     std::vector<KindBox> kinds_;
     QCheckBox* chkAll_ = nullptr;
+    QCheckBox* chkGP2Lap_ = nullptr;
+    QCheckBox* chkCatchTrackInfos_ = nullptr;
     QLabel* lblNote_ = nullptr;
     QPushButton* cmdExport_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;

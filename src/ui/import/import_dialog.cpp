@@ -18,7 +18,7 @@ const KindRow kKindRows[] = {
     {"chkTrackName", "Track Name", &ImportOptions::chkTrackName},
     {"chkLap", "Lap Data", &ImportOptions::chkLap},
     {"chkTrackLength", "Track Length", &ImportOptions::chkTrackLength},
-    {"chkWare", "Tyre Ware", &ImportOptions::chkWare},
+    {"chkWare", "Tyre Wear", &ImportOptions::chkWare},
     {"chkPoint", "Point Data", &ImportOptions::chkPoint},
     {"chkTime", "Lap Times", &ImportOptions::chkTime},
     {"chkSettings", "GP2 Settings", &ImportOptions::chkSettings},
