@@ -26,9 +26,13 @@ constexpr const char* kBoxRole = "ccBox";  // the CCBox of a box with a range
 QLineEdit* numberBox(QWidget* parent, const char* name, int limit, bool signedValue = false) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    const QString pattern = (signedValue ? QStringLiteral("-?") : QString()) + QStringLiteral("[0-9]{0,%1}").arg(limit);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
-    edit->setMaxLength(limit + (signedValue ? 1 : 0));
+    if (signedValue) {
+        const QRegularExpression pattern(QStringLiteral("-?[0-9]{0,%1}").arg(limit));
+        edit->setValidator(new QRegularExpressionValidator(pattern, edit));
+        edit->setMaxLength(limit + 1);
+    } else {
+        makeDigitsOnly(edit, limit);
+    }
     selectAllOnFocus(edit);
     return edit;
 }

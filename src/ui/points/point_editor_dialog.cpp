@@ -1,6 +1,5 @@
 #include "ui/points/point_editor_dialog.h"
 
-#include "ui/digits_validator.h"
 #include "ui/field_filters.h"
 
 #include <QGridLayout>
@@ -28,8 +27,7 @@ PointEditorDialog::PointEditorDialog(const PointFields& fields, QWidget* parent)
         auto* box = new QLineEdit;
         box->setObjectName(QStringLiteral("txtPoint(%1)").arg(i));
         box->setAlignment(Qt::AlignRight);
-        box->setMaxLength(2);
-        box->setValidator(new DigitsValidator(0, 99, box));
+        makeDigitsOnly(box, 2);  // 0-99
         box->setAccessibleName(label->text());
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
         selectAllOnFocus(box);
