@@ -52,7 +52,7 @@ constexpr const char* kJamCheckDetails =
     "Checks that the texture (jam) files the track file names are installed in\n"
     "the GP2 folder (--gp2, else the stored GP2 folder).  Prints one line per jam\n"
     "file: its name, a tab and \"Found\" or \"Not Found!!!\", then \"All files\n"
-    "found!\" or \"Faild!!\".  Status 1 when a file is missing or the track has no\n"
+    "found!\" or \"Failed!!\".  Status 1 when a file is missing or the track has no\n"
     "jam list.\n";
 
 bool isDigits(const std::string& text) {
