@@ -23,7 +23,9 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <QFileSystemModel>
 #include <QImage>
+#include <QTreeView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QLinearGradient>
@@ -65,6 +67,14 @@ void neutralisePaths(QWidget* root, const QString& from, const QString& to) {
     for (QLineEdit* e : root->findChildren<QLineEdit*>()) {
         const QSignalBlocker quiet(e);  // a path box would load its picture again
         e->setText(QString(e->text()).replace(from, to));
+    }
+    // A folder tree shows the real file system: folded up, it names no
+    // folder of the machine that made the pictures.
+    for (QTreeView* t : root->findChildren<QTreeView*>()) {
+        if (!qobject_cast<QFileSystemModel*>(t->model())) continue;
+        t->collapseAll();
+        t->clearSelection();
+        t->scrollToTop();
     }
     for (QTreeWidget* t : root->findChildren<QTreeWidget*>()) {
         for (QTreeWidgetItemIterator it(t); *it; ++it)
@@ -187,10 +197,7 @@ private slots:
         // The two dialogs of the Lap Times tab and the File menu, filled in.
         auto shootDialog = [&](QWidget* dialog, const char* name) {
             QVERIFY(dialog && dialog->isVisible());
-            QApplication::processEvents();
-            QPixmap shot = dialog->grab();
-            QVERIFY(!shot.isNull());
-            if (dir && *dir) QVERIFY(shot.save(QString::fromLocal8Bit(dir) + "/" + name + ".png"));
+            shootWidget(dialog, name);
         };
         h.find<QPushButton*>("cmdAdd")->click();
         auto* add = h.window->findChild<ui::AddTimeDialog*>("frmAddTime");
