@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include "ui/busy_cursor.h"
+
 #include "gp2/gp2_release.h"
 #include "gp2/gp2lap_export.h"
 #include "gp2/quick_settings.h"
@@ -65,19 +67,6 @@
 
 namespace lapforge::ui {
 namespace {
-
-// A wait cursor while a command works.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
-}
 
 bool sameTrackPanel(const TrackPanel& a, const TrackPanel& b) {
     auto tie = [](const TrackPanel& p) {

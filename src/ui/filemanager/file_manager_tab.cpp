@@ -1,5 +1,7 @@
 #include "ui/filemanager/file_manager_tab.h"
 
+#include "ui/busy_cursor.h"
+
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "season/error_report.h"
@@ -67,15 +69,6 @@ private:
 };
 
 namespace {
-
-// A wait cursor while a command works.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 struct InfoBox {
     std::string TrackFileInfo::*member;

@@ -1,5 +1,7 @@
 #include "ui/season/season_tree_view.h"
 
+#include "ui/busy_cursor.h"
+
 #include "laptimes/lap_records.h"
 #include "ui/filemanager/file_item_mime.h"
 #include "ui/filemanager/file_manager_tab.h"
@@ -18,10 +20,6 @@ namespace lapforge::ui {
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
-
-QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
-}
 
 QIcon treeIcon(TreeImage image) {
     switch (image) {
