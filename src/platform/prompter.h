@@ -22,6 +22,12 @@ public:
 
     virtual Answer message(const std::string& text, Buttons buttons, Icon icon,
                            const std::string& title) = 0;
+    // A Yes/No question whose safe answer is No: No is the default button, so
+    // Enter does not say Yes.  Where a prompter has no default button, the
+    // plain question.
+    virtual Answer askDefaultNo(const std::string& text, Icon icon, const std::string& title) {
+        return message(text, Buttons::YesNo, icon, title);
+    }
     // The text typed, or nullopt when the user cancelled.
     virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& defaultText) = 0;

@@ -84,13 +84,22 @@ QString qtFileFilter(const std::string& filter) {
 }
 
 Answer QtPrompter::message(const std::string& text, Buttons buttons, Icon icon, const std::string& title) {
+    return ask(text, buttons, icon, title, 0);
+}
+
+Answer QtPrompter::askDefaultNo(const std::string& text, Icon icon, const std::string& title) {
+    return ask(text, Buttons::YesNo, icon, title, 1);
+}
+
+Answer QtPrompter::ask(const std::string& text, Buttons buttons, Icon icon, const std::string& title,
+                       std::size_t defaultButton) {
     CursorLift lift;
     QMessageBox box(iconOf(icon), fromCp1252(title), fromCp1252(text), QMessageBox::NoButton, parent_);
     const auto choices = buttonsOf(buttons);
     QAbstractButton* escape = nullptr;
     for (std::size_t i = 0; i < choices.size(); ++i) {
         QPushButton* b = box.addButton(choices[i].button);
-        if (i == 0) box.setDefaultButton(b);
+        if (i == defaultButton) box.setDefaultButton(b);
         if (choices[i].answer == Answer::Cancel || (!escape && choices[i].answer == Answer::No)) escape = b;
     }
     if (!escape && choices.size() == 1) escape = box.button(choices[0].button);

@@ -22,6 +22,7 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     Answer message(const std::string& text, Buttons buttons, Icon icon, const std::string& title) override;
+    Answer askDefaultNo(const std::string& text, Icon icon, const std::string& title) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override;
     std::optional<std::filesystem::path> chooseFolder(const std::string& title,
@@ -32,6 +33,10 @@ public:
                                                   const std::filesystem::path& start) override;
 
 private:
+    // The message box with the button at `defaultButton` (0-based) as its default.
+    Answer ask(const std::string& text, Buttons buttons, Icon icon, const std::string& title,
+               std::size_t defaultButton);
+
     QWidget* parent_;
 };
 

@@ -34,6 +34,14 @@ Answer ScriptedPrompter::message(const std::string& text, Buttons buttons, Icon 
     return a;
 }
 
+Answer ScriptedPrompter::askDefaultNo(const std::string& text, Icon icon, const std::string& title) {
+    // Unscripted, the answer is the default button: No.
+    if (answers.empty()) answers.push_back(Answer::No);
+    const Answer a = message(text, Buttons::YesNo, icon, title);
+    messages.back().defaultNo = true;
+    return a;
+}
+
 std::optional<std::string> ScriptedPrompter::inputBox(const std::string& prompt, const std::string& title,
                                                       const std::string&) {
     questions.push_back({"input", title, prompt});

@@ -19,6 +19,7 @@ public:
         Buttons buttons;
         Icon icon;
         std::string title;
+        bool defaultNo = false;  // asked through askDefaultNo
     };
     struct Question {
         std::string kind;  // "input", "folder", "open", "save"
@@ -36,6 +37,7 @@ public:
     std::vector<Question> questions;
 
     Answer message(const std::string& text, Buttons buttons, Icon icon, const std::string& title) override;
+    Answer askDefaultNo(const std::string& text, Icon icon, const std::string& title) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override;
     std::optional<std::filesystem::path> chooseFolder(const std::string& title,

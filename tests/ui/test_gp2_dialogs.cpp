@@ -494,6 +494,7 @@ private slots:
         click(child<QPushButton*>(dialog, "cmdRestore"));
         QCOMPARE(h.prompter.messages.size(), std::size_t(1));
         QVERIFY(h.prompter.messages[0].buttons == Buttons::YesNo);
+        QVERIFY(h.prompter.messages[0].defaultNo);  // Enter does not put back over a changed file
         QVERIFY(h.prompter.messages[0].text.find((h.gp2Folder() / "Circuits/f1ct02.dat").string()) != std::string::npos);
         QVERIFY(h.prompter.messages[0].text.find("gp2.exe") == std::string::npos);
         QVERIFY(readAllBytes(h.gp2Folder() / "gp2.exe") != exeBefore);  // refused: nothing put back

@@ -79,7 +79,7 @@ bool restoreChosenPoint(AppContext& ctx, const std::string& id) {
             for (const auto& p : outcome.changedSince) text += "\n" + p.string();
             text += "\n\nPut them back all the same? What was changed since is then lost.";
             // The second, explicit confirmation; No is the default.
-            if (ctx.prompter.message(text, Buttons::YesNo, Icon::Exclamation, kMessageTitle) != Answer::Yes)
+            if (ctx.prompter.askDefaultNo(text, Icon::Exclamation, kMessageTitle) != Answer::Yes)
                 return false;
             outcome = RestoreFromPoint(ctx, id, true);
         }
