@@ -38,22 +38,10 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-const std::map<std::string, std::string> cliEnv(const WindowHarness& h) {
-    return {{"LAPFORGE_APP_FOLDER", (h.dir / "cliapp").string()},
-            {"LAPFORGE_REGISTRY", (h.dir / "cliregistry").string()}};
-}
-
-void cli(const WindowHarness& h, const std::vector<std::string>& args) {
-    ProcessResult r = runCli(args, cliEnv(h));
-    if (r.status != 0) qFatal("lapforge-cli failed: %s", r.err.c_str());
-}
-
 // An empty season made by the command line tool.
 fs::path newCliSeason(const WindowHarness& h, const std::string& name) {
-    fs::create_directories(h.dir / "cliapp");
-    fs::copy_file(h.ctx.appFolder / "Mall.lda", h.dir / "cliapp/Mall.lda", fs::copy_options::overwrite_existing);
     const fs::path file = h.dir / name;
-    cli(h, {"season", "new", file.string()});
+    runCliBeside(h, {"season", "new", file.string()});
     return file;
 }
 
@@ -328,12 +316,13 @@ private slots:
                 {"Length", info.LengthMeters}, {"Ware", info.Tyre}, {"QTime", info.LapRecordQualify},
                 {"RTime", info.LapRecord},
             };
-            for (const auto& [key, value] : values) cli(b.h, {"season", "set", expected.string(), section, key, value});
+            for (const auto& [key, value] : values)
+                runCliBeside(b.h, {"season", "set", expected.string(), section, key, value});
         };
         setTrack(1, tracks[0]);
-        cli(b.h, {"season", "set", expected.string(), "Track 1", "BPic", big.string()});
+        runCliBeside(b.h, {"season", "set", expected.string(), "Track 1", "BPic", big.string()});
         setTrack(2, tracks[1]);
-        cli(b.h, {"season", "set", expected.string(), "Track 2", "SPic", small.string()});
+        runCliBeside(b.h, {"season", "set", expected.string(), "Track 2", "SPic", small.string()});
         setTrack(3, tracks[3]);
         setTrack(4, tracks[5]);
         QCOMPARE(q(readFile(b.season)), q(readFile(expected)));

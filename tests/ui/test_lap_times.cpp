@@ -39,14 +39,7 @@ const char* const kThreeRecords =
 // A season file made by the command line tool with slots 1 and 3 filled.
 fs::path cliSeason(const WindowHarness& h, const std::string& name) {
     const fs::path file = h.dir / name;
-    const std::map<std::string, std::string> env = {{"LAPFORGE_APP_FOLDER", (h.dir / "cliapp").string()},
-                                                    {"LAPFORGE_REGISTRY", (h.dir / "cliregistry").string()}};
-    auto run = [&](const std::vector<std::string>& args) {
-        ProcessResult r = runCli(args, env);
-        if (r.status != 0) qFatal("lapforge-cli failed: %s", r.err.c_str());
-    };
-    fs::create_directories(h.dir / "cliapp");
-    fs::copy_file(h.ctx.appFolder / "Mall.lda", h.dir / "cliapp/Mall.lda", fs::copy_options::overwrite_existing);
+    auto run = [&](const std::vector<std::string>& args) { runCliBeside(h, args); };
     run({"season", "new", file.string()});
     for (const auto& [slot, name] : {std::pair{"Track 1", "Monza"}, std::pair{"Track 3", "Imola"}}) {
         run({"season", "set", file.string(), slot, "TPath", std::string("/tracks/") + name + ".dat"});

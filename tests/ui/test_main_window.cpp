@@ -32,14 +32,7 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 // A season file made by the command line tool, with slot 1 filled.
 fs::path cliSeason(const WindowHarness& h, const std::string& name) {
     const fs::path file = h.dir / name;
-    const std::map<std::string, std::string> env = {{"LAPFORGE_APP_FOLDER", (h.dir / "cliapp").string()},
-                                                    {"LAPFORGE_REGISTRY", (h.dir / "cliregistry").string()}};
-    auto run = [&](const std::vector<std::string>& args) {
-        ProcessResult r = runCli(args, env);
-        if (r.status != 0) qFatal("lapforge-cli failed: %s", r.err.c_str());
-    };
-    fs::create_directories(h.dir / "cliapp");
-    fs::copy_file(h.ctx.appFolder / "Mall.lda", h.dir / "cliapp/Mall.lda", fs::copy_options::overwrite_existing);
+    auto run = [&](const std::vector<std::string>& args) { runCliBeside(h, args); };
     run({"season", "new", file.string()});
     run({"season", "set", file.string(), "Track 1", "TPath", "/tracks/monza.dat"});
     run({"season", "set", file.string(), "Track 1", "Name", "Monza"});
@@ -50,10 +43,7 @@ fs::path cliSeason(const WindowHarness& h, const std::string& name) {
 
 void cliSet(const WindowHarness& h, const fs::path& file, const std::string& section, const std::string& key,
             const std::string& value) {
-    ProcessResult r = runCli({"season", "set", file.string(), section, key, value},
-                             {{"LAPFORGE_APP_FOLDER", (h.dir / "cliapp").string()},
-                              {"LAPFORGE_REGISTRY", (h.dir / "cliregistry").string()}});
-    if (r.status != 0) qFatal("lapforge-cli failed: %s", r.err.c_str());
+    runCliBeside(h, {"season", "set", file.string(), section, key, value});
 }
 
 bool folderIsEmpty(const fs::path& folder) { return !fs::exists(folder) || fs::is_empty(folder); }

@@ -173,15 +173,8 @@ void SeasonTreeView::markDropTarget(QTreeWidgetItem* item) {
     if (dropTarget_) dropTarget_->setData(0, Qt::BackgroundRole, palette().color(QPalette::Highlight).lighter(160));
 }
 
-void SeasonTreeView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!wanted(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    markDropTarget(itemAt(event->position().toPoint()));
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-}
+// Entering the tree is a first move over it.
+void SeasonTreeView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void SeasonTreeView::dragMoveEvent(QDragMoveEvent* event) {
     if (!wanted(event->mimeData())) {

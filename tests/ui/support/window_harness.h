@@ -8,6 +8,7 @@
 #include "season/registry.h"
 #include "support/fakes.h"
 #include "support/gp2_fixture.h"
+#include "support/run_process.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
 #include "ui/main_window.h"
@@ -85,5 +86,19 @@ struct WindowHarness {
     // Leaving a box.
     void leave(const QString& name) { emit edit(name)->editingFinished(); }
 };
+
+// Runs lapforge-cli beside the window, with an application folder (holding
+// the same season template) and a settings store of its own, so that what the
+// window writes can be compared with what the command line writes.  A failed
+// run ends the test.
+inline void runCliBeside(const WindowHarness& h, const std::vector<std::string>& args) {
+    const std::filesystem::path app = h.dir / "cliapp";
+    std::filesystem::create_directories(app);
+    std::filesystem::copy_file(h.ctx.appFolder / "Mall.lda", app / "Mall.lda",
+                               std::filesystem::copy_options::skip_existing);
+    ProcessResult r = runCli(args, {{"LAPFORGE_APP_FOLDER", app.string()},
+                                    {"LAPFORGE_REGISTRY", (h.dir / "cliregistry").string()}});
+    if (r.status != 0) qFatal("lapforge-cli failed: %s", r.err.c_str());
+}
 
 }  // namespace lapforge::test
