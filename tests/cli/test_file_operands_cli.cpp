@@ -11,6 +11,33 @@ namespace lapforge::test {
 namespace {
 namespace fs = std::filesystem;
 
+// The commands that read the file `f` as their operand (a season, a track
+// or an old file); `tracks` is a folder of track files for the random season.
+std::vector<std::vector<std::string>> commandsReading(const std::string& f, const fs::path& tracks) {
+    return {
+        {"season", "get", f, "Misc", "Year"},
+        {"season", "show", f},
+        {"season", "set", f, "Misc", "Year", "1999"},
+        {"export", f, "--no-run"},
+        {"quick-export", f, "--no-run"},
+        {"random", f, tracks.string()},
+        {"points", "show", f},
+        {"convert", f},
+        {"gp2info", "write", f, "--name", "X"},
+        {"ccsetup", "show", f},
+        {"ccsetup", "set", f, "--fuel", "1"},
+        {"jamcheck", f},
+    };
+}
+
+// lapforge-cli on the synthetic installation in `dir`, with its own
+// application folder and settings store there.
+ProcessResult runIn(const TempDir& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> full = {"--app-folder", (dir / "app").string(), "--gp2", (dir / "gp2").string()};
+    full.insert(full.end(), args.begin(), args.end());
+    return runCli(full, {{"LAPFORGE_REGISTRY", (dir / "registry").string()}});
+}
+
 // Every command that takes a file says the same when it is given a folder.
 TEST(FileOperandsCli, AFolderWhereAFileIsExpectedGetsOneMessage) {
     TempDir dir;
@@ -20,26 +47,12 @@ TEST(FileOperandsCli, AFolderWhereAFileIsExpectedGetsOneMessage) {
     fs::create_directories(dir / "tracks");
     buildSyntheticInstall(dir / "gp2");
     const std::string f = folder.string();
-    const std::vector<std::vector<std::string>> cases = {
-        {"season", "get", f, "Misc", "Year"},
-        {"season", "show", f},
-        {"season", "set", f, "Misc", "Year", "1999"},
-        {"export", f, "--no-run"},
-        {"import", f},
-        {"quick-export", f, "--no-run"},
-        {"quick-import", f},
-        {"random", f, (dir / "tracks").string()},
-        {"points", "show", f},
-        {"convert", f},
-        {"gp2info", "write", f, "--name", "X"},
-        {"ccsetup", "show", f},
-        {"ccsetup", "set", f, "--fuel", "1"},
-        {"jamcheck", f},
-    };
+    std::vector<std::vector<std::string>> cases = commandsReading(f, dir / "tracks");
+    // The commands that write the season file take a folder the same way.
+    cases.push_back({"import", f});
+    cases.push_back({"quick-import", f});
     for (const auto& args : cases) {
-        std::vector<std::string> full = {"--app-folder", app.string(), "--gp2", (dir / "gp2").string()};
-        full.insert(full.end(), args.begin(), args.end());
-        const ProcessResult r = runCli(full, {{"LAPFORGE_REGISTRY", (dir / "registry").string()}});
+        const ProcessResult r = runIn(dir, args);
         EXPECT_EQ(r.status, 1) << args[0] << " " << args[1];
         EXPECT_EQ(r.err, "lapforge-cli: " + f + " is a folder, not a file\n") << args[0] << " " << args[1];
     }
@@ -53,7 +66,6 @@ TEST(FileOperandsCli, AFolderWhereAFileIsExpectedGetsOneMessage) {
 // a FIFO is never opened (it would wait), a device never read as a season.
 TEST(FileOperandsCli, AFileThatCannotBeReadIsNamedWithWhatItIs) {
     TempDir dir;
-    const fs::path app = dir / "app";
     fs::create_directories(dir / "tracks");
     buildSyntheticInstall(dir / "gp2");
     const fs::path fifo = dir / "pipe.lfs", device = dir / "zero.lfs", loop = dir / "loop.lfs";
@@ -75,24 +87,9 @@ TEST(FileOperandsCli, AFileThatCannotBeReadIsNamedWithWhatItIs) {
     }
     for (const auto& [file, message] : operands) {
         const std::string f = file.string();
-        const std::vector<std::vector<std::string>> cases = {
-            {"season", "get", f, "Misc", "Year"},
-            {"season", "show", f},
-            {"season", "set", f, "Misc", "Year", "1999"},
-            {"export", f, "--no-run"},
-            {"quick-export", f, "--no-run"},
-            {"random", f, (dir / "tracks").string()},
-            {"points", "show", f},
-            {"convert", f},
-            {"gp2info", "write", f, "--name", "X"},
-            {"ccsetup", "show", f},
-            {"ccsetup", "set", f, "--fuel", "1"},
-            {"jamcheck", f},
-        };
+        const std::vector<std::vector<std::string>> cases = commandsReading(f, dir / "tracks");
         for (const auto& args : cases) {
-            std::vector<std::string> full = {"--app-folder", app.string(), "--gp2", (dir / "gp2").string()};
-            full.insert(full.end(), args.begin(), args.end());
-            const ProcessResult r = runCli(full, {{"LAPFORGE_REGISTRY", (dir / "registry").string()}});
+            const ProcessResult r = runIn(dir, args);
             EXPECT_EQ(r.status, 1) << args[0] << " " << args[1] << " " << f;
             EXPECT_EQ(r.err, "lapforge-cli: " + message + "\n") << args[0] << " " << args[1];
             EXPECT_EQ(r.out, "") << args[0] << " " << args[1] << " " << f;
