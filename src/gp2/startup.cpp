@@ -90,7 +90,7 @@ StartupResult StartUp(AppContext& ctx, SeasonDocument& doc, const StartupOptions
     return result;
 }
 
-std::string CheckIfSaveWithPanels(AppContext& ctx, SeasonDocument& doc) {
+SaveCheck CheckIfSaveWithPanels(AppContext& ctx, SeasonDocument& doc) {
     if (!doc.WorkingCopy.empty()) {
         StoreTrackSlot(ctx, doc, doc.CurrentSlot);
         StoreGlobalSettings(ctx, doc);
@@ -99,7 +99,7 @@ std::string CheckIfSaveWithPanels(AppContext& ctx, SeasonDocument& doc) {
 }
 
 bool ExitProgram(AppContext& ctx, SeasonDocument& doc) {
-    if (CheckIfSaveWithPanels(ctx, doc) == "Cancel") return false;
+    if (!SeasonMayGo(CheckIfSaveWithPanels(ctx, doc))) return false;
     CleanUpAtExit(ctx, doc, false);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "season/app_context.h"
+#include "season/app_lifecycle.h"
 #include "season/registry.h"
 #include "season/season_document.h"
 #include "season/season_file.h"
@@ -60,10 +61,11 @@ StartupResult StartUp(AppContext& ctx, SeasonDocument& doc, const StartupOptions
 
 // The save prompt of File > New, Exit and the window's close: the slot on
 // display and the global settings are stored first, so the latest edits
-// count as changes; then CheckIfSave.  "Cancel" when the user cancelled.
-std::string CheckIfSaveWithPanels(AppContext& ctx, SeasonDocument& doc);
+// count as changes; then CheckIfSave.
+SaveCheck CheckIfSaveWithPanels(AppContext& ctx, SeasonDocument& doc);
 
-// Exit and the window's close: the save prompt; unless cancelled (false),
+// Exit and the window's close: the save prompt; unless cancelled or the save
+// failed (false: the season stays),
 // AppFolder/File is emptied and the working copy deleted (true: the program
 // may end).  The Bat folder is left alone: a batch may still run.
 bool ExitProgram(AppContext& ctx, SeasonDocument& doc);

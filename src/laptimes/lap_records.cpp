@@ -4,6 +4,7 @@
 #include "laptimes/lap_time_database.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/text.h"
 #include "season/error_report.h"
 #include "season/season_file.h"
 #include "season/season_tree.h"
@@ -78,6 +79,17 @@ DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& dat
     } catch (const Error& e) {
         ReportError(ctx, "DropTime", e);
         return DropResult::Failed;
+    }
+
+    // A record of another track than the slot's is put there only when the user says so.
+    const std::string recordTrack = trimBlanks(line.substr(line.rfind(';') + 1));
+    const std::string slotTrack = trimBlanks(ctx.misc.ReadINI(trackSection(n), "Name", doc.WorkingCopy));
+    if (!recordTrack.empty() && !slotTrack.empty() && lowerCase(recordTrack) != lowerCase(slotTrack)) {
+        const std::string question = "This lap time was set at " + recordTrack + ", but slot " + std::to_string(n) +
+                                     " holds " + slotTrack + ". Put it on slot " + std::to_string(n) +
+                                     " all the same? Its record there is replaced.";
+        if (ctx.prompter.askDefaultNo(question, Icon::Question, kMessageTitle) != Answer::Yes)
+            return DropResult::Declined;
     }
 
     doc.CurrentSlot = n;

@@ -31,6 +31,7 @@ enum class DropResult {
     Stored,    // the record is in the target slot
     NoTarget,  // dropped outside any node, or on the root: nothing stored
     Failed,    // reported through ReportError under "DropTime"
+    Declined,  // a record of another track than the slot's, and the user said No
 };
 
 // The drop of a lap-time row onto the season tree.  `data` is the dropped
@@ -40,8 +41,10 @@ enum class DropResult {
 // its key minus 10); afterwards the panel shows the slot that was shown
 // before and CurrentSlot is what it was.  The dropped row and its record are
 // checked before anything else changes, so a failed drop leaves the panel and
-// CurrentSlot as they were.  The caller clears the tree's drop-target mark in
-// every case.
+// CurrentSlot as they were.  When the record's track name (its last field)
+// and the slot's "Name" are both given and differ (blanks around them and
+// letter case aside), the user is asked first, with No as the default.  The
+// caller clears the tree's drop-target mark in every case.
 DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& data,
                     const std::string& targetKey);
 

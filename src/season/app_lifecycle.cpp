@@ -26,22 +26,19 @@ void RegisterFileType(oReg& reg, const fs::path& program) {
     reg.SaveValue(HKEY_CLASSES_ROOT, REG_SZ, "Lapforge\\DefaultIcon", "", path + ",2", 0);
 }
 
-std::string CheckIfSave(AppContext& ctx, SeasonDocument& doc) {
+SaveCheck CheckIfSave(AppContext& ctx, SeasonDocument& doc) {
     bool ask = false;
     if (!doc.SeasonPath.empty()) {
-        try {
-            ask = readFileBytes(doc.SeasonPath) != readFileBytes(doc.WorkingCopy);
-        } catch (const Error&) {
-            ask = true;
-        }
+        std::error_code ec;
+        ask = SeasonEditedHere(doc) || !fs::is_regular_file(doc.SeasonPath, ec);
     } else {
         ask = doc.SeasonChanged;
     }
-    if (!ask) return "";
+    if (!ask) return SaveCheck::Unchanged;
     switch (ctx.prompter.message(kMsg106SaveChanges, Buttons::YesNoCancel, Icon::None, kMessageTitle)) {
-        case Answer::Yes: SaveSeason(ctx, doc); return "";
-        case Answer::Cancel: return "Cancel";
-        default: return "";
+        case Answer::Yes: return SaveSeason(ctx, doc) ? SaveCheck::Saved : SaveCheck::NotSaved;
+        case Answer::Cancel: return SaveCheck::Cancelled;
+        default: return SaveCheck::Discarded;
     }
 }
 

@@ -20,12 +20,26 @@ std::int64_t CountStart(oReg& reg);
 // key's default value.  `program` is the path of the program file.
 void RegisterFileType(oReg& reg, const std::filesystem::path& program);
 
+// How the save prompt ended.
+enum class SaveCheck {
+    Unchanged,  // nothing to save: nothing was asked
+    Saved,      // Yes, and the season file was written
+    Discarded,  // No: the changes may go
+    Cancelled,  // Cancel
+    NotSaved,   // Yes, but the save failed or was cancelled: the changes are only here
+};
+
+// True when, after the save prompt, the season may be replaced or the program end.
+constexpr bool SeasonMayGo(SaveCheck check) {
+    return check == SaveCheck::Unchanged || check == SaveCheck::Saved || check == SaveCheck::Discarded;
+}
+
 // The save prompt before the season is replaced or the program ends: asks
-// "Save changes?" when the season file differs from the working copy (or
-// cannot be read), or, for an untitled season, when SeasonChanged is set.
-// Yes saves as File > Save does; returns "Cancel" when the user cancelled,
-// "" otherwise.
-std::string CheckIfSave(AppContext& ctx, SeasonDocument& doc);
+// "Save changes?" when the user changed the season here (SeasonEditedHere; a
+// change another program made to the file is not one) or its file cannot be
+// read, or, for an untitled season, when SeasonChanged is set.  Yes saves as
+// File > Save does.
+SaveCheck CheckIfSave(AppContext& ctx, SeasonDocument& doc);
 
 // Deletes every file (not the folders) in `folder`; errors are ignored.
 void EmptyFolder(const std::filesystem::path& folder);

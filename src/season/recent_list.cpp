@@ -37,6 +37,7 @@ RecentOpenResult OpenRecent(AppContext& ctx, SeasonDocument& doc, int index, con
     doc.SeasonTitle = entry.name;
     doc.SeasonPath = entry.path;
     doc.ImportedTracks = false;
+    RememberSeasonFile(doc);
     if (index == 2 || index == 3) ctx.misc.RecentFile(1, "", "", std::to_string(index));
     return RecentOpenResult::Opened;
 }

@@ -3,6 +3,7 @@
 #include "season/panels.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace lapforge {
@@ -16,6 +17,12 @@ struct SeasonDocument {
     bool ImportedTracks = false;
     bool SeasonChanged = false;
     int CurrentSlot = 0;                // 1..16, 0 = none
+    // The season file's bytes as this program last opened or wrote it
+    // (nullopt: not known), which tells the user's changes in the working
+    // copy from another program's changes to the file.
+    std::optional<std::string> SeasonFileBytes;
+    // A later version of the file whose reload the user declined: not asked again.
+    std::optional<std::string> DeclinedOutsideBytes;
 
     TrackPanel trackPanel;
     SettingsPanel settingsPanel;

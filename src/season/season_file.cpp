@@ -120,6 +120,8 @@ bool NewSeason(AppContext& ctx, SeasonDocument& doc) {
     doc.SeasonPath.clear();
     doc.SeasonChanged = false;
     doc.ImportedTracks = false;
+    doc.SeasonFileBytes.reset();
+    doc.DeclinedOutsideBytes.reset();
     return true;
 }
 
@@ -192,7 +194,63 @@ void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const fs::path& file) 
     doc.SeasonPath = file.string();
     doc.SeasonTitle = bareName(doc.SeasonPath);
     doc.ImportedTracks = false;
+    RememberSeasonFile(doc);
     ctx.misc.RecentFile(2, doc.SeasonPath, doc.SeasonTitle, "");
+}
+
+void RememberSeasonFile(SeasonDocument& doc) {
+    doc.DeclinedOutsideBytes.reset();
+    try {
+        doc.SeasonFileBytes = readFileBytes(doc.WorkingCopy);
+    } catch (const Error&) {
+        doc.SeasonFileBytes.reset();
+    }
+}
+
+bool SeasonEditedHere(const SeasonDocument& doc) {
+    try {
+        const std::string copy = readFileBytes(doc.WorkingCopy);
+        if (doc.SeasonFileBytes) return copy != *doc.SeasonFileBytes;
+        return doc.SeasonPath.empty() || copy != readFileBytes(doc.SeasonPath);
+    } catch (const Error&) {
+        return true;
+    }
+}
+
+std::optional<std::string> SeasonFileChangedOutside(const SeasonDocument& doc) {
+    if (doc.SeasonPath.empty() || !doc.SeasonFileBytes) return std::nullopt;
+    try {
+        std::string onDisk = readFileBytes(doc.SeasonPath);
+        if (onDisk == *doc.SeasonFileBytes) return std::nullopt;
+        return onDisk;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+OutsideChange CheckOutsideChange(AppContext& ctx, SeasonDocument& doc) {
+    const std::optional<std::string> onDisk = SeasonFileChangedOutside(doc);
+    if (!onDisk || onDisk == doc.DeclinedOutsideBytes) return OutsideChange::None;
+    const std::string about = "The season file " + doc.SeasonPath + " was changed by another program since it was " +
+                              "opened or saved here.";
+    const bool edited = SeasonEditedHere(doc);
+    const Answer answer =
+        edited ? ctx.prompter.askDefaultNo(about + " Reload it? The changes made here since then would be lost.",
+                                           Icon::Exclamation, kMessageTitle)
+               : ctx.prompter.message(about + " Reload it?", Buttons::YesNo, Icon::Question, kMessageTitle);
+    if (answer != Answer::Yes) {
+        doc.DeclinedOutsideBytes = onDisk;
+        return OutsideChange::Kept;
+    }
+    try {
+        OpenSeasonFile(ctx, doc, doc.SeasonPath);
+    } catch (const Error& e) {
+        ReportError(ctx, "OpenFile", e);
+        doc.DeclinedOutsideBytes = onDisk;
+        return OutsideChange::Kept;
+    }
+    doc.SeasonChanged = false;
+    return OutsideChange::Reloaded;
 }
 
 bool OpenFile(AppContext& ctx, SeasonDocument& doc) {
@@ -214,13 +272,25 @@ namespace {
 // `reportName` and the old file stays as it was.
 bool copyToSeasonFile(AppContext& ctx, SeasonDocument& doc, const std::string& reportName) {
     if (doc.SeasonTitle.empty()) return SaveFileAs(ctx, doc);
+    if (SeasonFileChangedOutside(doc)) {
+        const std::string question = "The season file " + doc.SeasonPath +
+                                     " was changed by another program since it was opened or saved here. "
+                                     "Replace it with the season shown here?";
+        if (ctx.prompter.askDefaultNo(question, Icon::Exclamation, kMessageTitle) != Answer::Yes) return false;
+    }
     try {
         copyFileAtomic(doc.WorkingCopy, doc.SeasonPath);
     } catch (const Error& e) {
         ReportError(ctx, reportName, e);
         return false;
     }
+    RememberSeasonFile(doc);
     return true;
+}
+
+// The question before an existing file is replaced.
+std::string replaceQuestion(const fs::path& file) {
+    return "The file " + file.string() + " already exists. Do you want to replace it?";
 }
 
 }  // namespace
@@ -232,12 +302,27 @@ bool SaveSeason(AppContext& ctx, SeasonDocument& doc) {
     return copyToSeasonFile(ctx, doc, "SaveSeason");
 }
 
-bool SaveFileAs(AppContext& ctx, SeasonDocument& doc) {
-    if (doc.ImportedTracks) return SaveImportedTracks(ctx, doc);
+namespace {
+
+// The Save As dialog: the name chosen, with ".lfs" added when it has no
+// extension; the file dialog asked about replacing the name as typed, so the
+// completed name is asked about here.  nullopt when cancelled.
+std::optional<fs::path> chooseSeasonName(AppContext& ctx) {
     auto chosen = ctx.prompter.saveFile("Save As", kSaveSeasonFilter, ctx.appFolder);
-    if (!chosen || chosen->empty()) return false;
+    if (!chosen || chosen->empty()) return std::nullopt;
     fs::path target = *chosen;
-    if (!target.has_extension()) target += ".lfs";
+    if (!target.has_extension()) {
+        target += ".lfs";
+        std::error_code ec;
+        if (fs::exists(target, ec) &&
+            ctx.prompter.askDefaultNo(replaceQuestion(target), Icon::Exclamation, kMessageTitle) != Answer::Yes)
+            return std::nullopt;
+    }
+    return target;
+}
+
+// The working copy written as `target`, which becomes the season's file.
+bool writeSeasonAs(AppContext& ctx, SeasonDocument& doc, const fs::path& target) {
     try {
         copyFileAtomic(doc.WorkingCopy, target);
     } catch (const Error& e) {
@@ -247,8 +332,19 @@ bool SaveFileAs(AppContext& ctx, SeasonDocument& doc) {
     }
     doc.SeasonPath = target.string();
     doc.SeasonTitle = bareName(doc.SeasonPath);
+    RememberSeasonFile(doc);
     ctx.misc.RecentFile(2, doc.SeasonPath, doc.SeasonTitle, "");
     return true;
+}
+
+bool saveImportedTracks(AppContext& ctx, SeasonDocument& doc, bool asNewName);
+
+}  // namespace
+
+bool SaveFileAs(AppContext& ctx, SeasonDocument& doc) {
+    if (doc.ImportedTracks) return saveImportedTracks(ctx, doc, true);
+    const std::optional<fs::path> target = chooseSeasonName(ctx);
+    return target && writeSeasonAs(ctx, doc, *target);
 }
 
 bool isPlainFileName(const std::string& name) {
@@ -280,8 +376,20 @@ bool namesGP2Circuit(const std::string& trackPath, const fs::path& gp2Folder, in
 }
 
 bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc) {
+    return saveImportedTracks(ctx, doc, doc.SeasonTitle.empty());
+}
+
+namespace {
+
+bool saveImportedTracks(AppContext& ctx, SeasonDocument& doc, bool asNewName) {
     if (ctx.prompter.message(kImportedTracksMessage, Buttons::OKCancel, Icon::None, kMessageTitle) != Answer::OK)
         return false;
+    // The season's name comes first: a Cancel there has copied nothing.
+    std::optional<fs::path> newName;
+    if (asNewName) {
+        newName = chooseSeasonName(ctx);
+        if (!newName) return false;
+    }
     auto chosen = ctx.prompter.chooseFolder("Select Track Directory", fs::path());
     if (!chosen || chosen->empty()) return false;
     // The slots keep full paths, whatever form the folder was given in.
@@ -297,6 +405,10 @@ bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc) {
                     e.description();
     };
     bool pathsChanged = false;
+    // What this save changed, so that a season file that is not written in the
+    // end takes its copies back: the slots' former paths and the files it made.
+    std::vector<std::pair<int, std::string>> formerPaths;
+    std::vector<fs::path> madeFiles;
     for (int n = 1; n <= 16; ++n) {
         const std::string section = trackSection(n);
         // A slot that holds another track than GP2's own (changed after the
@@ -316,8 +428,9 @@ bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc) {
         }
         fs::path target = joinPath(folder, name + ".dat");
         if (ctx.misc.File_Exists(target)) target = joinPath(folder, "LF" + name + ".dat");
-        if (fs::exists(target, ec)) {
-            const std::string question = "The file " + target.string() + " already exists. Do you want to replace it?";
+        const bool existed = fs::exists(target, ec);
+        if (existed) {
+            const std::string question = replaceQuestion(target);
             if (ctx.prompter.message(question, Buttons::YesNo, Icon::Question, kMessageTitle) != Answer::Yes) {
                 declined += (declined.empty() ? "" : " ") + std::string("Slot ") + std::to_string(n) + ": " +
                             target.string() + " was kept.";
@@ -330,6 +443,8 @@ bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc) {
             fail(n, e);
             continue;
         }
+        if (!existed) madeFiles.push_back(target);
+        formerPaths.emplace_back(n, ctx.misc.ReadINI(section, "TPath", doc.WorkingCopy));
         ctx.misc.WriteINI(section, "TPath", target.string(), doc.WorkingCopy);
         pathsChanged = true;
     }
@@ -349,8 +464,20 @@ bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc) {
         return false;
     }
     doc.ImportedTracks = false;
-    return copyToSeasonFile(ctx, doc, "SaveImportedTracks");
+    const bool written =
+        newName ? writeSeasonAs(ctx, doc, *newName) : copyToSeasonFile(ctx, doc, "SaveImportedTracks");
+    if (!written) {
+        // Nothing was saved: the slots point at GP2's circuits again and the copies go.
+        for (const auto& [n, former] : formerPaths)
+            ctx.misc.WriteINI(trackSection(n), "TPath", former, doc.WorkingCopy);
+        for (const fs::path& file : madeFiles) removeQuietly(file);
+        doc.ImportedTracks = true;
+        if (pathsChanged && doc.CurrentSlot > 0) LoadTrackSlot(ctx, doc, doc.CurrentSlot);
+    }
+    return written;
 }
+
+}  // namespace
 
 bool OpenCommandFile(AppContext& ctx, SeasonDocument& doc, const std::string& commandLine) {
     try {

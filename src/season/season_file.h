@@ -66,11 +66,41 @@ bool OpenFile(AppContext& ctx, SeasonDocument& doc);
 // Error when the file cannot be copied; the open season then stays open.
 void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const std::filesystem::path& file);
 
-// File > Save.  True when the season file was written.
+// File > Save.  True when the season file was written.  When another
+// program changed the file since it was opened or saved here, the user is
+// asked first whether to replace it (No is the default; No writes nothing).
 bool SaveSeason(AppContext& ctx, SeasonDocument& doc);
 
-// File > Save As (and Save of an untitled season).  True when written.
+// File > Save As (and Save of an untitled season).  True when written.  The
+// name gets ".lfs" when it has no extension; when that completed name is an
+// existing file the user is asked before it is replaced (No is the default).
 bool SaveFileAs(AppContext& ctx, SeasonDocument& doc);
+
+// Keeps the working copy's bytes as those of the season file: called once the
+// two are the same (after an open, a reload and every save).
+void RememberSeasonFile(SeasonDocument& doc);
+
+// True when the working copy differs from the season file as it was last
+// opened or saved here: the user changed the season.  Without a known file,
+// the working copy is compared with the file on disk (unreadable: true).
+bool SeasonEditedHere(const SeasonDocument& doc);
+
+// The season file's bytes on disk when another program changed them since
+// the file was opened or saved here; nullopt when unchanged, unknown or
+// unreadable.
+std::optional<std::string> SeasonFileChangedOutside(const SeasonDocument& doc);
+
+// What CheckOutsideChange did.
+enum class OutsideChange { None, Reloaded, Kept };
+
+// When the season file was changed by another program since it was opened or
+// saved here (and the user has not already declined that version), asks
+// whether to reload it.  Yes opens the file again as a new working copy
+// (Reloaded: the caller rebuilds the tree); No keeps the window's season and
+// this version of the file is not asked about again (Kept).  When the season
+// was also changed here the question says those changes would be lost and No
+// is the default.
+OutsideChange CheckOutsideChange(AppContext& ctx, SeasonDocument& doc);
 
 // True when `trackPath` names GP2's own circuit file of slot n:
 // <gp2Folder>/Circuits/f1ctNN.dat, the last two names in any letter case.
@@ -84,7 +114,11 @@ bool namesGP2Circuit(const std::string& trackPath, const std::filesystem::path& 
 // points at its copy at once, and the current slot's panel is reloaded.  When
 // a slot is left (a failed copy or a No), the season file is not written,
 // ImportedTracks stays set and the next save copies only what is left.  True
-// when the season file was written.
+// when the season file was written.  An untitled season (and Save As) asks
+// for the season's name before anything is copied; when the season file is
+// not written in the end (the write failed, or replacing a file another
+// program changed was declined), the files this save made are deleted again, the slots point at
+// GP2's circuits again and ImportedTracks stays set.
 bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc);
 
 // Start-up with a season file named on the command line.  True when it was

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cctype>
 #include <fstream>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -261,12 +262,46 @@ std::vector<std::string> ReadLapDatabase13(const std::string& bytes) {
     return lines;
 }
 
-int ConvertLapDatabase(AppContext& ctx, const fs::path& input) {
+LapDatabaseAdded ConvertLapDatabase(AppContext& ctx, const fs::path& input) {
     const std::vector<std::string> lines = ReadLapDatabase13(readFileBytes(input));
     const fs::path database = timeDatabasePath(ctx.appFolder);
+    std::set<std::string> present;
+    std::error_code ec;
+    if (fs::is_regular_file(database, ec)) {
+        const std::string text = readFileBytes(database);
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(at, end - at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            present.insert(std::move(line));
+            at = end + 1;
+        }
+    }
     clsDB db;
-    for (const std::string& line : lines) db.SaveNew(database, line);
-    return static_cast<int>(lines.size() / 2);
+    LapDatabaseAdded added;
+    for (std::size_t n = 0; n + 1 < lines.size(); n += 2) {
+        bool any = false;
+        for (const std::string& line : {lines[n], lines[n + 1]}) {
+            if (!present.insert(line).second) continue;
+            db.SaveNew(database, line);
+            any = true;
+        }
+        ++(any ? added.records : added.alreadyPresent);
+    }
+    return added;
+}
+
+std::string LapTimesAddedMessage(const fs::path& database, const LapDatabaseAdded& added) {
+    auto records = [](int n) { return std::to_string(n) + (n == 1 ? " record" : " records"); };
+    std::string text = records(added.records) + " (" + std::to_string(2 * added.records) +
+                       " lap times) added to the lap-time database " + database.string() + ".";
+    if (added.alreadyPresent > 0) {
+        text += " " + records(added.alreadyPresent) +
+                (added.alreadyPresent == 1 ? " already in it was" : " already in it were") + " not added again.";
+    }
+    return text;
 }
 
 ConvertResult ConvertFile(AppContext& ctx, const fs::path& input, const fs::path& output) {
@@ -277,9 +312,10 @@ ConvertResult ConvertFile(AppContext& ctx, const fs::path& input, const fs::path
                                            "): " + input.string());
     }
     if (result.kind == OldFileKind::LapDatabase13) {
-        result.records = ConvertLapDatabase(ctx, input);
-        ctx.prompter.message("The times are now added to the new database file.", Buttons::OK, Icon::Information,
-                             kMessageTitle);
+        const LapDatabaseAdded added = ConvertLapDatabase(ctx, input);
+        result.records = added.records;
+        result.message = LapTimesAddedMessage(timeDatabasePath(ctx.appFolder), added);
+        ctx.prompter.message(result.message, Buttons::OK, Icon::Information, kMessageTitle);
         return result;
     }
 

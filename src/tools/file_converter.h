@@ -87,18 +87,30 @@ void ConvertSeason12(AppContext& ctx, const std::filesystem::path& input,
 // missing from a last, short record count as blanks.
 std::vector<std::string> ReadLapDatabase13(const std::string& bytes);
 
+// What a conversion of the lap-time database added.
+struct LapDatabaseAdded {
+    int records = 0;         // records with a lap time not yet in Time.lda
+    int alreadyPresent = 0;  // records whose two lines Time.lda already held
+};
+
 // Appends the lines of ReadLapDatabase13 to AppFolder/Time.lda through
-// clsDB::SaveNew and returns the number of records converted.
-int ConvertLapDatabase(AppContext& ctx, const std::filesystem::path& input);
+// clsDB::SaveNew, leaving out every line Time.lda already holds (so the same
+// database converted twice adds nothing the second time).
+LapDatabaseAdded ConvertLapDatabase(AppContext& ctx, const std::filesystem::path& input);
+
+// "1 record (2 lap times) added to the lap-time database /app/Time.lda.",
+// followed by " 3 records already in it were not added again." when some were.
+std::string LapTimesAddedMessage(const std::filesystem::path& database, const LapDatabaseAdded& added);
 
 struct ConvertResult {
     OldFileKind kind = OldFileKind::Unknown;
     std::filesystem::path output;  // the season file written; empty for the database
     int records = 0;               // lap-time records added
+    std::string message;           // for the database: LapTimesAddedMessage, also shown
 };
 
-// The Convert button.  The lap-time database is appended to Time.lda and
-// message 126 is shown.  An old season becomes a new season file at `output`
+// The Convert button.  The lap-time database is added to Time.lda and
+// LapTimesAddedMessage is shown.  An old season becomes a new season file at `output`
 // that starts from the template Mall.lda of the application folder; it is
 // built in a temporary file beside `output` and renamed over it only when
 // complete, so a failure leaves no partial file.  Throws Error when the file

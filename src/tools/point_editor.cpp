@@ -1,6 +1,7 @@
 #include "tools/point_editor.h"
 
 #include "platform/error.h"
+#include "platform/text.h"
 
 namespace lapforge {
 namespace {
@@ -43,6 +44,37 @@ void StorePoints(AppContext& ctx, const SeasonDocument& doc, const PointFields& 
         value += std::string(2 - text.size(), '0') + text;
     }
     ctx.misc.WriteINI(kMisc, kPoint, value, doc.WorkingCopy);
+}
+
+std::optional<PointProblem> CheckPoints(PointFields& fields) {
+    PointFields checked = fields;
+    for (std::size_t p = 0; p < checked.txtPoint.size(); ++p) {
+        const std::string text = trimBlanks(checked.txtPoint[p]);
+        const std::string place = std::string("The points of ") + pointLabels()[p] + " place";
+        if (text.empty()) {
+            return PointProblem{static_cast<int>(p), place + " are missing: type a whole number from 0 to 99."};
+        }
+        const auto value = parseWholeNumber(text);
+        if (!value || *value < 0 || *value > 99 || text.find_first_not_of("0123456789") != std::string::npos) {
+            return PointProblem{static_cast<int>(p),
+                                place + ", \"" + checked.txtPoint[p] + "\", are not a whole number from 0 to 99."};
+        }
+        checked.txtPoint[p] = std::to_string(*value);
+    }
+    fields = checked;
+    return std::nullopt;
+}
+
+std::optional<std::string> RisingPointsQuestion(const PointFields& fields) {
+    for (std::size_t p = 1; p < fields.txtPoint.size(); ++p) {
+        const auto before = parseWholeNumber(fields.txtPoint[p - 1]);
+        const auto here = parseWholeNumber(fields.txtPoint[p]);
+        if (!before || !here || *here <= *before) continue;
+        return std::string("The ") + pointLabels()[p] + " place gets more points (" + fields.txtPoint[p] +
+               ") than the " + pointLabels()[p - 1] + " (" + fields.txtPoint[p - 1] +
+               "). Save these points all the same?";
+    }
+    return std::nullopt;
 }
 
 void ApplyPointPreset(PointPreset preset, PointFields& fields, SeasonDocument& doc) {

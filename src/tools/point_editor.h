@@ -4,6 +4,7 @@
 #include "season/season_document.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace lapforge {
@@ -28,6 +29,23 @@ PointFields LoadPoints(const AppContext& ctx, const SeasonDocument& doc);
 // characters as it is, one character with a "0" before it, an empty box as
 // "00".  A box of more than two characters throws Error 5 and writes nothing.
 void StorePoints(AppContext& ctx, const SeasonDocument& doc, const PointFields& fields);
+
+// A box that Save refuses: its text is empty or not a whole number from 0 to
+// 99 (blanks around it aside).
+struct PointProblem {
+    int box = 0;          // 0..25
+    std::string message;  // "The points of 4th place, "7.5", are not a whole number from 0 to 99."
+};
+
+// Save's check of the boxes, in order: the first box refused, or nothing -
+// then every box holds its number as plain decimal text ("07 " becomes "7").
+std::optional<PointProblem> CheckPoints(PointFields& fields);
+
+// Points should not rise from 1st to 26th place: the question for the first
+// place whose points are higher than those of the place before it
+// ("The 6th place gets more points (2) than the 5th (1). Save these points
+// all the same?"), or nothing.  For boxes CheckPoints accepted.
+std::optional<std::string> RisingPointsQuestion(const PointFields& fields);
 
 enum class PointPreset { Formula1, Cart };
 

@@ -109,6 +109,21 @@ std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc,
     return draws;
 }
 
+bool ConfirmRandomSeason(AppContext& ctx, const SeasonDocument& doc, const fs::path& folder) {
+    int filled = 0;
+    for (int n = 1; n <= 16; ++n) {
+        const std::string track = n == doc.CurrentSlot ? doc.trackPanel.txtPath
+                                                       : ctx.misc.ReadINI(trackSection(n), "TPath", doc.WorkingCopy);
+        if (!track.empty()) ++filled;
+    }
+    if (filled == 0 || ListTrackFiles(folder).size() < 16) return true;
+    const std::string question = "Random Season puts sixteen tracks drawn from " + folder.string() +
+                                 " on the slots. The tracks and records of the " + std::to_string(filled) +
+                                 (filled == 1 ? " filled slot are" : " filled slots are") +
+                                 " replaced. Draw a random season?";
+    return ctx.prompter.askDefaultNo(question, Icon::Question, kMessageTitle) == Answer::Yes;
+}
+
 RandomSeasonResult RandomSeason(AppContext& ctx, SeasonDocument& doc, const fs::path& folder) {
     RandomSeasonResult result;
     const std::vector<fs::path> candidates = ListTrackFiles(folder);

@@ -47,6 +47,13 @@ struct RandomSeasonResult {
 // rebuilds the season tree and reloads the global settings.
 RandomSeasonResult RandomSeason(AppContext& ctx, SeasonDocument& doc, const std::filesystem::path& folder);
 
+// The window's question before Tools > Random Season replaces filled slots:
+// true when the draw may go on - no slot of the working copy (or the panel
+// of the current slot) holds a track, the folder has too few track files
+// for a draw (RandomSeason then says so), or the user answered Yes (No is
+// the default).
+bool ConfirmRandomSeason(AppContext& ctx, const SeasonDocument& doc, const std::filesystem::path& folder);
+
 // "You need to have 16 track's or more in this directory to make a random season."
 inline constexpr const char* kTooFewTracksMessage =
     "You need to have 16 track's or more in this directory to make a random season.";

@@ -518,10 +518,10 @@ void MainWindow::reportLoadProblem(const std::optional<BadSetting>& problem) {
 // ---- commands ---------------------------------------------------------------
 
 bool MainWindow::askToSave() {
-    const bool cancelled = checkIfSave() == "Cancel";
+    const bool mayGo = SeasonMayGo(checkIfSave());
     updateCaption();
     showRecent();
-    return !cancelled;
+    return mayGo;
 }
 
 void MainWindow::newSeason() {
@@ -690,14 +690,25 @@ void MainWindow::editPoints() {
         ApplyPointPreset(preset, fields, doc_);
         dialog->write(fields);
     });
-    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+    connect(dialog, &PointEditorDialog::saveClicked, this, [this, dialog] {
+        PointFields fields = dialog->read();
+        if (const auto problem = CheckPoints(fields)) {
+            ctx_.prompter.message(problem->message, Buttons::OK, Icon::Exclamation, kMessageTitle);
+            dialog->showBox(problem->box);
+            return;
+        }
+        if (const auto rising = RisingPointsQuestion(fields);
+            rising && ctx_.prompter.askDefaultNo(*rising, Icon::Question, kMessageTitle) != Answer::Yes)
+            return;
         const std::string before = miscKey("Point");
         try {
-            StorePoints(ctx_, doc_, dialog->read());
+            StorePoints(ctx_, doc_, fields);
         } catch (const Error& e) {
             ReportError(ctx_, "cmdSave_Click", e);
+            return;
         }
         noteChangedKeys(before, miscKey("Point"));
+        dialog->accept();
     });
     dialog->open();
 }
@@ -711,19 +722,21 @@ void MainWindow::restoreGp2Files() {
     dialog->open();
 }
 
-std::string MainWindow::checkIfSave() {
+SaveCheck MainWindow::checkIfSave() {
     readPanels();
     // Panels the user has not touched since the season was loaded are not
     // stored first: that would only add the empty keys a season file lacks,
     // and the question would follow though nothing was changed.
     if (!panelsEdited_) return CheckIfSave(ctx_, doc_);
-    const std::string answer = CheckIfSaveWithPanels(ctx_, doc_);
+    const SaveCheck answer = CheckIfSaveWithPanels(ctx_, doc_);
     panelsEdited_ = false;
     return answer;
 }
 
 bool MainWindow::endProgram() {
-    if (checkIfSave() == "Cancel") return false;
+    // Edits of the examined track's info are not the season's: they are asked about first.
+    if (!fileManager_->offerInfoSave()) return false;
+    if (!SeasonMayGo(checkIfSave())) return false;
     CleanUpAtExit(ctx_, doc_, false);
     return true;
 }
@@ -746,6 +759,30 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     ended_ = true;
     event->accept();
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !ending_)
+        QMetaObject::invokeMethod(this, &MainWindow::checkOutsideChange, Qt::QueuedConnection);
+    return QMainWindow::event(event);
+}
+
+void MainWindow::checkOutsideChange() {
+    // The question's own box hands the activation back when it closes.
+    if (checkingOutside_ || doc_.WorkingCopy.empty()) return;
+    checkingOutside_ = true;
+    readPanels();
+    if (panelsEdited_) {
+        StoreTrackSlot(ctx_, doc_, doc_.CurrentSlot);
+        StoreGlobalSettings(ctx_, doc_);
+        panelsEdited_ = false;
+    }
+    if (CheckOutsideChange(ctx_, doc_) == OutsideChange::Reloaded) {
+        rebuildTree();
+        showRecent();
+        updateCaption();
+    }
+    checkingOutside_ = false;
 }
 
 void MainWindow::showRecent() {
@@ -917,6 +954,7 @@ void MainWindow::randomSeason() {
     readPanels();
     const std::filesystem::path folder =
         browserFolder_.empty() ? std::filesystem::path(ReadAppSettings(ctx_.reg).trackPath) : browserFolder_;
+    if (!ConfirmRandomSeason(ctx_, doc_, folder)) return;
     RandomSeasonResult result;
     bool failed = false;
     {

@@ -79,6 +79,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Coming back to the window looks for a change of the season file by another program.
+    bool event(QEvent* event) override;
 
 private:
     void buildActions();
@@ -128,8 +130,10 @@ private:
     void reportLoadProblem(const std::optional<BadSetting>& problem);
     bool askToSave();
     // The save question (CheckIfSave), with the panels stored first when the
-    // user edited them; "Cancel" when the user cancelled.
-    std::string checkIfSave();
+    // user edited them.
+    SaveCheck checkIfSave();
+    // A season file another program changed is offered for reloading.
+    void checkOutsideChange();
     // Exit and the close box: the save question, then the working copy goes.
     bool endProgram();
 
@@ -137,6 +141,7 @@ private:
     SeasonDocument doc_;
     bool ended_ = false;
     bool ending_ = false;
+    bool checkingOutside_ = false;
 
     // The menu entries (named after their menu items) and the toolbar
     // buttons (tb + their key).  A button that does a menu entry's command

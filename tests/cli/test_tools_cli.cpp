@@ -217,8 +217,7 @@ TEST_F(ToolsCli, ConvertsTheLapDatabaseIntoTimeLda) {
     ProcessResult r = cli({"convert", (dir / "DataBase.TDB").string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "The times are now added to the new database file.\n1 record (2 lap times) added to " +
-                         (app / "Time.lda").string() + "\n");
+    EXPECT_EQ(r.out, "1 record (2 lap times) added to the lap-time database " + (app / "Time.lda").string() + ".\n");
     EXPECT_EQ(readFile(app / "Time.lda"),
               "1:23.844;1994-09-10;Qual;D. Hill;Williams;Monza\r\n1:25.930;1994-09-11;Race;J. Alesi;Ferrari;Monza\r\n");
 }

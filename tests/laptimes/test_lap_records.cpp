@@ -108,6 +108,7 @@ TEST_F(LapRecordsTest, AnEmptyRecordIsSavedUnchecked) {
 TEST_F(LapRecordsTest, ARaceRowDroppedOnAnotherSlotLeavesThePanelOnTheShownSlot) {
     showSlot(3);
     doc.trackPanel.txtName = "Imola typed";  // not yet stored
+    prompter.answers = {Answer::Yes};  // Imola's time on Monaco's slot
     EXPECT_EQ(DropTime(ctx, doc, "1", "t17"), DropResult::Stored);
 
     EXPECT_EQ(record(7, 'R'), "1:24.145|1999-06-19|M. Schumacher|Ferrari");
@@ -117,6 +118,37 @@ TEST_F(LapRecordsTest, ARaceRowDroppedOnAnotherSlotLeavesThePanelOnTheShownSlot)
     EXPECT_EQ(doc.CurrentSlot, 3);
     EXPECT_EQ(doc.trackPanel.txtName, "Imola typed");
     EXPECT_EQ(doc.trackPanel.txtRDriver, "Old R");
+    EXPECT_EQ(prompter.messages.size(), 1u);
+}
+
+TEST_F(LapRecordsTest, ARecordOfAnotherTrackIsPutOnASlotOnlyWhenTheUserSaysSo) {
+    showSlot(3);
+    const struct {
+        Answer answer;
+        DropResult result;
+        const char* record;
+    } cases[] = {
+        {Answer::No, DropResult::Declined, "|||"},
+        {Answer::Yes, DropResult::Stored, "1:24.145|1999-06-19|M. Schumacher|Ferrari"},
+    };
+    for (const auto& c : cases) {
+        prompter.messages.clear();
+        prompter.answers = {c.answer};
+        EXPECT_EQ(DropTime(ctx, doc, "1", "t17"), c.result);  // Imola's race lap on Monaco's slot
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(prompter.messages[0].text,
+                  "This lap time was set at Imola, but slot 7 holds Monaco. Put it on slot 7 all the same? Its "
+                  "record there is replaced.");
+        EXPECT_TRUE(prompter.messages[0].defaultNo);
+        EXPECT_EQ(record(7, 'R'), c.record);
+        EXPECT_EQ(doc.CurrentSlot, 3);
+        EXPECT_EQ(doc.trackPanel.txtName, "Imola");
+    }
+    // The slot's own track, however its name is written, and an empty slot are not asked about.
+    writeProfileString("Track 7", "Name", " MONACO ", doc.WorkingCopy);
+    prompter.messages.clear();
+    EXPECT_EQ(DropTime(ctx, doc, "2", "t17"), DropResult::Stored);
+    EXPECT_EQ(DropTime(ctx, doc, "2", "t19"), DropResult::Stored);
     EXPECT_TRUE(prompter.messages.empty());
 }
 
@@ -134,6 +166,7 @@ TEST_F(LapRecordsTest, TheRecordGoesToTheFieldsOfItsType) {
         {"1", "t26-BPic", 16, 'R', "1:24.145|1999-06-19|M. Schumacher|Ferrari"},
         {" 2 ", "t11-Track", 1, 'Q', "1:18.002|1998-05-24|Hakkinen|McLaren"},
     };
+    prompter.answers = {Answer::Yes};  // Spa's time on Imola's slot
     for (const Case& c : cases) {
         EXPECT_EQ(DropTime(ctx, doc, c.pos, c.target), DropResult::Stored) << c.target;
         EXPECT_EQ(record(c.slot, c.kind), c.expected) << c.target;
@@ -141,6 +174,7 @@ TEST_F(LapRecordsTest, TheRecordGoesToTheFieldsOfItsType) {
 }
 
 TEST_F(LapRecordsTest, ADropWithoutACurrentSlotLeavesThePanelShowingTheTarget) {
+    prompter.answers = {Answer::Yes};  // Monaco's time on Imola's slot
     EXPECT_EQ(DropTime(ctx, doc, "2", "t13"), DropResult::Stored);
     EXPECT_EQ(record(3, 'Q'), "1:18.002|1998-05-24|Hakkinen|McLaren");
     EXPECT_EQ(doc.CurrentSlot, 0);
@@ -151,6 +185,7 @@ TEST_F(LapRecordsTest, ADropWithoutACurrentSlotLeavesThePanelShowingTheTarget) {
 
 TEST_F(LapRecordsTest, ADropOnTheShownSlotShowsTheNewRecord) {
     showSlot(7);
+    prompter.answers = {Answer::Yes};  // Imola's time on Monaco's slot
     EXPECT_EQ(DropTime(ctx, doc, "1", "t17"), DropResult::Stored);
     EXPECT_EQ(doc.CurrentSlot, 7);
     EXPECT_EQ(doc.trackPanel.txtRTime, "1:24.145");

@@ -61,47 +61,125 @@ protected:
 };
 
 TEST_F(CheckIfSaveTest, NoQuestionWhileTheFileEqualsTheWorkingCopy) {
-    EXPECT_EQ(CheckIfSave(ctx, doc), "");
+    EXPECT_EQ(CheckIfSave(ctx, doc), SaveCheck::Unchanged);
     EXPECT_TRUE(prompter.messages.empty());
 }
 
-TEST_F(CheckIfSaveTest, TheThreeAnswers) {
+TEST_F(CheckIfSaveTest, TheAnswersAndWhetherTheSeasonMayGo) {
     struct Case {
         Answer answer;
-        std::string result;
-        bool saved;
-    } cases[] = {{Answer::Yes, "", true}, {Answer::No, "", false}, {Answer::Cancel, "Cancel", false}};
+        bool fileWritable;
+        SaveCheck result;
+        bool mayGo;
+        std::string yearInFile;
+    } cases[] = {
+        {Answer::Yes, true, SaveCheck::Saved, true, "2003"},
+        {Answer::No, true, SaveCheck::Discarded, true, "1994"},
+        {Answer::Cancel, true, SaveCheck::Cancelled, false, "1994"},
+        // The save behind Yes failed: the change is only in the working copy.
+        {Answer::Yes, false, SaveCheck::NotSaved, false, ""},
+    };
     for (const Case& c : cases) {
-        writeFile(file, kSmallTemplate);
+        const fs::path folder = dir / "seasons";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path season = folder / "S.lfs";
+        writeFile(season, kSmallTemplate);
+        OpenSeasonFile(ctx, doc, season);
         writeProfileString("Misc", "Year", "2003", doc.WorkingCopy);
-        doc.settingsPanel.Slider1 = 2003;
+        doc.settingsPanel.Slider1 = 2003;  // the panel shows the change: a save stores it again
+        if (!c.fileWritable) {
+            // Not even root writes into a folder that has become a file.
+            fs::remove_all(folder);
+            writeFile(folder, "no folder");
+        }
         prompter.messages.clear();
         prompter.answers = {c.answer};
-        EXPECT_EQ(CheckIfSave(ctx, doc), c.result);
-        ASSERT_EQ(prompter.messages.size(), 1u);
+        const SaveCheck result = CheckIfSave(ctx, doc);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(SeasonMayGo(result), c.mayGo);
+        ASSERT_GE(prompter.messages.size(), 1u);
         EXPECT_EQ(prompter.messages[0].text, "Save changes?");
         EXPECT_EQ(prompter.messages[0].buttons, Buttons::YesNoCancel);
         EXPECT_EQ(prompter.messages[0].icon, Icon::None);
         EXPECT_EQ(prompter.messages[0].title, "GP2 Lapforge");
-        EXPECT_EQ(readProfileString("Misc", "Year", file), c.saved ? "2003" : "1994");
+        if (c.fileWritable) {
+            EXPECT_EQ(prompter.messages.size(), 1u);
+            EXPECT_EQ(readProfileString("Misc", "Year", season), c.yearInFile);
+        } else {
+            ASSERT_EQ(prompter.messages.size(), 2u);
+            EXPECT_EQ(prompter.messages[1].title, "Error");
+        }
+        EXPECT_EQ(readProfileString("Misc", "Year", doc.WorkingCopy), "2003");
     }
+    fs::remove(dir / "seasons");
 }
 
 TEST_F(CheckIfSaveTest, AnUnreadableSeasonFileCountsAsChanged) {
     fs::remove(file);
     prompter.answers = {Answer::No};
-    EXPECT_EQ(CheckIfSave(ctx, doc), "");
+    EXPECT_EQ(CheckIfSave(ctx, doc), SaveCheck::Discarded);
     EXPECT_EQ(prompter.messages.size(), 1u);
+}
+
+TEST_F(CheckIfSaveTest, AChangeByAnotherProgramIsNotOfferedForSaving) {
+    writeProfileString("Misc", "Year", "2010", file);
+    EXPECT_EQ(CheckIfSave(ctx, doc), SaveCheck::Unchanged);
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(readProfileString("Misc", "Year", file), "2010");
+}
+
+TEST_F(CheckIfSaveTest, SavingOverAChangeByAnotherProgramAsksWithNoAsTheDefault) {
+    writeProfileString("Misc", "Year", "2010", file);
+    writeProfileString("Misc", "Year", "2003", doc.WorkingCopy);
+    doc.settingsPanel.Slider1 = 2003;
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+        prompter.messages.clear();
+        prompter.answers = {Answer::Yes, answer};
+        EXPECT_EQ(CheckIfSave(ctx, doc), answer == Answer::Yes ? SaveCheck::Saved : SaveCheck::NotSaved);
+        ASSERT_EQ(prompter.messages.size(), 2u);
+        EXPECT_EQ(prompter.messages[1].text, "The season file " + file.string() +
+                                                 " was changed by another program since it was opened or saved "
+                                                 "here. Replace it with the season shown here?");
+        EXPECT_TRUE(prompter.messages[1].defaultNo);
+        EXPECT_EQ(readProfileString("Misc", "Year", file), answer == Answer::Yes ? "2003" : "2010");
+    }
+}
+
+TEST_F(CheckIfSaveTest, AChangeByAnotherProgramIsOfferedForReloading) {
+    const std::string about = "The season file " + file.string() +
+                              " was changed by another program since it was opened or saved here. Reload it?";
+    EXPECT_EQ(CheckOutsideChange(ctx, doc), OutsideChange::None);
+    writeProfileString("Misc", "Year", "2010", file);
+    prompter.answers = {Answer::No};
+    EXPECT_EQ(CheckOutsideChange(ctx, doc), OutsideChange::Kept);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, about);
+    EXPECT_EQ(prompter.messages[0].buttons, Buttons::YesNo);
+    // The version declined is not asked about again; the next one is.
+    EXPECT_EQ(CheckOutsideChange(ctx, doc), OutsideChange::None);
+    EXPECT_EQ(prompter.messages.size(), 1u);
+    writeProfileString("Misc", "Year", "2011", file);
+    writeProfileString("Misc", "Year", "2003", doc.WorkingCopy);  // and the season changed here
+    prompter.answers = {Answer::Yes};
+    EXPECT_EQ(CheckOutsideChange(ctx, doc), OutsideChange::Reloaded);
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[1].text, "The season file " + file.string() +
+                                             " was changed by another program since it was opened or saved here. "
+                                             "Reload it? The changes made here since then would be lost.");
+    EXPECT_TRUE(prompter.messages[1].defaultNo);
+    EXPECT_EQ(readProfileString("Misc", "Year", doc.WorkingCopy), "2011");
+    EXPECT_EQ(CheckIfSave(ctx, doc), SaveCheck::Unchanged);
 }
 
 TEST_F(SeasonTest, AnUntitledSeasonAsksOnlyWhenChanged) {
     ASSERT_TRUE(NewSeason(ctx, doc));
-    EXPECT_EQ(CheckIfSave(ctx, doc), "");
+    EXPECT_EQ(CheckIfSave(ctx, doc), SaveCheck::Unchanged);
     EXPECT_TRUE(prompter.messages.empty());
     doc.SeasonChanged = true;
     prompter.answers = {Answer::Yes};
-    prompter.saveFiles = {std::nullopt};  // Save As cancelled: the caller goes on
-    EXPECT_EQ(CheckIfSave(ctx, doc), "");
+    prompter.saveFiles = {std::nullopt};  // Save As cancelled: the season stays
+    EXPECT_EQ(CheckIfSave(ctx, doc), SaveCheck::NotSaved);
     EXPECT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.questions.size(), 1u);
 }

@@ -275,7 +275,7 @@ TEST_F(SeasonTest, ASeasonOpenedAndSavedUnchangedIsTheSameFile) {
     EXPECT_FALSE(ReloadPanels(ctx, opened).has_value());
     EXPECT_EQ(opened.trackPanel.txtPath, "");
     EXPECT_EQ(opened.trackPanel.txtBPic, "/pics/big2.bmp");
-    writeFile(file, "something else");
+    fs::remove(file);  // so that the save has to write it (a changed file would be asked about)
     ASSERT_TRUE(SaveSeason(ctx, opened));
     EXPECT_EQ(readFile(file), bytes);
     EXPECT_TRUE(prompter.messages.empty());
@@ -345,6 +345,30 @@ TEST_F(SeasonTest, AFailedSaveKeepsTheOldFileAndIsReported) {
     doc.SeasonPath = (dir / "Folder.lfs").string();
     EXPECT_FALSE(SaveSeason(ctx, doc));
     EXPECT_TRUE(fs::is_directory(dir / "Folder.lfs"));
+}
+
+TEST_F(SeasonTest, SaveAsAsksBeforeReplacingTheFileTheTypedNameCompletesTo) {
+    const fs::path file = seasonFile("S.lfs", kSmallTemplate);
+    const fs::path other = seasonFile("Other.lfs", "other season");
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+        OpenSeasonFile(ctx, doc, file);
+        prompter.messages.clear();
+        prompter.answers = {answer};
+        prompter.saveFiles = {dir / "Other"};
+        EXPECT_EQ(SaveFileAs(ctx, doc), answer == Answer::Yes);
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(prompter.messages[0].text, "The file " + other.string() + " already exists. Do you want to replace it?");
+        EXPECT_TRUE(prompter.messages[0].defaultNo);
+        EXPECT_EQ(readFile(other), answer == Answer::Yes ? std::string(kSmallTemplate) : "other season");
+        EXPECT_EQ(doc.SeasonTitle, answer == Answer::Yes ? "Other.lfs" : "S.lfs");
+    }
+    // A new name, and a name typed in full (the file dialog asked about that one), are not asked about.
+    prompter.messages.clear();
+    prompter.saveFiles = {dir / "New", dir / "Other.lfs"};
+    EXPECT_TRUE(SaveFileAs(ctx, doc));
+    EXPECT_TRUE(SaveFileAs(ctx, doc));
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_TRUE(fs::exists(dir / "New.lfs"));
 }
 
 TEST_F(SeasonTest, AFailedSaveAsKeepsTheSeasonsFile) {

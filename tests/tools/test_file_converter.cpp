@@ -300,13 +300,34 @@ TEST_F(FileConverter, LapDatabaseRecordsBecomeAQualifyingAndARaceLine) {
                            oldLapRecordBytes({"  Imola", "", "", "", "", "", "", "", ""});
     writeFile(dir / "database.tdb", db);
     writeFile(ctx.appFolder / "Time.lda", "1:10.000;1999-01-01;Race;Old;Team;Track\r\n");
-    EXPECT_EQ(ConvertLapDatabase(ctx, dir / "database.tdb"), 2);
+    EXPECT_EQ(ConvertLapDatabase(ctx, dir / "database.tdb").records, 2);
+    const std::string once = "1:10.000;1999-01-01;Race;Old;Team;Track\r\n"
+                             "1:23.844;1994-09-10;Qual;D. Hill;Williams;Monza\r\n"
+                             "1:25.930;1994-09-11;Race;J. Alesi;Ferrari;Monza\r\n"
+                             "        ;          ;Qual;;;Imola\r\n"
+                             "        ;          ;Race;;;Imola\r\n";
+    EXPECT_EQ(readFile(ctx.appFolder / "Time.lda"), once);
+    // Converted again, nothing is added twice.
+    const LapDatabaseAdded again = ConvertLapDatabase(ctx, dir / "database.tdb");
+    EXPECT_EQ(again.records, 0);
+    EXPECT_EQ(again.alreadyPresent, 2);
+    EXPECT_EQ(readFile(ctx.appFolder / "Time.lda"), once);
+}
+
+TEST_F(FileConverter, LapDatabaseAddsOnlyTheLinesTimeLdaLacks) {
+    writeFile(dir / "database.tdb",
+              oldLapRecordBytes({"Monza", "1:23.844", "1:25.930", "", "", "D. Hill", "J. Alesi", "", ""}) +
+                  oldLapRecordBytes({"Spa", "2:21.163", "1:57.117", "", "", "", "", "", ""}));
+    // The Monza qualifying line is there already (a file ending without a line break).
+    writeFile(ctx.appFolder / "Time.lda", "1:23.844;          ;Qual;D. Hill;;Monza");
+    const LapDatabaseAdded added = ConvertLapDatabase(ctx, dir / "database.tdb");
+    EXPECT_EQ(added.records, 2);
+    EXPECT_EQ(added.alreadyPresent, 0);
     EXPECT_EQ(readFile(ctx.appFolder / "Time.lda"),
-              "1:10.000;1999-01-01;Race;Old;Team;Track\r\n"
-              "1:23.844;1994-09-10;Qual;D. Hill;Williams;Monza\r\n"
-              "1:25.930;1994-09-11;Race;J. Alesi;Ferrari;Monza\r\n"
-              "        ;          ;Qual;;;Imola\r\n"
-              "        ;          ;Race;;;Imola\r\n");
+              "1:23.844;          ;Qual;D. Hill;;Monza\r\n"
+              "1:25.930;          ;Race;J. Alesi;;Monza\r\n"
+              "2:21.163;          ;Qual;;;Spa\r\n"
+              "1:57.117;          ;Race;;;Spa\r\n");
 }
 
 TEST_F(FileConverter, LapDatabaseCountsRecordsByRoundingHalvesToEven) {
@@ -346,7 +367,7 @@ TEST_F(FileConverter, LapDatabaseReaderTakesBrokenFilesWithoutHarm) {
         TempDir app;
         ctx.appFolder = app.path();
         writeFile(dir / "database.tdb", c.bytes);
-        EXPECT_EQ(ConvertLapDatabase(ctx, dir / "database.tdb"), c.records) << c.what;
+        EXPECT_EQ(ConvertLapDatabase(ctx, dir / "database.tdb").records, c.records) << c.what;
         if (c.records == 0) {
             EXPECT_FALSE(fs::exists(app / "Time.lda")) << c.what;
             continue;
@@ -392,10 +413,18 @@ TEST_F(FileConverter, ConvertFileAddsTheLapDatabaseAndSaysSo) {
     EXPECT_EQ(readFile(ctx.appFolder / "Time.lda"),
               "2:21.163;          ;Qual;;;Spa\r\n1:57.117;          ;Race;;;Spa\r\n");
     ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].text, "The times are now added to the new database file.");
+    const std::string database = (ctx.appFolder / "Time.lda").string();
+    EXPECT_EQ(prompter.messages[0].text, "1 record (2 lap times) added to the lap-time database " + database + ".");
     EXPECT_EQ(prompter.messages[0].buttons, Buttons::OK);
     EXPECT_EQ(prompter.messages[0].icon, Icon::Information);
     EXPECT_EQ(prompter.messages[0].title, "GP2 Lapforge");
+    EXPECT_EQ(r.message, prompter.messages[0].text);
+
+    r = ConvertFile(ctx, dir / "DATABASE.TDB", {});
+    EXPECT_EQ(r.records, 0);
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[1].text, "0 records (0 lap times) added to the lap-time database " + database +
+                                             ". 1 record already in it was not added again.");
 }
 
 TEST_F(FileConverter, ConvertFileRefusesWhatItCannotDoAndLeavesNoFile) {

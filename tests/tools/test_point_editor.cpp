@@ -99,6 +99,54 @@ TEST_F(PointEditor, PresetsFillTheBoxesMarkTheSeasonChangedAndReachTheFileOnlyWi
     }
 }
 
+TEST(CheckPoints, RefusesTheFirstBoxThatIsNoWholeNumberFrom0To99) {
+    struct Case {
+        std::string text;
+        std::string message;  // "" when accepted
+        std::string stored;
+    } cases[] = {
+        {"7", "", "7"},
+        {" 07 ", "", "7"},
+        {"99", "", "99"},
+        {"0", "", "0"},
+        {"100", "The points of 3rd place, \"100\", are not a whole number from 0 to 99.", ""},
+        {"7.5", "The points of 3rd place, \"7.5\", are not a whole number from 0 to 99.", ""},
+        {"-1", "The points of 3rd place, \"-1\", are not a whole number from 0 to 99.", ""},
+        {"+5", "The points of 3rd place, \"+5\", are not a whole number from 0 to 99.", ""},
+        {"", "The points of 3rd place are missing: type a whole number from 0 to 99.", ""},
+        {"  ", "The points of 3rd place are missing: type a whole number from 0 to 99.", ""},
+    };
+    for (const Case& c : cases) {
+        PointFields fields;
+        fields.txtPoint.fill("0");
+        fields.txtPoint[2] = c.text;
+        const PointFields before = fields;
+        const auto problem = CheckPoints(fields);
+        if (c.message.empty()) {
+            EXPECT_FALSE(problem) << c.text;
+            EXPECT_EQ(fields.txtPoint[2], c.stored) << c.text;
+        } else {
+            ASSERT_TRUE(problem) << c.text;
+            EXPECT_EQ(problem->box, 2);
+            EXPECT_EQ(problem->message, c.message);
+            EXPECT_EQ(fields, before);
+        }
+    }
+}
+
+TEST(RisingPointsQuestion, NamesTheFirstPlaceThatGetsMoreThanTheOneBefore) {
+    PointFields fields;
+    fields.txtPoint.fill("0");
+    EXPECT_FALSE(RisingPointsQuestion(fields));
+    fields.txtPoint[0] = "10";
+    fields.txtPoint[1] = "10";  // equal is no rise
+    EXPECT_FALSE(RisingPointsQuestion(fields));
+    fields.txtPoint[25] = "1";
+    fields.txtPoint[3] = "2";
+    EXPECT_EQ(RisingPointsQuestion(fields),
+              "The 4th place gets more points (2) than the 3rd (0). Save these points all the same?");
+}
+
 TEST(PointLabels, AreOrdinals) {
     const auto& l = pointLabels();
     EXPECT_STREQ(l[0], "1st");

@@ -228,6 +228,51 @@ private slots:
         QVERIFY(b.h.prompter.messages.empty());
     }
 
+    void editedTrackInfoIsAskedAboutBeforeAnotherFileOrTheEnd() {
+        const struct {
+            Answer answer;
+            bool movesOn;
+            bool saved;
+        } cases[] = {{Answer::Cancel, false, false}, {Answer::No, true, false}, {Answer::Yes, true, true}};
+        for (const auto& c : cases) {
+            Browser b;
+            const fs::path file = b.demo.trackFiles[0];
+            const fs::path next = b.demo.trackFiles[1];
+            const std::string before = readFile(file);
+            b.clickRow(file);
+            b.h.type("lblCountry", "Italy");
+            b.h.prompter.answers = {c.answer};
+            b.clickRow(next);
+            QCOMPARE(b.h.prompter.messages.size(), std::size_t(1));
+            QCOMPARE(q(b.h.prompter.messages[0].text),
+                     "The Track File Info of " + q(file.filename().string()) +
+                         " was changed. Save GP2Info? No drops the changes.");
+            QVERIFY(b.h.prompter.messages[0].buttons == Buttons::YesNoCancel);
+            if (c.movesOn) {
+                QCOMPARE(b.h.edit("lblTrackName")->text(), q(infoOf(next).Name));
+                QCOMPARE(b.list()->currentItem(), b.row(next));
+            } else {
+                QCOMPARE(b.h.edit("lblCountry")->text(), QString("Italy"));
+                QCOMPARE(b.list()->currentItem(), b.row(file));
+            }
+            QCOMPARE(q(infoOf(file).Country), c.saved ? QString("Italy") : QString("USA"));
+            QCOMPARE(readFile(file) == before, !c.saved);
+        }
+        {
+            Browser b;
+            b.clickRow(b.demo.trackFiles[0]);
+            b.h.type("lblCountry", "Italy");
+            b.h.prompter.answers = {Answer::Cancel};
+            b.h.action("mnuExit")->trigger();
+            QVERIFY(!b.h.window->programEnded());
+            QCOMPARE(b.h.edit("lblCountry")->text(), QString("Italy"));
+            b.h.prompter.answers = {Answer::No};
+            b.h.window->close();
+            QCOMPARE(b.h.prompter.messages.size(), std::size_t(2));
+            QVERIFY(b.h.window->programEnded());
+        }
+    }
+
     void theInfoBoxesKeepOutWhatTheyDoNotTakeTypedPastedOrDropped() {
         Browser b;
         b.clickRow(b.demo.trackFiles[0]);

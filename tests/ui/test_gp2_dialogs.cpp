@@ -304,6 +304,55 @@ private slots:
         QCOMPARE(h.edit("txtName")->text(), q(h.ctx.misc.ReadINI("Track 3", "Name", out)));
     }
 
+    void importNeedsATickAndItsSaveAsksForTheNameBeforeCopying() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        h.action("mnuImport")->trigger();
+        QDialog* dialog = openDialog(h, "frmImport");
+        auto* import = child<QPushButton*>(dialog, "cmdImport");
+        auto* all = child<QCheckBox*>(dialog, "chkAll");
+        QVERIFY(import->isEnabled());
+        click(all);  // every box
+        QVERIFY(import->isEnabled());
+        click(all);  // none
+        QVERIFY(!import->isEnabled());
+        click(child<QCheckBox*>(dialog, "chkPoint"));
+        QVERIFY(import->isEnabled());
+        click(child<QCheckBox*>(dialog, "chkPoint"));
+        QVERIFY(!import->isEnabled());
+        click(all);
+        click(import);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(h.window->document().ImportedTracks);
+
+        // The name comes first: cancelled there, nothing is copied.
+        const fs::path tracks = h.dir / "my tracks";
+        fs::create_directories(tracks);
+        h.prompter.questions.clear();
+        h.prompter.answers = {Answer::OK};
+        h.prompter.saveFiles = {std::nullopt};
+        h.prompter.folders = {tracks};
+        h.action("mnuSave")->trigger();
+        QCOMPARE(h.prompter.questions.size(), std::size_t(1));
+        QCOMPARE(q(h.prompter.questions[0].kind), QString("save"));
+        QVERIFY(fs::is_empty(tracks));
+        QVERIFY(h.window->document().ImportedTracks);
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4"));
+
+        h.prompter.questions.clear();
+        h.prompter.answers = {Answer::OK};
+        h.prompter.saveFiles = {h.dir / "Imported"};
+        h.prompter.folders = {tracks};
+        h.action("mnuSave")->trigger();
+        QCOMPARE(h.prompter.questions.size(), std::size_t(2));
+        QCOMPARE(q(h.prompter.questions[0].kind), QString("save"));
+        QCOMPARE(q(h.prompter.questions[1].kind), QString("folder"));
+        QVERIFY(!fs::is_empty(tracks));
+        QVERIFY(fs::exists(h.dir / "Imported.lfs"));
+        QVERIFY(!h.window->document().ImportedTracks);
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [Imported.lfs]"));
+    }
+
     void selectAllAndTheNoteWithoutGameState() {
         WindowHarness h;
         fs::remove(h.gp2Folder() / "f1gstate.sav");
@@ -434,16 +483,6 @@ private slots:
         QCOMPARE(box(8)->x(), box(0)->x());
         QCOMPARE(box(25)->x(), box(18)->x());
 
-        // Digits only, at most two of them.
-        const struct {
-            const char* typed;
-            const char* shown;
-        } limits[] = {{"1x2", "12"}, {"123", "12"}, {"-5", "5"}, {"99", "99"}, {"a", ""}};
-        for (const auto& l : limits) {
-            box(4)->clear();
-            QTest::keyClicks(box(4), l.typed);
-            QCOMPARE(box(4)->text(), QString(l.shown));
-        }
         QVERIFY(!h.window->document().SeasonChanged);
         click(child<QPushButton*>(dialog, "cmdF1"));
         QVERIFY(h.window->document().SeasonChanged);
@@ -451,22 +490,64 @@ private slots:
         QCOMPARE(box(5)->text(), QString("1"));
         QCOMPARE(box(6)->text(), QString("0"));
         QCOMPARE(q(h.ctx.misc.ReadINI("Misc", "Point", wc)), QString("100703"));  // only Save stores
-        box(2)->clear();
+
+        // What is typed stays as typed; Save refuses what is no whole number from 0 to 99.
+        const struct {
+            const char* typed;
+            const char* message;
+        } refused[] = {
+            {"100", "The points of 5th place, \"100\", are not a whole number from 0 to 99."},
+            {"7.5", "The points of 5th place, \"7.5\", are not a whole number from 0 to 99."},
+            {"-1", "The points of 5th place, \"-1\", are not a whole number from 0 to 99."},
+            {"1x2", "The points of 5th place, \"1x2\", are not a whole number from 0 to 99."},
+            {"", "The points of 5th place are missing: type a whole number from 0 to 99."},
+        };
+        auto type = [&](int i, const char* text) {
+            box(i)->selectAll();
+            if (*text) {
+                QTest::keyClicks(box(i), text);
+            } else {
+                QTest::keyClick(box(i), Qt::Key_Delete);
+            }
+        };
+        for (const auto& r : refused) {
+            h.prompter.messages.clear();
+            type(4, r.typed);
+            QCOMPARE(box(4)->text(), QString(r.typed));
+            click(child<QPushButton*>(dialog, "cmdSave"));
+            QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+            QCOMPARE(q(h.prompter.messages[0].text), QString(r.message));
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(q(h.ctx.misc.ReadINI("Misc", "Point", wc)), QString("100703"));
+        }
+
+        // Points that rise from one place to the next are asked about, No being the default.
+        type(4, " 02");
+        type(6, "5");
+        h.prompter.messages.clear();
+        h.prompter.answers = {Answer::No};
+        click(child<QPushButton*>(dialog, "cmdSave"));
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        QCOMPARE(q(h.prompter.messages[0].text),
+                 QString("The 7th place gets more points (5) than the 6th (1). Save these points all the same?"));
+        QVERIFY(h.prompter.messages[0].defaultNo);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(q(h.ctx.misc.ReadINI("Misc", "Point", wc)), QString("100703"));
+        h.prompter.answers = {Answer::Yes};
         click(child<QPushButton*>(dialog, "cmdSave"));
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(q(h.ctx.misc.ReadINI("Misc", "Point", wc)),
-                 QString("1006000302010000000000000000000000000000000000000000"));
+        const QString saved("1006040302010500000000000000000000000000000000000000");
+        QCOMPARE(q(h.ctx.misc.ReadINI("Misc", "Point", wc)), saved);
 
         // Cart, then Close: nothing stored.
         h.action("mnuPoint")->trigger();
         dialog = openDialog(h, "frmPoint");
-        QCOMPARE(child<QLineEdit*>(dialog, "txtPoint(2)")->text(), QString("0"));
+        QCOMPARE(child<QLineEdit*>(dialog, "txtPoint(4)")->text(), QString("2"));
         click(child<QPushButton*>(dialog, "cmdCart"));
         QCOMPARE(child<QLineEdit*>(dialog, "txtPoint(0)")->text(), QString("20"));
         QCOMPARE(child<QLineEdit*>(dialog, "txtPoint(11)")->text(), QString("1"));
         click(child<QPushButton*>(dialog, "cmdClose"));
-        QCOMPARE(q(h.ctx.misc.ReadINI("Misc", "Point", wc)),
-                 QString("1006000302010000000000000000000000000000000000000000"));
+        QCOMPARE(q(h.ctx.misc.ReadINI("Misc", "Point", wc)), saved);
     }
 
     void restorePointsPutBackWithASecondQuestionForChangedFiles() {

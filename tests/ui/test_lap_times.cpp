@@ -266,11 +266,21 @@ private slots:
         QCOMPARE(q(h.ctx.misc.ReadINI("Track 3", "RTime", wc)), QString("1:24.145"));
         QCOMPARE(q(h.ctx.misc.ReadINI("Track 3", "RDriver", wc)), QString("M. Schumacher"));
 
-        // A qualifying lap dropped on slot 3's track entry.
+        // Monaco's qualifying lap dropped on slot 3's track entry: Imola is asked about first.
         clickRow(view, 1);
         data.reset(view->model()->mimeData(view->selectionModel()->selectedIndexes()));
         tree->expandAll();
+        h.prompter.answers = {Answer::No};
         QVERIFY(dropOnTree(tree, data.get(), tree->visualItemRect(h.node("t13-Track")).center()));
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        QCOMPARE(q(h.prompter.messages[0].text), QString("This lap time was set at Monaco, but slot 3 holds Imola. Put "
+                                                         "it on slot 3 all the same? Its record there is replaced."));
+        QVERIFY(h.prompter.messages[0].defaultNo);
+        QCOMPARE(q(h.ctx.misc.ReadINI("Track 3", "QTime", wc)), QString(""));
+        h.prompter.answers = {Answer::Yes};
+        QVERIFY(dropOnTree(tree, data.get(), tree->visualItemRect(h.node("t13-Track")).center()));
+        QCOMPARE(h.prompter.messages.size(), std::size_t(2));
+        h.prompter.messages.clear();
         h.action("mnuSave")->trigger();
         const struct {
             const char* key;
@@ -382,10 +392,17 @@ private slots:
         QVERIFY(!h.find<QLineEdit*>("txtFolder")->isEnabled());
         QTest::mouseClick(h.find<QPushButton*>("cmdConvert"), Qt::LeftButton);
         QCOMPARE(h.prompter.messages.size(), std::size_t(1));
-        QCOMPARE(q(h.prompter.messages[0].text), QString("The times are now added to the new database file."));
-        QCOMPARE(rows(h.find<QTreeView*>("lstTime")->model()),
-                 (QStringList{"1|Imola|M. Schumacher|1:24.145|Race", "2|Monza|D. Hill|1:23.844|Qual",
-                              "3|Monza|J. Alesi|1:25.930|Race"}));
+        const QString database = q((h.ctx.appFolder / "Time.lda").string());
+        QCOMPARE(q(h.prompter.messages[0].text), "1 record (2 lap times) added to the lap-time database " + database + ".");
+        const QStringList shown{"1|Imola|M. Schumacher|1:24.145|Race", "2|Monza|D. Hill|1:23.844|Qual",
+                                "3|Monza|J. Alesi|1:25.930|Race"};
+        QCOMPARE(rows(h.find<QTreeView*>("lstTime")->model()), shown);
+        // Converted a second time, the same records are not added again.
+        QTest::mouseClick(h.find<QPushButton*>("cmdConvert"), Qt::LeftButton);
+        QCOMPARE(h.prompter.messages.size(), std::size_t(2));
+        QCOMPARE(q(h.prompter.messages[1].text), "0 records (0 lap times) added to the lap-time database " + database +
+                                                     ". 1 record already in it was not added again.");
+        QCOMPARE(rows(h.find<QTreeView*>("lstTime")->model()), shown);
         // The dialog stays open until Ok.
         QVERIFY(dialog->isVisible());
         QTest::mouseClick(h.find<QPushButton*>("cmdOk"), Qt::LeftButton);

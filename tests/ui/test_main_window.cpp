@@ -8,6 +8,7 @@
 #include "ui/qt_prompter.h"
 
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -404,6 +405,111 @@ private slots:
         QCOMPARE(h.prompter.messages.size(), std::size_t(1));
         QCOMPARE(q(h.prompter.messages[0].text), QString("File not found!"));
         QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [a.lfs]"));
+    }
+
+    void aFailedSaveBehindTheQuestionKeepsTheSeason() {
+        enum class Command { New, Open, Recent, Exit, Close };
+        for (Command command : {Command::New, Command::Open, Command::Recent, Command::Exit, Command::Close}) {
+            WindowHarness h;
+            fs::create_directories(h.dir / "seasons");
+            const fs::path other = cliSeason(h, "other.lfs");
+            const fs::path season = cliSeason(h, "seasons/kept.lfs");
+            QVERIFY(h.start());
+            h.prompter.openFiles = {other, season};
+            h.action("mnuOpen")->trigger();
+            h.action("mnuOpen")->trigger();
+            QCOMPARE(h.action("mnuOpen2")->text(), QString("other.lfs"));
+            h.find<QTabWidget*>("tabMain")->setCurrentIndex(3);
+            auto* box = h.find<QCheckBox*>("chkNoLimit");
+            QVERIFY(!box->isChecked());
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            QVERIFY(box->isChecked());
+            // Not even root can write the season now: its folder has become a file.
+            fs::remove_all(h.dir / "seasons");
+            writeFile(h.dir / "seasons", "not a folder");
+
+            h.prompter.answers = {Answer::Yes, Answer::OK};
+            h.prompter.openFiles = {other};
+            const std::size_t questions = h.prompter.questions.size();
+            switch (command) {
+                case Command::New: h.action("mnuNew")->trigger(); break;
+                case Command::Open: h.action("mnuOpen")->trigger(); break;
+                case Command::Recent: h.action("mnuOpen2")->trigger(); break;
+                case Command::Exit: h.action("mnuExit")->trigger(); break;
+                case Command::Close: h.window->close(); break;
+            }
+            QCOMPARE(h.prompter.messages.size(), std::size_t(2));
+            QCOMPARE(q(h.prompter.messages[0].text), QString("Save changes?"));
+            QCOMPARE(q(h.prompter.messages[1].title), QString("Error"));
+            QCOMPARE(h.prompter.questions.size(), questions);  // no file was asked for
+            QVERIFY(!h.window->programEnded());
+            QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [kept.lfs]"));
+            QVERIFY(fs::exists(h.window->document().WorkingCopy));
+            QVERIFY(h.find<QCheckBox*>("chkNoLimit")->isChecked());
+
+            // With its folder back, the change is saved.
+            fs::remove(h.dir / "seasons");
+            fs::create_directories(h.dir / "seasons");
+            h.action("mnuSave")->trigger();
+            QCOMPARE(h.prompter.messages.size(), std::size_t(2));
+            QVERIFY(readFile(season).find("NoSpeed=1") != std::string::npos);
+        }
+    }
+
+    void saveAsAsksAboutTheNameWrittenWhenTypedWithoutItsExtension() {
+        WindowHarness h;
+        const fs::path season = cliSeason(h, "mine.lfs");
+        const fs::path other = cliSeason(h, "Other.lfs");
+        cliSet(h, other, "Track 1", "Name", "Kept");
+        const std::string before = readFile(other);
+        QVERIFY(h.start({season.string()}));
+        h.prompter.saveFiles = {h.dir / "Other"};
+        h.prompter.answers = {Answer::No};
+        h.action("mnuSaveas")->trigger();
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        QCOMPARE(q(h.prompter.messages[0].text),
+                 "The file " + q(other.string()) + " already exists. Do you want to replace it?");
+        QVERIFY(h.prompter.messages[0].defaultNo);
+        QVERIFY(readFile(other) == before);
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [mine.lfs]"));
+    }
+
+    void aSeasonChangedByTheCommandLineIsNotOfferedForSavingButForReloading() {
+        WindowHarness h;
+        const fs::path season = cliSeason(h, "outside.lfs");
+        QVERIFY(h.start({season.string()}));
+        h.click("t11");
+        cliSet(h, season, "Track 1", "Name", "Spa");
+        const std::string changed = readFile(season);
+
+        // Coming back to the window: the change is offered for reloading.
+        h.prompter.answers = {Answer::No};
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(h.window.get(), &activate);
+        QTRY_COMPARE(h.prompter.messages.size(), std::size_t(1));
+        QCOMPARE(q(h.prompter.messages[0].text), "The season file " + q(season.string()) +
+                                                     " was changed by another program since it was opened or saved "
+                                                     "here. Reload it?");
+        QCOMPARE(h.node("t11")->text(0), QString("1. Monza"));
+        // Declined, the same change is not asked about again, and never offered for saving.
+        QApplication::sendEvent(h.window.get(), &activate);
+        QCoreApplication::processEvents();
+        h.action("mnuNew")->trigger();
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        QVERIFY(readFile(season) == changed);
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4"));
+
+        // Reloaded, the window shows it.
+        h.prompter.openFiles = {season};
+        h.action("mnuOpen")->trigger();
+        cliSet(h, season, "Track 1", "Name", "Suzuka");
+        h.prompter.answers = {Answer::Yes};
+        QApplication::sendEvent(h.window.get(), &activate);
+        QTRY_COMPARE(h.prompter.messages.size(), std::size_t(2));
+        QCOMPARE(h.node("t11")->text(0), QString("1. Suzuka"));
+        h.action("mnuExit")->trigger();
+        QCOMPARE(h.prompter.messages.size(), std::size_t(2));
+        QVERIFY(h.window->programEnded());
     }
 
     void helpGp2AndAbout() {

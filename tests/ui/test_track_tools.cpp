@@ -293,6 +293,25 @@ private slots:
         QVERIFY(!tabs->isTabEnabled(1));
         QCOMPARE(h.tree()->currentItem(), h.node("r"));
         QVERIFY(h.prompter.messages.empty());
+
+        // Drawn again over the filled slots, it asks first; No keeps the season.
+        h.click("t11");
+        tabs->setCurrentIndex(0);
+        const std::string drawn = readFileBytes(h.window->document().WorkingCopy);
+        h.prompter.answers = {Answer::No};
+        QTest::keyClick(h.window.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(h.prompter.messages.size(), size_t(1));
+        QCOMPARE(q(h.prompter.messages[0].text),
+                 "Random Season puts sixteen tracks drawn from " + q(folder.string()) +
+                     " on the slots. The tracks and records of the 16 filled slots are replaced. Draw a random season?");
+        QVERIFY(h.prompter.messages[0].defaultNo);
+        QVERIFY(readFileBytes(h.window->document().WorkingCopy) == drawn);
+        QCOMPARE(h.window->document().CurrentSlot, 1);
+        h.prompter.answers = {Answer::Yes};
+        QTest::keyClick(h.window.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(h.prompter.messages.size(), size_t(2));
+        QCOMPARE(h.window->document().CurrentSlot, 0);
+        QCOMPARE(h.tree()->currentItem(), h.node("r"));
     }
 
     void randomSeasonWithTooFewTracksSaysSoAndChangesNothing() {

@@ -174,14 +174,11 @@ int runConvert(Invocation& inv, const Parsed& p) {
             return usageError(inv, "convert: --output is not used for a lap-time database; its times go to Time.lda");
         }
         CliSession session(inv);
-        const char* added = "The times are now added to the new database file.";
-        session.prompter().answer(added, Answer::OK);  // said on standard output below
+        // Said on standard output below.
+        session.prompter().answer(" added to the lap-time database ", Answer::OK);
         const ConvertResult r = ConvertFile(session.ctx(), input, output ? *output : ProposeOutputPath(input, kind));
         if (kind == OldFileKind::LapDatabase13) {
-            inv.out << added << "\n"
-                    << r.records << (r.records == 1 ? " record (" : " records (") << 2 * r.records
-                    << " lap times) added to "
-                    << timeDatabasePath(session.ctx().appFolder).string() << "\n";
+            inv.out << r.message << "\n";
         } else {
             inv.out << "Converted the " << kindText(kind) << " " << input.string() << " into " << r.output.string()
                     << "\n";

@@ -235,6 +235,10 @@ void FileManagerTab::examineCurrent() {
     const auto index = static_cast<std::size_t>(list_->indexOfTopLevelItem(current));
     if (index >= items_.size()) return;
     const FileListItem item = items_[index];
+    if (!offerInfoSave()) {
+        reselectExamined();
+        return;
+    }
     try {
         if (item.kind == FileKind::TrackFile) {
             examineTrack(item);
@@ -315,6 +319,32 @@ void FileManagerTab::showInfo(const TrackFileInfo& info) {
             lblAuthor_->setText(text);
         }
     }
+    shownInfo_ = this->info();
+}
+
+bool FileManagerTab::offerInfoSave() {
+    if (examined_.empty() || !examinedAccepted_ || info() == shownInfo_) return true;
+    const std::string question = "The Track File Info of " + examined_.filename().string() +
+                                 " was changed. Save GP2Info? No drops the changes.";
+    switch (ctx_.prompter.message(question, Buttons::YesNoCancel, Icon::Question, kMessageTitle)) {
+        case Answer::Yes: return saveGP2Info();
+        case Answer::No: showInfo(shownInfo_); return true;
+        default: return false;
+    }
+}
+
+void FileManagerTab::reselectExamined() {
+    filling_ = true;
+    QTreeWidgetItem* examined = nullptr;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].path == examined_) examined = list_->topLevelItem(static_cast<int>(i));
+    }
+    if (examined) {
+        list_->setCurrentItem(examined);
+    } else {
+        list_->setCurrentItem(nullptr);
+    }
+    filling_ = false;
 }
 
 void FileManagerTab::showDroppedTrack(const std::filesystem::path& path, const TrackFileInfo& info, bool accepted) {
@@ -334,12 +364,17 @@ void FileManagerTab::setInfoEnabled(bool enabled) {
     cmdJam_->setEnabled(enabled);
 }
 
-void FileManagerTab::saveGP2Info() {
-    if (examined_.empty()) return;
-    WaitCursor wait;
-    const GP2InfoSaveResult saved = SaveGP2Info(ctx_, examined_, info());
-    if (saved.written && !saved.warning.empty())
-        ctx_.prompter.message(saved.warning, Buttons::OK, Icon::Exclamation, kMessageTitle);
+bool FileManagerTab::saveGP2Info() {
+    if (examined_.empty()) return false;
+    GP2InfoSaveResult saved;
+    {
+        WaitCursor wait;
+        saved = SaveGP2Info(ctx_, examined_, info());
+    }
+    if (!saved.written) return false;
+    shownInfo_ = info();
+    if (!saved.warning.empty()) ctx_.prompter.message(saved.warning, Buttons::OK, Icon::Exclamation, kMessageTitle);
+    return true;
 }
 
 void FileManagerTab::requestAdvancedSettings() {

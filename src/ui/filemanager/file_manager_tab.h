@@ -64,6 +64,12 @@ public:
     // The default track path among the folder tree's places.
     void setTrackPath(const QString& path);
 
+    // Before the examined track's fields make way (another file examined, the
+    // end of the program): when the user edited them, asks whether to save
+    // them as GP2Info (Yes), drop them (No) or keep them (Cancel).  False
+    // when cancelled or the save failed: the fields stay as they are.
+    bool offerInfoSave();
+
     // The pop-up's "Advanced Track Settings": emits advancedSettingsRequested
     // for the examined track file.
     void requestAdvancedSettings();
@@ -84,7 +90,10 @@ private:
     void examinePicture(const FileListItem& item);
     void showInfo(const TrackFileInfo& info);
     void setInfoEnabled(bool enabled);
-    void saveGP2Info();
+    // True when written.
+    bool saveGP2Info();
+    // The list's current item goes back to the examined file, without examining it.
+    void reselectExamined();
     // The item kind and the drag permission, as a drag reads them.
     bool dragAllowed() const;
 
@@ -106,6 +115,7 @@ private:
 
     std::vector<FileListItem> items_;
     std::filesystem::path examined_;
+    TrackFileInfo shownInfo_;  // the fields as last shown, to tell the user's edits
     bool examinedAccepted_ = false;
     DropKind itemKind_ = DropKind::None;
     bool dragPermission_ = false;

@@ -51,7 +51,7 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     chkAll_ = makeBox(QStringLiteral("chkAll"), tr("Select/Deselect All"), false);
     boxes->addWidget(chkAll_);
 
-    auto* cmdImport = new QPushButton(tr("Import"));
+    auto* cmdImport = cmdImport_ = new QPushButton(tr("Import"));
     cmdImport->setObjectName(QStringLiteral("cmdImport"));
     cmdImport->setDefault(true);
     auto* cmdCancel = new QPushButton(tr("Cancel"));
@@ -69,6 +69,13 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     connect(chkAll_, &QCheckBox::clicked, this, &ImportDialog::allClicked);
     connect(cmdImport, &QPushButton::clicked, this, &ImportDialog::importClicked);
     connect(cmdCancel, &QPushButton::clicked, this, &ImportDialog::reject);
+    updateImportEnabled();
+}
+
+void ImportDialog::updateImportEnabled() {
+    bool any = false;
+    for (const KindBox& k : kinds_) any = any || (k.box->isChecked() && k.box->isEnabled());
+    cmdImport_->setEnabled(any);
 }
 
 std::vector<QCheckBox*> ImportDialog::allBoxes() const {
@@ -81,6 +88,7 @@ std::vector<QCheckBox*> ImportDialog::allBoxes() const {
 void ImportDialog::activate(const ImportDialogState& state) {
     selectAll_.activate();
     chkTime_->setEnabled(state.timeEnabled);
+    updateImportEnabled();
 }
 
 ImportOptions ImportDialog::options() const {
@@ -92,12 +100,14 @@ ImportOptions ImportDialog::options() const {
 void ImportDialog::allClicked() {
     const bool tick = selectAll_.clickAll();
     for (QCheckBox* b : allBoxes()) b->setChecked(tick);
+    updateImportEnabled();
 }
 
 void ImportDialog::otherClicked() {
     std::vector<bool> ticks;
     for (const KindBox& k : kinds_) ticks.push_back(k.box->isChecked());
     chkAll_->setChecked(SelectAll::allTicked(ticks));
+    updateImportEnabled();
 }
 
 }  // namespace lapforge::ui

@@ -14,8 +14,9 @@ namespace lapforge::ui {
 
 // frmImport, "Import From GP2": the seven kinds of data GP2 is read for.
 // Kept for the whole run and hidden after use, so the ticks last; activate()
-// enables "Lap Times" only with an f1gstate.sav.  Import emits
-// importClicked(); the window runs the import with options().
+// enables "Lap Times" only with an f1gstate.sav.  Import is enabled while a
+// box that can be used is ticked; it emits importClicked() and the window
+// runs the import with options().
 class ImportDialog : public QDialog {
     Q_OBJECT
 
@@ -36,10 +37,12 @@ private:
     std::vector<QCheckBox*> allBoxes() const;
     void allClicked();
     void otherClicked();
+    void updateImportEnabled();
 
     std::vector<KindBox> kinds_;
     QCheckBox* chkTime_ = nullptr;
     QCheckBox* chkAll_ = nullptr;
+    QPushButton* cmdImport_ = nullptr;
     SelectAll selectAll_;
 };
 

@@ -27,7 +27,8 @@ PointEditorDialog::PointEditorDialog(const PointFields& fields, QWidget* parent)
         auto* box = new QLineEdit;
         box->setObjectName(QStringLiteral("txtPoint(%1)").arg(i));
         box->setAlignment(Qt::AlignRight);
-        makeDigitsOnly(box, 2);  // 0-99
+        // Whatever is typed stays as typed: Save says what it refuses.
+        box->setMaxLength(8);
         box->setAccessibleName(label->text());
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
         selectAllOnFocus(box);
@@ -60,7 +61,7 @@ PointEditorDialog::PointEditorDialog(const PointFields& fields, QWidget* parent)
 
     connect(cmdCart, &QPushButton::clicked, this, [this] { emit presetClicked(PointPreset::Cart); });
     connect(cmdF1, &QPushButton::clicked, this, [this] { emit presetClicked(PointPreset::Formula1); });
-    connect(cmdSave, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdSave, &QPushButton::clicked, this, &PointEditorDialog::saveClicked);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     write(fields);
 }
@@ -73,6 +74,13 @@ PointFields PointEditorDialog::read() const {
 
 void PointEditorDialog::write(const PointFields& fields) {
     for (std::size_t i = 0; i < txtPoint_.size(); ++i) txtPoint_[i]->setText(QString::fromStdString(fields.txtPoint[i]));
+}
+
+void PointEditorDialog::showBox(int box) {
+    if (box < 0 || box >= static_cast<int>(txtPoint_.size())) return;
+    QLineEdit* edit = txtPoint_[static_cast<std::size_t>(box)];
+    edit->setFocus();
+    edit->selectAll();
 }
 
 }  // namespace lapforge::ui

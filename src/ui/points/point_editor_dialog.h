@@ -11,9 +11,11 @@ class QLineEdit;
 namespace lapforge::ui {
 
 // frmPoint, "Point Editor": the points of finishing positions 1 to 26 in
-// three columns, digits only (0-99).  The presets emit presetClicked (the
-// window fills the boxes through the core and marks the season changed);
-// Save accepts and the window stores read().
+// three columns.  The boxes show what is typed as it is typed; Save emits
+// saveClicked and the window checks read() through the core, says what it
+// refuses (showBox puts the focus there) and accepts once it is stored.  The
+// presets emit presetClicked (the window fills the boxes through the core and
+// marks the season changed).
 class PointEditorDialog : public QDialog {
     Q_OBJECT
 
@@ -22,9 +24,12 @@ public:
 
     PointFields read() const;
     void write(const PointFields& fields);
+    // The focus goes to box 0..25 with its text selected.
+    void showBox(int box);
 
 signals:
     void presetClicked(lapforge::PointPreset preset);
+    void saveClicked();
 
 private:
     std::array<QLineEdit*, 26> txtPoint_{};
