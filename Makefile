@@ -70,6 +70,7 @@ bench: build
 	bash benchmarks/export.sh
 	sh benchmarks/startup.sh
 	sh benchmarks/laptimes_window.sh
+	sh benchmarks/gp2lap_config.sh build/bin/lapforge-cli
 
 clean:
 	rm -rf build build-asan

@@ -130,6 +130,29 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     const fs::path& wc = doc.WorkingCopy;
     auto key = [&](const std::string& section, const std::string& name) { return ctx.misc.ReadINI(section, name, wc); };
 
+    // A fixed GP2 file that is there but is no regular file (a FIFO, a
+    // folder, a link loop, a link to a device) is named, never taken for a
+    // missing one: gp2.exe, f1gstate.sav and, for a GP2Lap track set,
+    // GP2Lap's program and its gp2lap.cfg.
+    {
+        std::vector<std::string> names = {"gp2.exe", kGameState};
+        if (options.chkTheTrack && options.gp2LapTrackSet) {
+            names.emplace_back(kGp2LapProgram);
+            names.emplace_back(kGp2LapConfig);
+        }
+        std::vector<std::string> problems;
+        for (const std::string& name : names) {
+            if (std::string problem = gp2FileProblem(ctx.gp2Folder, name); !problem.empty())
+                problems.push_back(std::move(problem));
+        }
+        if (!problems.empty()) {
+            r.status = ExportStatus::CheckFailed;
+            r.message = "Nothing was exported to GP2:" + joinLines(problems);
+            ctx.prompter.message(r.message, Buttons::OK, Icon::Exclamation, kMessageTitle);
+            return r;
+        }
+    }
+
     // The release first: nothing is touched in a gp2.exe that is not known.
     if (!DetectGP2Release(ctx)) {
         showReleaseNotFound(ctx.prompter);

@@ -1,10 +1,47 @@
 #include "gp2/gp2_file.h"
 
 #include "platform/error.h"
+#include "platform/files.h"
+
+#include <cerrno>
+#include <optional>
+#include <sys/stat.h>
 
 #include <system_error>
 
 namespace lapforge {
+
+namespace {
+
+std::string kindOfMode(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+}  // namespace
+
+std::string notAFileWords(const std::filesystem::path& entry) {
+    struct stat st {};
+    if (lstat(entry.c_str(), &st) != 0) return "";
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        if (stat(entry.c_str(), &target) != 0)
+            return errno == ELOOP ? "a link loop (its symbolic links lead in a circle)" : "a link to a missing file";
+        return S_ISREG(target.st_mode) ? "" : "a link to " + kindOfMode(target.st_mode);
+    }
+    return S_ISREG(st.st_mode) ? "" : kindOfMode(st.st_mode);
+}
+
+std::string gp2FileProblem(const std::filesystem::path& gp2Folder, const std::string& name) {
+    if (gp2Folder.empty()) return "";
+    const std::optional<std::filesystem::path> found = findNoCase(gp2Folder, name);
+    if (!found) return "";
+    const std::string kind = notAFileWords(*found);
+    return kind.empty() ? "" : found->string() + " is " + kind + ", not a file.";
+}
 
 Gp2File::Gp2File(const std::filesystem::path& file, Mode mode) : path_(file), mode_(mode) {
     std::error_code ec;

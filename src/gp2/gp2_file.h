@@ -10,6 +10,18 @@ namespace lapforge {
 // A GP2 file opened for patching in place: reads and writes at offsets,
 // never changes the file's size.  Reading or writing past the end throws
 // lapforge::Error 62 ("Input past end of file") and writes nothing.
+// What stands at `name` in the GP2 folder (found without regard to case)
+// when it is there but is no regular file, named with its path:
+// "<path> is a FIFO (named pipe), not a file." (a folder, a device, a
+// socket, a link loop, a link to a missing file, a link to any of these).
+// "" for a regular file (also through links) and when nothing is there.
+// A GP2 file in such a state is refused by name, never taken for missing.
+std::string gp2FileProblem(const std::filesystem::path& gp2Folder, const std::string& name);
+
+// What the entry is when it is there but is no regular file ("a folder",
+// "a link to a device", ... as gp2FileProblem words it); "" otherwise.
+std::string notAFileWords(const std::filesystem::path& entry);
+
 class Gp2File {
 public:
     enum class Mode { Read, ReadWrite };

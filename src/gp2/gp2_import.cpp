@@ -30,10 +30,12 @@ ImportDialogState ActivateImportDialog(const AppContext& ctx) {
     return ImportDialogState{!gameStatePath(ctx.gp2Folder).empty()};
 }
 
-void ImportTrackTexts(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
+std::vector<std::string> ImportTrackTexts(AppContext& ctx, SeasonDocument& doc, Gp2File& exe,
+                                          const std::function<bool(const std::filesystem::path&)>& isTrackFile) {
     const TextBlock block = readInstalledTextBlock(exe, ctx.gp2Release);
     // A GP2Lap track set names the files GP2Lap loads in place of the circuits.
-    const auto gp2LapTracks = Gp2LapTrackPaths(ctx.gp2Folder);
+    Gp2LapTrackSetImport gp2Lap = ReadGp2LapTrackSet(ctx.gp2Folder, isTrackFile);
+    const auto& gp2LapTracks = gp2Lap.tracks;
     for (int n = 1; n <= 16; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
         const std::string section = trackSection(n);
@@ -45,6 +47,7 @@ void ImportTrackTexts(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
         write(ctx, doc, section, "Country", block.countries[i]);
         write(ctx, doc, section, "Adjective", block.adjectives[i]);
     }
+    return std::move(gp2Lap.warnings);
 }
 
 void ImportLaps(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
@@ -142,7 +145,7 @@ ImportResult ImportGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions
 
         if (options.chkWare) ImportWare(ctx, doc, exe);
         if (options.chkTrackName) {
-            ImportTrackTexts(ctx, doc, exe);
+            result.warnings = ImportTrackTexts(ctx, doc, exe, options.isTrackFile);
             doc.ImportedTracks = true;
         }
         if (options.chkPoint) ImportPoints(ctx, doc, exe);

@@ -5,7 +5,11 @@
 #include "season/season_document.h"
 #include "season/season_file.h"
 
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace lapforge {
 
@@ -19,9 +23,21 @@ struct ImportOptions {
     bool chkTime = false;         // "Lap Times" (only with f1gstate.sav)
     bool chkSettings = false;     // "GP2 Settings"
 
+    // Whether a file gp2lap.cfg names is a GP2 track file (the track
+    // reader's test); a file it refuses is not taken.  Without a test every
+    // file is taken for a track.
+    std::function<bool(const std::filesystem::path&)> isTrackFile;
+
     // "Select/Deselect All".
-    static ImportOptions all() { return {true, true, true, true, true, true, true}; }
-    static ImportOptions none() { return {false, false, false, false, false, false, false}; }
+    static ImportOptions all() { return with(true); }
+    static ImportOptions none() { return with(false); }
+
+private:
+    static ImportOptions with(bool tick) {
+        ImportOptions o;
+        o.chkTrackName = o.chkLap = o.chkTrackLength = o.chkWare = o.chkPoint = o.chkTime = o.chkSettings = tick;
+        return o;
+    }
 };
 
 enum class ImportStatus {
@@ -34,6 +50,9 @@ struct ImportResult {
     ImportStatus status = ImportStatus::Done;
     // A value the settings panel could not take when it was reloaded.
     std::optional<BadSetting> loadProblem;
+    // What was read but not taken as it stood (a track file gp2lap.cfg
+    // names outside the GP2 folder, ...), one sentence each.
+    std::vector<std::string> warnings;
 };
 
 // The GP2 folder's f1gstate.sav (any letter case), empty when it has none.
@@ -54,8 +73,10 @@ ImportResult ImportGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions
 
 // Names, countries and adjectives of the 16 slots, and as their track files
 // GP2's own circuits GP2Folder/Circuits/f1ctNN.dat, or the files gp2lap.cfg
-// names where it names an existing one.
-void ImportTrackTexts(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
+// names where it names one an import takes (ReadGp2LapTrackSet).  Returns
+// the warnings about the files of gp2lap.cfg that were not taken as named.
+std::vector<std::string> ImportTrackTexts(AppContext& ctx, SeasonDocument& doc, Gp2File& exe,
+                                          const std::function<bool(const std::filesystem::path&)>& isTrackFile = {});
 
 // The readers, one per area: each writes its key(s) into the working copy.
 void ImportLaps(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);

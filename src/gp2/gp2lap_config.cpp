@@ -54,43 +54,58 @@ std::optional<std::string> sectionOf(const std::string& body) {
     return trimmed(t.substr(1, close - 1));
 }
 
-// A "key = value ; comment" line: where its value lies.
+// A "key = value ; comment" line, split as GP2Lap reads it.
 struct Entry {
     std::string key;
-    std::size_t valueBegin = 0;
-    std::size_t valueEnd = 0;
-    std::string value;  // unquoted
+    std::size_t valueBegin = 0;  // the first character after "=" and its blanks
+    std::size_t valueEnd = 0;    // the end of the value: before the blanks of a comment, or of the line
+    std::string text;            // the value as it stands: body[valueBegin, valueEnd)
 };
 
+bool isCommentStart(const std::string& body, std::size_t at, std::size_t valueBegin) {
+    return at == valueBegin || blank(body[at - 1]) || body[at - 1] == '"';
+}
+
 std::optional<Entry> entryOf(const std::string& body) {
-    const std::string t = trimmed(body);
-    if (t.empty() || t.front() == ';' || t.front() == '[') return std::nullopt;
-    const std::size_t eq = body.find('=');
-    if (eq == std::string::npos) return std::nullopt;
+    std::size_t i = 0;
+    while (i < body.size() && blank(body[i])) ++i;
+    if (i == body.size() || body[i] == ';' || body[i] == '#' || body[i] == '[') return std::nullopt;
+    std::size_t k = i;
+    while (k < body.size() && !blank(body[k]) && body[k] != '=') ++k;
     Entry e;
-    e.key = trimmed(body.substr(0, eq));
-    std::size_t begin = eq + 1;
-    while (begin < body.size() && blank(body[begin])) ++begin;
-    std::size_t end = begin;
-    if (begin < body.size() && body[begin] == '"') {
-        const std::size_t close = body.find('"', begin + 1);
-        if (close != std::string::npos) {
-            end = close + 1;
-            e.value = body.substr(begin + 1, close - begin - 1);
-        } else {
-            end = body.size();
-            while (end > begin && blank(body[end - 1])) --end;
-            e.value = body.substr(begin + 1, end - begin - 1);
-        }
-    } else {
-        end = body.find(';', begin);
-        if (end == std::string::npos) end = body.size();
-        while (end > begin && blank(body[end - 1])) --end;
-        e.value = body.substr(begin, end - begin);
+    e.key = body.substr(i, k - i);
+    while (k < body.size() && blank(body[k])) ++k;
+    if (k == body.size() || body[k] != '=') return std::nullopt;
+    while (k < body.size() && (blank(body[k]) || body[k] == '=')) ++k;
+    e.valueBegin = k;
+    // The comment: a ";" that GP2Lap's reading leaves aside (no quote after it).
+    const std::size_t lastQuote = body.rfind('"');
+    std::size_t end = body.size();
+    for (std::size_t p = e.valueBegin; p < body.size(); ++p) {
+        if (body[p] != ';' || !isCommentStart(body, p, e.valueBegin)) continue;
+        if (lastQuote != std::string::npos && lastQuote > p) continue;
+        end = p;
+        break;
     }
-    e.valueBegin = begin;
+    while (end > e.valueBegin && blank(body[end - 1])) --end;
     e.valueEnd = end;
+    e.text = body.substr(e.valueBegin, end - e.valueBegin);
     return e;
+}
+
+// A text value as GP2Lap reads it: between the first and the last quote.
+Gp2LapTrackValue textValue(const Entry& e) {
+    Gp2LapTrackValue v;
+    v.present = true;
+    const std::size_t first = e.text.find('"');
+    const std::size_t last = e.text.rfind('"');
+    if (first != std::string::npos && last > first) {
+        v.quoted = true;
+        v.value = e.text.substr(first + 1, last - first - 1);
+    } else {
+        v.value = e.text;
+    }
+    return v;
 }
 
 // The slot 1..16 of a key "f1ctNN", 0 for any other key.
@@ -106,17 +121,22 @@ std::string slotKey(int n) { return std::string("f1ct") + (n < 10 ? "0" : "") + 
 
 std::string quoted(const std::string& value) { return "\"" + value + "\""; }
 
+constexpr const char* kCatchTrackInfos = "CatchTrackInfos";
+
+// The value replaced whole; a comment after it keeps its blanks (one blank
+// when it had none, so that it reads as a comment again).
 void replaceValue(Line& line, const Entry& e, const std::string& value) {
     std::string text = value;
     if (e.valueBegin == e.valueEnd && e.valueBegin > 0 && line.body[e.valueBegin - 1] == '=') text = " " + text;
-    line.body = line.body.substr(0, e.valueBegin) + text + line.body.substr(e.valueEnd);
+    std::string rest = line.body.substr(e.valueEnd);
+    if (!rest.empty() && rest.front() == ';') rest = " " + rest;
+    line.body = line.body.substr(0, e.valueBegin) + text + rest;
 }
 
 }  // namespace
 
-std::array<std::string, 16> readGp2LapTrackFiles(const std::string& config) {
-    std::array<std::string, 16> files;
-    std::array<bool, 16> seen{};
+std::array<Gp2LapTrackValue, 16> readGp2LapTrackValues(const std::string& config) {
+    std::array<Gp2LapTrackValue, 16> values;
     bool inSection = false;
     for (const Line& line : splitLines(config)) {
         if (auto section = sectionOf(line.body)) {
@@ -127,10 +147,16 @@ std::array<std::string, 16> readGp2LapTrackFiles(const std::string& config) {
         auto e = entryOf(line.body);
         if (!e) continue;
         const int n = slotOf(e->key);
-        if (n == 0 || seen[static_cast<std::size_t>(n - 1)]) continue;
-        seen[static_cast<std::size_t>(n - 1)] = true;
-        files[static_cast<std::size_t>(n - 1)] = trimmed(e->value);
+        if (n == 0 || values[static_cast<std::size_t>(n - 1)].present) continue;
+        values[static_cast<std::size_t>(n - 1)] = textValue(*e);
     }
+    return values;
+}
+
+std::array<std::string, 16> readGp2LapTrackFiles(const std::string& config) {
+    std::array<std::string, 16> files;
+    const std::array<Gp2LapTrackValue, 16> values = readGp2LapTrackValues(config);
+    for (std::size_t i = 0; i < files.size(); ++i) files[i] = trimmed(values[i].value);
     return files;
 }
 
@@ -139,32 +165,50 @@ std::string patchGp2LapConfig(const std::string& config, const Gp2LapConfigChang
     std::string eol = "\r\n";
     if (!lines.empty() && !lines.front().eol.empty()) eol = lines.front().eol;
 
-    // Every value of a changed key is replaced, in every [Track Files] section.
+    // Every value of a changed key is replaced, in every [Track Files]
+    // section.  CatchTrackInfos: the first one in [Track Files] is kept, every
+    // other one (in any section: GP2Lap reads the first in the file) goes.
     std::array<bool, 16> present{};
-    bool catchPresent = false;
-    std::optional<std::size_t> head;  // the first [Track Files] head
+    bool catchKept = false;
+    std::vector<bool> dropped(lines.size(), false);
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         Line& line = lines[i];
         if (auto section = sectionOf(line.body)) {
             inSection = sameText(*section, kGp2LapTrackSection);
-            if (inSection && !head) head = i;
+            continue;
+        }
+        auto e = entryOf(line.body);
+        if (!e) continue;
+        if (sameText(e->key, kCatchTrackInfos)) {
+            if (!change.catchTrackInfos) continue;
+            if (inSection && !catchKept) {
+                catchKept = true;
+                if (e->text != "1") replaceValue(line, *e, "1");
+            } else {
+                dropped[i] = true;
+            }
             continue;
         }
         if (!inSection) continue;
-        auto e = entryOf(line.body);
-        if (!e) continue;
         if (const int n = slotOf(e->key)) {
             const auto& value = change.trackFiles[static_cast<std::size_t>(n - 1)];
             present[static_cast<std::size_t>(n - 1)] = true;
-            if (value && !(e->value == *value && e->valueEnd > e->valueBegin && line.body[e->valueBegin] == '"'))
-                replaceValue(line, *e, quoted(*value));
-        } else if (sameText(e->key, "CatchTrackInfos")) {
-            catchPresent = true;
-            if (change.catchTrackInfos && trimmed(e->value) != "1") replaceValue(line, *e, "1");
+            if (value && e->text != quoted(*value)) replaceValue(line, *e, quoted(*value));
         }
     }
+    {
+        std::vector<Line> kept;
+        kept.reserve(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (!dropped[i]) kept.push_back(std::move(lines[i]));
+        lines = std::move(kept);
+    }
 
+    std::optional<std::size_t> head;  // the first [Track Files] head
+    for (std::size_t i = 0; i < lines.size() && !head; ++i) {
+        if (auto section = sectionOf(lines[i].body); section && sameText(*section, kGp2LapTrackSection)) head = i;
+    }
     if (!head) {
         // No section yet: it goes at the end, after a line end for the last line.
         if (!lines.empty() && lines.back().eol.empty()) lines.back().eol = eol;
@@ -199,7 +243,7 @@ std::string patchGp2LapConfig(const std::string& config, const Gp2LapConfigChang
         if (!value || present[static_cast<std::size_t>(n - 1)]) continue;
         insertAt(afterSlotsBelow(n), slotKey(n) + " = " + quoted(*value));
     }
-    if (change.catchTrackInfos && !catchPresent) insertAt(afterSlotsBelow(17), "CatchTrackInfos = 1");
+    if (change.catchTrackInfos && !catchKept) insertAt(afterSlotsBelow(17), std::string(kCatchTrackInfos) + " = 1");
 
     std::string out;
     for (const Line& line : lines) out += line.body + line.eol;

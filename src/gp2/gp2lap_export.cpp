@@ -1,11 +1,19 @@
 #include "gp2/gp2lap_export.h"
 
+#include "gp2/gp2_file.h"
 #include "gp2/gp2_release.h"
 #include "platform/dos_path.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/text.h"
+#include "season/season_document.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -87,9 +95,9 @@ std::vector<std::string> PlanGp2LapTrackSet(const fs::path& gp2Folder, const std
     if (const auto found = findNoCase(gp2Folder, kGp2LapConfig)) {
         set.config = *found;
         try {
-            config = readFileBytes(*found);
+            config = readGp2LapConfigFile(*found);
         } catch (const Error& e) {
-            return {found->string() + " cannot be read: " + e.description()};
+            return {e.description()};
         }
     } else {
         set.config = joinPath(gp2Folder, kGp2LapConfig);
@@ -153,22 +161,179 @@ std::vector<std::string> PlanGp2LapTrackSet(const fs::path& gp2Folder, const std
     return {};
 }
 
-std::array<std::optional<fs::path>, 16> Gp2LapTrackPaths(const fs::path& gp2Folder) {
-    std::array<std::optional<fs::path>, 16> paths;
+std::string readGp2LapConfigFile(const fs::path& file) {
+    // Never blocks on a FIFO, and reads at most one byte beyond the limit.
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw Error(kErrFileIO, "Cannot read " + file.string() + ": " + std::strerror(errno));
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        throw Error(kErrFileIO, "Cannot read " + file.string() + ": it is no regular file");
+    }
+    auto damaged = [&](const std::string& why) {
+        return Error(kErrFileIO, file.string() + " is damaged: " + why);
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > kGp2LapConfigMaxBytes) {
+        close(fd);
+        throw damaged("it has " + std::to_string(st.st_size) + " bytes, and a gp2lap.cfg has at most " +
+                      std::to_string(kGp2LapConfigMaxBytes) + " (GP2Lap's own has some 4 KB).");
+    }
+    std::string text;
+    char buffer[1 << 16];
+    while (text.size() <= kGp2LapConfigMaxBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            throw Error(kErrFileIO, "Cannot read " + file.string());
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    if (text.size() > kGp2LapConfigMaxBytes) {
+        throw damaged("it has more than " + std::to_string(kGp2LapConfigMaxBytes) +
+                      " bytes, and a gp2lap.cfg has at most that many (GP2Lap's own has some 4 KB).");
+    }
+    std::size_t line = 1;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\n' && text[i] != '\r') continue;
+        if (i - begin > kGp2LapConfigMaxLine) {
+            throw damaged("line " + std::to_string(line) + " has " + std::to_string(i - begin) +
+                          " characters, and a line of gp2lap.cfg has at most " + std::to_string(kGp2LapConfigMaxLine) +
+                          " (GP2Lap reads 254).");
+        }
+        if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        ++line;
+        begin = i + 1;
+    }
+    return text;
+}
+
+namespace {
+
+// The GP2 folder's own real path, and whether `file` (a real path) lies in it.
+bool liesIn(const fs::path& realFolder, const fs::path& realFile) {
+    const fs::path rel = realFile.lexically_relative(realFolder);
+    return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
+// A value from a drive or a root, where GP2Lap takes paths from the GP2 folder.
+bool isAbsoluteValue(const std::string& value) {
+    return !value.empty() && (value.front() == '\\' || value.front() == '/' || (value.size() >= 2 && value[1] == ':'));
+}
+
+// A value that leaves the GP2 folder as written: more ".." than folders
+// before them.
+bool leavesFolderAsWritten(const std::string& value) {
+    int depth = 0;
+    std::string part;
+    for (std::size_t i = 0; i <= value.size(); ++i) {
+        if (i < value.size() && value[i] != '\\' && value[i] != '/') {
+            part += value[i];
+            continue;
+        }
+        if (part == "..") {
+            if (--depth < 0) return true;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        part.clear();
+    }
+    return false;
+}
+
+// Every part of the value is a name DOS opens as it is (8.3), "." and ".." too.
+bool isDosName(const std::string& value) {
+    std::string part;
+    for (std::size_t i = 0; i <= value.size(); ++i) {
+        if (i < value.size() && value[i] != '\\' && value[i] != '/') {
+            part += value[i];
+            continue;
+        }
+        if (part != "." && part != ".." && !isPlain83(part)) return false;
+        part.clear();
+    }
+    return true;
+}
+
+}  // namespace
+
+Gp2LapTrackSetImport ReadGp2LapTrackSet(const fs::path& gp2Folder,
+                                        const std::function<bool(const fs::path&)>& isTrackFile) {
+    Gp2LapTrackSetImport set;
+    if (gp2Folder.empty()) return set;
     const auto config = findNoCase(gp2Folder, kGp2LapConfig);
-    if (!config || !isPlainFile(*config)) return paths;
+    if (!config) return set;
+    const std::string notTaken = ": the track files it names were not taken; the slots name GP2's own circuit files.";
+    if (const std::string kind = notAFileWords(*config); !kind.empty()) {
+        set.warnings.push_back(config->string() + " is " + kind + ", not a file" + notTaken);
+        return set;
+    }
     std::string text;
     try {
-        text = readFileBytes(*config);
-    } catch (const Error&) {
-        return paths;
+        text = readGp2LapConfigFile(*config);
+    } catch (const Error& e) {
+        std::string why = e.description();
+        if (!why.empty() && why.back() == '.') why.pop_back();
+        set.warnings.push_back(why + notTaken);
+        return set;
     }
-    const std::array<std::string, 16> files = readGp2LapTrackFiles(text);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (files[i].empty()) continue;
-        if (auto found = findNoCase(gp2Folder, files[i]); found && isPlainFile(*found)) paths[i] = *found;
+    std::error_code ec;
+    fs::path realFolder = fs::canonical(gp2Folder, ec);
+    if (ec) realFolder = fs::absolute(gp2Folder, ec).lexically_normal();
+
+    const std::array<Gp2LapTrackValue, 16> values = readGp2LapTrackValues(text);
+    for (int n = 1; n <= 16; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        const Gp2LapTrackValue& v = values[i];
+        const std::string value = trimBlanks(v.value);
+        if (!v.present || value.empty()) continue;  // GP2Lap loads GP2's own circuit file
+        const std::string named = trackSection(n) + ": " + std::string(kGp2LapConfig) + " names " + value;
+        const std::string ownCircuit = "the slot names GP2's own circuit file.";
+        if (!v.quoted) {
+            set.warnings.push_back(trackSection(n) + ": " + kGp2LapConfig + " gives " + value +
+                                   " without double quotes, so GP2Lap does not read it: " + ownCircuit);
+            continue;
+        }
+        if (isAbsoluteValue(value)) {
+            set.warnings.push_back(named + ", a path from a drive or root where GP2Lap takes one from the GP2 "
+                                           "folder: it was not taken; " + ownCircuit);
+            continue;
+        }
+        const std::optional<fs::path> found =
+            leavesFolderAsWritten(value) ? std::nullopt : findNoCase(gp2Folder, value);
+        fs::path real;
+        if (found) real = fs::canonical(*found, ec);
+        if (leavesFolderAsWritten(value) || (found && !ec && !liesIn(realFolder, real))) {
+            set.warnings.push_back(named + ", which lies outside the GP2 folder: it was not taken; " + ownCircuit);
+            continue;
+        }
+        if (!found) {
+            set.warnings.push_back(named + ", which was not found in the GP2 folder: " + ownCircuit);
+            continue;
+        }
+        if (const std::string kind = notAFileWords(*found); !kind.empty()) {
+            set.warnings.push_back(named + ", which is " + kind + ", not a file: it was not taken; " + ownCircuit);
+            continue;
+        }
+        if (isTrackFile && !isTrackFile(*found)) {
+            set.warnings.push_back(named + ", which is not a GP2 track file: it was not taken; " + ownCircuit);
+            continue;
+        }
+        if (!isDosName(value)) {
+            set.warnings.push_back(named + ", a name GP2Lap cannot open under DOS (not 8.3): the slot takes the "
+                                           "track all the same; an export as a GP2Lap track set names it under an "
+                                           "8.3 name.");
+        }
+        set.tracks[i] = *found;
     }
-    return paths;
+    return set;
+}
+
+std::array<std::optional<fs::path>, 16> Gp2LapTrackPaths(const fs::path& gp2Folder) {
+    return ReadGp2LapTrackSet(gp2Folder, {}).tracks;
 }
 
 bool StartsThroughGp2Lap(const oReg& reg) {

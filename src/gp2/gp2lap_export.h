@@ -4,7 +4,9 @@
 #include "season/registry.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,9 +51,40 @@ std::vector<std::string> PlanGp2LapTrackSet(const std::filesystem::path& gp2Fold
 // in capitals, at most eight; "TRACK" when none is left.
 std::string Gp2LapNameBase(const std::string& trackName);
 
-// The track files gp2lap.cfg of the GP2 folder names, as existing files (found
-// without regard to case); none for a slot it does not name or whose file is
-// missing, and all none without gp2lap.cfg.
+// A real gp2lap.cfg has some 4 KB in lines of less than 100 characters (and
+// GP2Lap reads at most 254 characters of a line); far beyond these it is
+// damaged, and is refused before it is read (or at the first such line).
+inline constexpr std::uintmax_t kGp2LapConfigMaxBytes = 256 * 1024;
+inline constexpr std::size_t kGp2LapConfigMaxLine = 1024;
+
+// The text of gp2lap.cfg, read in bounded memory.  Throws lapforge::Error
+// naming the file when it is no regular file, cannot be read, or is
+// damaged (larger than kGp2LapConfigMaxBytes, or a line longer than
+// kGp2LapConfigMaxLine).
+std::string readGp2LapConfigFile(const std::filesystem::path& file);
+
+// The track files gp2lap.cfg of the GP2 folder names, as an import takes
+// them, with a warning for each one it does not take as named.
+struct Gp2LapTrackSetImport {
+    // The file each slot takes (found without regard to case); none for a
+    // slot the file does not name or whose file is not taken: the slot then
+    // names GP2's own circuit file, which GP2Lap loads for it too.
+    std::array<std::optional<std::filesystem::path>, 16> tracks;
+    std::vector<std::string> warnings;
+};
+// Not taken, each named in a warning: a file outside the GP2 folder (an
+// absolute or drive path, ".." or a symbolic link leading out), one that is
+// not there or is no regular file, one `isTrackFile` refuses, a value
+// GP2Lap does not read (not in double quotes), and the whole file when it is
+// no regular file or is damaged.  A GP2 track inside the folder under a name
+// GP2Lap cannot open under DOS (not 8.3) is taken, with a warning: the
+// user keeps the track, and an export as a track set names it under an
+// 8.3 name.  Without `isTrackFile` every file is taken for a track.
+Gp2LapTrackSetImport ReadGp2LapTrackSet(const std::filesystem::path& gp2Folder,
+                                        const std::function<bool(const std::filesystem::path&)>& isTrackFile);
+
+// The track files gp2lap.cfg of the GP2 folder names: ReadGp2LapTrackSet's
+// tracks without a track test; all none without gp2lap.cfg.
 std::array<std::optional<std::filesystem::path>, 16> Gp2LapTrackPaths(const std::filesystem::path& gp2Folder);
 
 // The setting "Start GP2 through GP2Lap" ("StartGP2Lap" under the program's

@@ -3,6 +3,7 @@
 #include "gp2/batch_runner.h"
 #include "gp2/checksum.h"
 #include "gp2/gp2_areas.h"
+#include "gp2/gp2_file.h"
 #include "gp2/gp2_import.h"
 #include "gp2/gp2_release.h"
 #include "platform/error.h"
@@ -28,6 +29,14 @@ std::filesystem::path openableExe(AppContext& ctx) {
 QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool startBatch) {
     QuickExportResult result;
     const FolderLock writerLock = lockGP2Folder(ctx);
+    // gp2.exe or f1gstate.sav there but no regular file (a FIFO, a folder, a
+    // link loop, ...) is named, never taken for a missing file.
+    std::string notFiles;
+    for (const char* name : {"gp2.exe", kGameStateName}) {
+        if (const std::string problem = gp2FileProblem(ctx.gp2Folder, name); !problem.empty())
+            notFiles += "\r\n" + problem;
+    }
+    if (!notFiles.empty()) throw Error(kErrPermissionDenied, "Nothing was written to GP2:" + notFiles, "QuickSettings");
     const std::filesystem::path exePath = openableExe(ctx);
     const std::filesystem::path sav = gameStatePath(ctx.gp2Folder);
 

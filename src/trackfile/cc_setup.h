@@ -45,8 +45,9 @@ std::optional<CCSetupRecord> FindCCSetup(const std::filesystem::path& path);
 
 // Writes the 25 bytes at S and the fuel consumption at S + 27, in place, in
 // one write (the two bytes between them are written back as they are).
-// Throws lapforge::Error (53 missing file, 75 cannot write, 5 when the
-// record would not lie inside the file); the file is then unchanged.
+// Throws lapforge::Error (53 missing file, 70 read-only file, 75 cannot
+// write, 5 when the record would not lie inside the file); the file is then
+// unchanged.
 void WriteCCSetup(const std::filesystem::path& path, std::uintmax_t S, const CCSetupBytes& bytes, std::int16_t fuel);
 
 // The boxes of the "Advanced Track Settings" dialog (frmCCSetup) as text.

@@ -31,9 +31,9 @@ std::string GP2InfoText(const TrackFileInfo& info);
 std::string GP2InfoBlock(const TrackFileInfo& info);
 
 // Writes GP2InfoBlock at byte 0 of the existing track file, in place; the
-// rest of the file is not touched.  A read-only file is made writable first.
-// Throws lapforge::Error (5 text too long, 53 missing file, 75 write
-// failure); the file is then left as it was.
+// rest of the file is not touched.  Throws lapforge::Error (5 text too
+// long, 53 missing file, 70 read-only file, 75 write failure); the file is
+// then left as it was.
 void MakeText(const std::filesystem::path& path, const TrackFileInfo& info);
 
 using GP2InfoSaveResult = TrackSaveResult;

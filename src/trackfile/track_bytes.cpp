@@ -2,6 +2,7 @@
 
 #include "platform/change_plan.h"
 #include "platform/error.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <fstream>
@@ -37,8 +38,9 @@ std::string readTrackBytes(const fs::path& path, std::uintmax_t offset, std::siz
 
 void writeTrackBytes(const fs::path& path, std::uintmax_t offset, const std::string& bytes, const std::string& source) {
     trackFileSize(path, source);
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+    // The user's read-only mark stands: the file is refused, never made writable.
+    if (!isWritable(path))
+        throw Error(kErrPermissionDenied, path.string() + " is read-only: make it writable and try again.", source);
     // In place, into an existing regular file only (never created, never a FIFO or device).
     try {
         defaultFileLayer().patchInPlace(path, {BytePatch{offset, bytes}});

@@ -19,9 +19,9 @@ std::string readTrackBytes(const std::filesystem::path& path, std::uintmax_t off
                            const std::string& source);
 
 // Writes `bytes` at `offset` of an existing file, in place: nothing before or
-// after them changes.  A read-only file is made writable first, as the
-// program clears a track file's attributes before it writes.  Never creates
-// the file.  53 when it does not exist, 75 when it cannot be written.
+// after them changes.  Never creates the file and never changes its mode.
+// 53 when it does not exist, 70 when it is read-only ("... is read-only:
+// make it writable and try again."), 75 when it cannot be written.
 void writeTrackBytes(const std::filesystem::path& path, std::uintmax_t offset, const std::string& bytes,
                      const std::string& source);
 

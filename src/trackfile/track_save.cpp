@@ -60,10 +60,13 @@ TrackSaveResult SaveTrackPatches(AppContext& ctx, const fs::path& path, const st
         ctx.prompter.message(e.description(), Buttons::OK, Icon::Exclamation, kMessageTitle);
         return result;
     }
-    if (fs::is_regular_file(target, ec)) fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
-
     ChangePlan plan;
     for (const BytePatch& p : patches) plan.patch(target, p.offset, p.bytes);
+    // A file the user made read-only (or that is missing, or no regular
+    // file) is refused before anything is asked or written; its mode is the
+    // user's and is never changed.
+    if (const std::vector<std::string> problems = checkChangePlan(plan); !problems.empty())
+        return notChanged(problems.front());
 
     // Verify first: a file whose checksum is valid now gets the new one in
     // the same write, and nothing has to run under DOS.

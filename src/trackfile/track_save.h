@@ -39,8 +39,8 @@ struct TrackSaveRequest {
 // and the patches written in one go (lfcheck.exe is copied beside the track
 // for the run only after the batch exists); the batch starts last.  Every
 // failure is shown through ctx.prompter and leaves the file as it was.  A
-// read-only track file is made writable first, as the program clears a
-// track file's attributes before it writes.
+// read-only track file is refused ("... is read-only: make it writable and
+// try again."): no save changes a file's mode.
 TrackSaveResult SaveTrackPatches(AppContext& ctx, const std::filesystem::path& path,
                                  const std::vector<BytePatch>& patches, const TrackSaveRequest& request);
 

@@ -641,7 +641,9 @@ void MainWindow::runImport() {
     ImportResult result;
     {
         WaitCursor wait;
-        result = ImportGP2(ctx_, doc_, importDialog_->options());
+        ImportOptions options = importDialog_->options();
+        options.isTrackFile = IsGP2TrackFile;
+        result = ImportGP2(ctx_, doc_, options);
     }
     if (result.status == ImportStatus::ReleaseNotRecognised) {
         importDialog_->hide();
@@ -656,6 +658,11 @@ void MainWindow::runImport() {
     doc_.SeasonChanged = true;
     rebuildTree();
     updateCaption();
+    if (!result.warnings.empty()) {
+        std::string text = "The import is done, but:";
+        for (const std::string& w : result.warnings) text += "\n" + w;
+        ctx_.prompter.message(text, Buttons::OK, Icon::Exclamation, kMessageTitle);
+    }
 }
 
 std::string MainWindow::miscKey(const char* key) const { return ctx_.misc.ReadINI("Misc", key, doc_.WorkingCopy); }

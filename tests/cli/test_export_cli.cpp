@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <sys/stat.h>
 #include <map>
 #include <regex>
 
@@ -134,6 +136,52 @@ TEST_F(ExportCli, AFailedCheckWritesNothing) {
         << r.err;
     EXPECT_TRUE(snapshot(gp2.folder) == before);
     EXPECT_EQ(r.out, "");
+}
+
+// A FIFO, a folder, a link loop or a link to a device where GP2 has gp2.exe
+// or f1gstate.sav: the export names it, exits 1 and writes nothing.
+TEST_F(ExportCli, AGP2FileThatIsNoRegularFileIsNamedAndNothingIsWritten) {
+    const struct {
+        const char* kind;
+        std::function<void(const fs::path&)> make;
+        const char* words;
+    } kinds[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "a FIFO (named pipe)"},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "a folder"},
+        {"link loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         "a link loop (its symbolic links lead in a circle)"},
+        {"link to a device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, "a link to a device"},
+    };
+    // Every entry as it is, links not followed (a link loop cannot be followed).
+    auto entries = [&] {
+        std::map<std::string, std::string> out;
+        for (auto it = fs::recursive_directory_iterator(gp2.folder); it != fs::recursive_directory_iterator(); ++it) {
+            const fs::file_status st = it->symlink_status();
+            out[it->path().lexically_relative(gp2.folder).string()] =
+                fs::is_regular_file(st) ? readFile(it->path()) : fs::is_symlink(st) ? "<link>" : "<other>";
+        }
+        return out;
+    };
+    for (const fs::path& target : {gp2.gameState, gp2.exe}) {
+        const std::string bytes = readFile(target);
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(std::string(k.kind) + " at " + target.filename().string());
+            fs::remove(target);
+            k.make(target);
+            const auto before = entries();
+
+            ProcessResult r = cli({"export", season.string(), "--all", "--no-run"});
+
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, "Nothing was exported to GP2:\r\n" + target.string() + " is " + k.words +
+                                 ", not a file.\n");
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(entries() == before);
+            EXPECT_FALSE(fs::exists(app / "Bat" / "Export.bat"));
+            fs::remove_all(target);
+        }
+        writeFile(target, bytes);
+    }
 }
 
 TEST_F(ExportCli, AFileThatIsNoTrackIsCopiedOnlyWithItsOwnOptionAndIsNamed) {
@@ -306,6 +354,28 @@ TEST_F(ExportCli, Gp2LapTrackSetLeavesTheCircuitsAndImportReadsItBack) {
     EXPECT_EQ(readProfileString("Track 1", "TPath", imported), (gp2.folder / "LFTRACKS" / "INTERLAG.DAT").string());
     EXPECT_EQ(readProfileString("Track 2", "TPath", imported), (gp2.folder / "LFTRACKS" / "MEXICOCI.DAT").string());
     EXPECT_EQ(readProfileString("Track 3", "TPath", imported), gp2.circuits[2].string());
+}
+
+// import takes from gp2lap.cfg only GP2 tracks inside the GP2 folder and
+// names every other file in a warning.
+TEST_F(ExportCli, ImportNamesWhatGp2LapCfgNamesButItDoesNotTake) {
+    writeFile(dir / "outside" / "secret.dat", trackBytes(1));
+    writeFile(gp2.folder / "LFTRACKS" / "README.DAT", "no track at all");
+    writeFile(gp2.folder / "LFTRACKS" / "MONZA.DAT", trackBytes(3));
+    writeFile(gp2.folder / "gp2lap.cfg", "[Track Files]\r\nf1ct01 = \"..\\outside\\secret.dat\"\r\n"
+                                         "f1ct02 = \"LFTRACKS\\README.DAT\"\r\nf1ct03 = \"LFTRACKS\\MONZA.DAT\"\r\n");
+    const fs::path imported = dir / "imported.lfs";
+
+    ProcessResult r = cli({"import", "--names", imported.string()});
+
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "warning: Track 1: gp2lap.cfg names ..\\outside\\secret.dat, which lies outside the GP2 folder: "
+                     "it was not taken; the slot names GP2's own circuit file.\n"
+                     "warning: Track 2: gp2lap.cfg names LFTRACKS\\README.DAT, which is not a GP2 track file: it was "
+                     "not taken; the slot names GP2's own circuit file.\n");
+    EXPECT_EQ(readProfileString("Track 1", "TPath", imported), gp2.circuits[0].string());
+    EXPECT_EQ(readProfileString("Track 2", "TPath", imported), gp2.circuits[1].string());
+    EXPECT_EQ(readProfileString("Track 3", "TPath", imported), (gp2.folder / "LFTRACKS" / "MONZA.DAT").string());
 }
 
 TEST_F(ExportCli, UsageErrors) {

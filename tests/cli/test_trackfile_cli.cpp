@@ -201,6 +201,40 @@ TEST_F(TrackfileCli, Gp2infoWriteRefusesWhatItCannotWrite) {
     EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));
 }
 
+// The user's read-only mark stands: both writers of a track file refuse it,
+// name it, exit 1 and leave its bytes and its mode (0444).
+TEST_F(TrackfileCli, TrackFileWritersRefuseAReadOnlyFile) {
+    constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const std::vector<std::string> commands[] = {
+        {"gp2info", "write", "FILE", "--event", "F1 1994"},
+        {"ccsetup", "set", "FILE", "--rear-wing", "20"},
+    };
+    for (const auto& command : commands) {
+        for (const bool foreignChecksum : {false, true}) {
+            SCOPED_TRACE(command[0] + (foreignChecksum ? ", checksum of another scheme" : ""));
+            const std::string before =
+                foreignChecksum ? withForeignChecksum(withBlock(monza())) : withBlock(monza());
+            const auto file = track("monza.dat", before);
+            fs::permissions(file, kReadOnly);
+            std::vector<std::string> args = command;
+            args[2] = file.string();
+
+            const ProcessResult r = cli(args);
+
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, file.string() + " is read-only: make it writable and try again.\n"
+                                             "The track file was not changed.\n");
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(readFile(file), before);
+            EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, kReadOnly);
+            EXPECT_FALSE(fs::exists(tracks / "lfcheck.exe"));
+            fs::remove(file);
+        }
+    }
+    EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));
+    EXPECT_FALSE(fs::exists(app / "Bat" / "Setup.bat"));
+}
+
 const std::string kDefaultSetup =
     "Front Wing: 12\nRear Wing: 14\n1st Gear: 24\n2nd Gear: 31\n3rd Gear: 37\n4th Gear: 42\n5th Gear: 47\n"
     "6th Gear: 52\nTyre Compound: C\nAcceleration: 40\nTrack Grip: 80\nAir Resistance: 30\nBrake balance: 4\n"

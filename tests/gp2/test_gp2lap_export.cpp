@@ -8,10 +8,13 @@
 #include "season/restore_point.h"
 #include "support/failing_file_layer.h"
 #include "support/gp2_fixture.h"
+#include "platform/error.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <functional>
 #include <map>
 #include <regex>
@@ -373,7 +376,7 @@ TEST(Gp2LapConfig, PatchesOnlyTheValuesOfTheChangedKeys) {
     slot2[1] = "LFTRACKS\\A.DAT";
     const Case cases[] = {
         {"empty value, value with a comment right after", "[track files]\r\nf1ct02 =\r\nF1ct02=;x\r\n", slot2, false,
-         "[track files]\r\nf1ct02 = \"LFTRACKS\\A.DAT\"\r\nF1ct02= \"LFTRACKS\\A.DAT\";x\r\n"},
+         "[track files]\r\nf1ct02 = \"LFTRACKS\\A.DAT\"\r\nF1ct02= \"LFTRACKS\\A.DAT\" ;x\r\n"},
         {"the same value stays as it is", "[Track Files]\nf1ct02  =  \"LFTRACKS\\A.DAT\"  ; kept\nCatchTrackInfos=1\n",
          slot2, true, "[Track Files]\nf1ct02  =  \"LFTRACKS\\A.DAT\"  ; kept\nCatchTrackInfos=1\n"},
         {"a missing key goes first in the section when no lower slot is there",
@@ -387,6 +390,330 @@ TEST(Gp2LapConfig, PatchesOnlyTheValuesOfTheChangedKeys) {
         change.catchTrackInfos = c.catchTrackInfos;
         EXPECT_EQ(patchGp2LapConfig(c.before, change), c.after) << c.name;
     }
+}
+
+// gp2lap.cfg read as GP2Lap itself reads it: section heads are skipped like
+// comments, a key counts on the first line that gives it "key = value" (any
+// letter case), a number is the digits its value starts with (strtoul), a
+// text what lies between the first and the last double quote.
+struct Gp2LapReading {
+    std::optional<std::string> raw;  // the value text of the first line, none without one
+    std::size_t lines = 0;           // how many lines give the key
+};
+Gp2LapReading readAsGp2Lap(const std::string& config, const std::string& key) {
+    Gp2LapReading reading;
+    std::size_t pos = 0;
+    while (pos < config.size()) {
+        std::size_t end = config.find('\n', pos);
+        if (end == std::string::npos) end = config.size();
+        std::string line = config.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::size_t i = line.find_first_not_of(" \t");
+        if (i == std::string::npos || line[i] == ';' || line[i] == '[' || line[i] == '#') continue;
+        const std::size_t nameEnd = std::min(line.find_first_of(" =\t", i), line.size());
+        std::string name = line.substr(i, nameEnd - i);
+        i = std::min(line.find_first_not_of(" \t", nameEnd), line.size());
+        const std::size_t eqEnd = std::min(line.find_first_not_of("= \t", i), line.size());
+        const std::string eq = line.substr(i, eqEnd - i);
+        const std::string value = line.substr(eqEnd);
+        if (name.empty() || eq.find('=') == std::string::npos || value.empty()) continue;
+        std::string a = name, b = key;
+        for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (a != b) continue;
+        ++reading.lines;
+        if (!reading.raw) reading.raw = value;
+    }
+    return reading;
+}
+std::optional<unsigned long> gp2LapNumber(const Gp2LapReading& r) {
+    if (!r.raw) return std::nullopt;
+    return std::strtoul(r.raw->c_str(), nullptr, 0);
+}
+std::optional<std::string> gp2LapText(const Gp2LapReading& r) {
+    if (!r.raw) return std::nullopt;
+    const std::size_t first = r.raw->find('"'), last = r.raw->rfind('"');
+    if (first == std::string::npos || last <= first + 1) return std::nullopt;
+    return r.raw->substr(first + 1, last - first - 1);
+}
+
+// The head of the section `at` lies in: the last line before it that starts
+// (after blanks) with "[" and holds a "]".
+std::string sectionAt(const std::string& text, std::size_t at) {
+    std::string head;
+    std::size_t pos = 0;
+    while (pos < at) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line[first] == '[' && line.find(']') != std::string::npos)
+            head = line.substr(first);
+        pos = end + 1;
+    }
+    return head;
+}
+
+// Odd lines as users and other tools leave them; for each, patching the
+// file it sits in gives what GP2Lap reads as the values asked for, one
+// CatchTrackInfos in [Track Files], every other line as it was, and
+// patching again changes no byte.
+TEST(Gp2LapConfig, PatchingIsStableAndGP2LapReadsTheValuesWritten) {
+    const std::vector<std::string> catchLines = {
+        "CatchTrackInfos = \"0\"x", "CatchTrackInfos = 0x", "CatchTrackInfos=0;x", "CatchTrackInfos =",
+        "CatchTrackInfos = ; comment", "CatchTrackInfos = 0 ; a \"quoted\" comment", "CatchTrackInfos = 1x",
+        "CatchTrackInfos = 01", "CatchTrackInfos\t=\t0\t; tab", "  catchtrackinfos == 0", "CatchTrackInfos = \"1\"",
+        "CatchTrackInfos = 1 ; already", "CATCHTRACKINFOS=0", "CatchTrackInfos = 0 ;; two", "CatchTrackInfos = 0xFF"};
+    const std::vector<std::string> slotLines = {
+        "f1ct02 = \"a.dat\"x", "f1ct02 = \"a.dat\" ; note \"x\"", "f1ct02 = a.dat", "f1ct02 = \"a.dat",
+        "f1ct02 = \"\"", "f1ct02=\"a;b.dat\";c", "f1ct02 = \"x\" \"y\"", "f1ct02 = ;", "f1ct02 = ; \"q\"",
+        "f1ct02 = \"LFTRACKS\\A.DAT\"junk", "f1ct02 = \"lftracks\\a.dat\"", "F1CT02 ==\"a.dat\"",
+        "f1ct02 = \"LFTRACKS\\A.DAT\";c", "\tf1ct02\t=\t\"a.dat\"\t;\ttabs", "f1ct02 = \"a.dat\" ; a ; b"};
+    const std::vector<std::string> neutralLines = {
+        "# f1ct02 = \"hash\"", "; CatchTrackInfos = 0", "[Track Files", "f1ct02 \"no equals\"", "", "   \t",
+        "CatchTrackInfosX = 0", "f1ct2 = \"short\"", "=", "x = \"y\" ; z"};
+    struct Place {
+        const char* name;
+        std::string before, after;  // around the odd line
+    };
+    const Place places[] = {
+        {"in [Track Files]", "[General]\r\nDebug = 0\r\n[Track Files]\r\nf1ct01 = \"circuits\\f1ct01.dat\"\r\n",
+         "\r\nf1ct03 = \"circuits\\f1ct03.dat\"\r\n[Misc]\r\nSpa98 = 0\r\n"},
+        {"in [General] before [Track Files]", "[General]\r\n",
+         "\r\n[Track Files]\r\nf1ct01 = \"circuits\\f1ct01.dat\"\r\nCatchTrackInfos = 0 ; kept\r\n"},
+        {"last line without a line end, LF", "[Track Files]\nf1ct01 = \"circuits\\f1ct01.dat\"\n", ""},
+    };
+    std::vector<std::pair<std::string, std::string>> corpus;  // name, file
+    for (const Place& p : places) {
+        for (const auto* lines : {&catchLines, &slotLines, &neutralLines}) {
+            for (const std::string& line : *lines) {
+                // An f1ct key before [Track Files] is GP2Lap's own business (the first one counts there).
+                if (lines == &slotLines && p.after.find("[Track Files]") != std::string::npos) continue;
+                corpus.emplace_back(std::string(p.name) + ": " + line, p.before + line + p.after);
+            }
+        }
+    }
+    // Two odd CatchTrackInfos lines at once, in two sections.
+    corpus.emplace_back("two CatchTrackInfos", "[General]\r\nCatchTrackInfos = \"0\"x\r\n[Track Files]\r\n"
+                                               "CatchTrackInfos=0;x\r\nf1ct01 = \"circuits\\f1ct01.dat\"\r\n"
+                                               "CatchTrackInfos = 1\r\n");
+
+    for (const bool catchTrackInfos : {true, false}) {
+        Gp2LapConfigChange change;
+        change.trackFiles[1] = "LFTRACKS\\A.DAT";
+        change.trackFiles[15] = "LFTRACKS\\B.DAT";
+        change.catchTrackInfos = catchTrackInfos;
+        for (const auto& [name, before] : corpus) {
+            SCOPED_TRACE(name + (catchTrackInfos ? "" : ", CatchTrackInfos left alone"));
+            const std::string once = patchGp2LapConfig(before, change);
+            EXPECT_EQ(patchGp2LapConfig(once, change), once);
+
+            EXPECT_EQ(gp2LapText(readAsGp2Lap(once, "f1ct02")), "LFTRACKS\\A.DAT") << once;
+            EXPECT_EQ(gp2LapText(readAsGp2Lap(once, "f1ct16")), "LFTRACKS\\B.DAT") << once;
+            EXPECT_EQ(gp2LapText(readAsGp2Lap(once, "f1ct01")), "circuits\\f1ct01.dat") << once;
+            const std::array<std::string, 16> ours = readGp2LapTrackFiles(once);
+            EXPECT_EQ(ours[1], "LFTRACKS\\A.DAT");
+            EXPECT_EQ(ours[15], "LFTRACKS\\B.DAT");
+            if (catchTrackInfos) {
+                const Gp2LapReading reading = readAsGp2Lap(once, "CatchTrackInfos");
+                EXPECT_EQ(gp2LapNumber(reading), 1u) << once;
+                // One line gives the key, and it lies in [Track Files].
+                std::size_t lines = 0;
+                for (const char* spelling : {"CatchTrackInfos", "catchtrackinfos", "CATCHTRACKINFOS"}) {
+                    for (std::size_t at = once.find(spelling); at != std::string::npos;
+                         at = once.find(spelling, at + 1)) {
+                        const std::size_t lineStart = once.rfind('\n', at) == std::string::npos ? 0 : once.rfind('\n', at) + 1;
+                        const std::string lead = once.substr(lineStart, at - lineStart);
+                        if (lead.find_first_not_of(" \t") != std::string::npos) continue;  // a comment
+                        if (once.compare(at + 15, 1, "X") == 0) continue;                   // another key
+                        ++lines;
+                        EXPECT_EQ(sectionAt(once, at), "[Track Files]") << once;
+                    }
+                }
+                EXPECT_EQ(lines, 1u) << once;
+            } else {
+                EXPECT_EQ(readAsGp2Lap(once, "CatchTrackInfos").raw, readAsGp2Lap(before, "CatchTrackInfos").raw);
+            }
+        }
+    }
+}
+
+TEST(Gp2LapConfig, AValueIsReplacedWholeAndACommentStays) {
+    struct Case {
+        std::string before, after;
+    };
+    std::array<std::optional<std::string>, 16> slot2{};
+    slot2[1] = "LFTRACKS\\A.DAT";
+    const Case cases[] = {
+        {"[Track Files]\r\nCatchTrackInfos = \"0\"x\r\n", "[Track Files]\r\nCatchTrackInfos = 1\r\n"},
+        {"[Track Files]\r\nCatchTrackInfos = 0x   ; try catching\r\n",
+         "[Track Files]\r\nCatchTrackInfos = 1   ; try catching\r\n"},
+        {"[Track Files]\r\nCatchTrackInfos = 0 ; \"quoted\"\r\n", "[Track Files]\r\nCatchTrackInfos = 1\r\n"},
+        {"[Track Files]\r\nf1ct02 = \"old.dat\"junk ; note\r\n", "[Track Files]\r\nf1ct02 = \"LFTRACKS\\A.DAT\" ; note\r\n"},
+        {"[Track Files]\r\nf1ct02 = \"old.dat\" ; \"note\"\r\n", "[Track Files]\r\nf1ct02 = \"LFTRACKS\\A.DAT\"\r\n"},
+        {"[Track Files]\r\nf1ct02 = old.dat\r\n", "[Track Files]\r\nf1ct02 = \"LFTRACKS\\A.DAT\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        // The f1ct02 lines with slot 2 changed (CatchTrackInfos is then added), the others alone.
+        const bool slotLine = c.before.find("f1ct02") != std::string::npos;
+        Gp2LapConfigChange change;
+        if (slotLine) change.trackFiles = slot2;
+        EXPECT_EQ(patchGp2LapConfig(c.before, change), c.after + (slotLine ? "CatchTrackInfos = 1\r\n" : ""))
+            << c.before;
+    }
+}
+
+// GP2Lap's own gp2lap.cfg has CatchTrackInfos in [Track Files]: the export
+// leaves one key there, also when a user put it into another section.
+TEST(Gp2LapExport, CatchTrackInfosEndsAsOneKeyInTrackFiles) {
+    const std::string before =
+        "[General]\r\nCatchTrackInfos = 0   ; moved by the user\r\nlogDebug = 1\r\n"
+        "[Track Files]\r\nf1ct01 = \"circuits\\f1ct01.dat\"\r\nMenuTrackMap = 0\r\n";
+    Gp2LapEnv e(before);
+    const ExportResult r = e.exportSet(onlySlots({1}));
+    ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
+    const std::string after = "[General]\r\nlogDebug = 1\r\n"
+                              "[Track Files]\r\nf1ct01 = \"LFTRACKS\\INTERLAG.DAT\"\r\nCatchTrackInfos = 1\r\n"
+                              "MenuTrackMap = 0\r\n";
+    EXPECT_EQ(readFile(e.config()), after);
+
+    // The same export again changes no byte.
+    const ExportResult again = e.exportSet(onlySlots({1}));
+    ASSERT_EQ(again.status, ExportStatus::Exported) << again.message;
+    EXPECT_TRUE(again.changedNothing);
+    EXPECT_EQ(readFile(e.config()), after);
+
+    // Left alone when asked to.
+    Gp2LapEnv keep(before);
+    ASSERT_EQ(keep.exportSet(onlySlots({1}), false).status, ExportStatus::Exported);
+    EXPECT_EQ(readFile(keep.config()), "[General]\r\nCatchTrackInfos = 0   ; moved by the user\r\nlogDebug = 1\r\n"
+                                       "[Track Files]\r\nf1ct01 = \"LFTRACKS\\INTERLAG.DAT\"\r\nMenuTrackMap = 0\r\n");
+}
+
+TEST(Gp2LapExport, TheFuzzedLineIsWrittenOnceAndThenLeftAlone) {
+    Gp2LapEnv e("[Track Files]\r\nf1ct01 = \"circuits\\f1ct01.dat\"\r\nCatchTrackInfos = \"0\"x\r\n");
+    ASSERT_EQ(e.exportSet(onlySlots({1})).status, ExportStatus::Exported);
+    const std::string once = readFile(e.config());
+    EXPECT_EQ(once, "[Track Files]\r\nf1ct01 = \"LFTRACKS\\INTERLAG.DAT\"\r\nCatchTrackInfos = 1\r\n");
+    const ExportResult again = e.exportSet(onlySlots({1}));
+    EXPECT_TRUE(again.changedNothing) << again.message;
+    EXPECT_EQ(readFile(e.config()), once);
+}
+
+// A gp2lap.cfg far beyond any real one is refused as damaged, before it is
+// read whole: by the export (nothing written) and by the import (a warning;
+// the slots name GP2's own circuit files).
+TEST(Gp2LapConfigFile, AFileOrLineFarBeyondARealOneIsRefusedAsDamaged) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string why;
+    };
+    const std::string tenMegabytes = "[Track Files]\r\nf1ct01 = \"" + std::string(10 * 1024 * 1024, 'x') + "\"\r\n";
+    const std::string longLine = "[Track Files]\r\nf1ct01 = \"circuits\\f1ct01.dat\"\r\n; " + std::string(200000, '-') +
+                                 "\r\nf1ct02 = \"circuits\\f1ct02.dat\"\r\n";
+    const Case cases[] = {
+        {"one 10 MB value", tenMegabytes,
+         "is damaged: it has " + std::to_string(tenMegabytes.size()) +
+             " bytes, and a gp2lap.cfg has at most 262144 (GP2Lap's own has some 4 KB)."},
+        {"a line of 200002 characters", longLine,
+         "is damaged: line 3 has 200002 characters, and a line of gp2lap.cfg has at most 1024 (GP2Lap reads 254)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gp2LapEnv e(c.text);
+        const std::string expected = e.config().string() + " " + c.why;
+        try {
+            readGp2LapConfigFile(e.config());
+            ADD_FAILURE() << "no error";
+        } catch (const Error& err) {
+            EXPECT_EQ(err.description(), expected);
+        }
+
+        const auto before = snapshot(e.fx.folder());
+        const ExportResult r = e.exportSet(allSlots());
+        EXPECT_EQ(r.status, ExportStatus::CheckFailed);
+        EXPECT_EQ(r.message, "Nothing was exported to GP2:\r\n" + expected);
+        EXPECT_EQ(snapshot(e.fx.folder()), before);
+
+        SeasonDocument imported;
+        imported.WorkingCopy = e.ctx.appFolder / "File" / "lf2000.lda";
+        writeFile(imported.WorkingCopy, seasonWorkingCopyText());
+        ImportOptions o = ImportOptions::none();
+        o.chkTrackName = true;
+        const ImportResult back = ImportGP2(e.ctx, imported, o);
+        ASSERT_EQ(back.status, ImportStatus::Done);
+        EXPECT_EQ(back.warnings, std::vector<std::string>{expected.substr(0, expected.size() - 1) +
+                                                          ": the track files it names were not taken; the slots name "
+                                                          "GP2's own circuit files."});
+        EXPECT_EQ(readProfileString("Track 1", "TPath", imported.WorkingCopy), e.fx.install.circuits[0].string());
+    }
+}
+
+// What gp2lap.cfg names is taken by an import only when it is a GP2 track
+// inside the GP2 folder; everything else is named in a warning and the slot
+// names GP2's own circuit file (as GP2Lap loads for a value it cannot use).
+TEST(Gp2LapImport, AFileOutsideTheFolderOrNoTrackIsNamedAndNotTaken) {
+    Gp2LapEnv e(std::nullopt);
+    const fs::path gp2 = e.fx.folder();
+    writeFile(e.dir / "outside" / "secret.dat", "secret");
+    writeFile(gp2 / "LFTRACKS" / "GOOD.DAT", "a track");
+    writeFile(gp2 / "LFTRACKS" / "ABCDEFGHI.DAT", "a track under a long name");
+    writeFile(gp2 / "LFTRACKS" / "README.DAT", "no track");
+    fs::create_symlink(e.dir / "outside" / "secret.dat", gp2 / "LFTRACKS" / "LINK.DAT");
+    ASSERT_EQ(mkfifo((gp2 / "LFTRACKS" / "PIPE.DAT").c_str(), 0644), 0);
+    writeFile(gp2 / "gp2lap.cfg",
+              "[Track Files]\r\n"
+              "f1ct01 = \"..\\..\\outside\\secret.dat\"\r\n"
+              "f1ct02 = \"/etc/passwd\"\r\n"
+              "f1ct03 = \"LFTRACKS\\GONE.DAT\"\r\n"
+              "f1ct04 = \"LFTRACKS\\ABCDEFGHI.DAT\"\r\n"
+              "f1ct05 = \"LFTRACKS\\README.DAT\"\r\n"
+              "f1ct06 = \"LFTRACKS\\LINK.DAT\"\r\n"
+              "f1ct07 = \"LFTRACKS\\PIPE.DAT\"\r\n"
+              "f1ct08 = LFTRACKS\\GOOD.DAT\r\n"
+              "f1ct09 = \"lftracks\\good.dat\"\r\n"
+              "f1ct10 = \"C:\\GP2\\LFTRACKS\\GOOD.DAT\"\r\n"
+              "f1ct11 = \"LFTRACKS\\..\\LFTRACKS\\GOOD.DAT\"\r\n");
+    SeasonDocument imported;
+    imported.WorkingCopy = e.ctx.appFolder / "File" / "lf2000.lda";
+    writeFile(imported.WorkingCopy, seasonWorkingCopyText());
+    ImportOptions o = ImportOptions::none();
+    o.chkTrackName = true;
+    o.isTrackFile = [](const fs::path& p) { return readFile(p).find("a track") == 0; };
+
+    const ImportResult r = ImportGP2(e.ctx, imported, o);
+
+    ASSERT_EQ(r.status, ImportStatus::Done);
+    const std::string own = "the slot names GP2's own circuit file.";
+    EXPECT_EQ(r.warnings,
+              (std::vector<std::string>{
+                  "Track 1: gp2lap.cfg names ..\\..\\outside\\secret.dat, which lies outside the GP2 folder: it was "
+                  "not taken; " + own,
+                  "Track 2: gp2lap.cfg names /etc/passwd, a path from a drive or root where GP2Lap takes one from "
+                  "the GP2 folder: it was not taken; " + own,
+                  "Track 3: gp2lap.cfg names LFTRACKS\\GONE.DAT, which was not found in the GP2 folder: " + own,
+                  "Track 4: gp2lap.cfg names LFTRACKS\\ABCDEFGHI.DAT, a name GP2Lap cannot open under DOS (not 8.3): "
+                  "the slot takes the track all the same; an export as a GP2Lap track set names it under an 8.3 name.",
+                  "Track 5: gp2lap.cfg names LFTRACKS\\README.DAT, which is not a GP2 track file: it was not taken; " +
+                      own,
+                  "Track 6: gp2lap.cfg names LFTRACKS\\LINK.DAT, which lies outside the GP2 folder: it was not taken; " +
+                      own,
+                  "Track 7: gp2lap.cfg names LFTRACKS\\PIPE.DAT, which is a FIFO (named pipe), not a file: it was not "
+                  "taken; " + own,
+                  "Track 8: gp2lap.cfg gives LFTRACKS\\GOOD.DAT without double quotes, so GP2Lap does not read it: " +
+                      own,
+                  "Track 10: gp2lap.cfg names C:\\GP2\\LFTRACKS\\GOOD.DAT, a path from a drive or root where GP2Lap "
+                  "takes one from the GP2 folder: it was not taken; " + own,
+              }));
+    auto tpath = [&](int n) { return readProfileString("Track " + std::to_string(n), "TPath", imported.WorkingCopy); };
+    for (int n : {1, 2, 3, 5, 6, 7, 8, 10, 12})
+        EXPECT_EQ(tpath(n), e.fx.install.circuits[static_cast<std::size_t>(n - 1)].string()) << n;
+    EXPECT_EQ(tpath(4), (gp2 / "LFTRACKS" / "ABCDEFGHI.DAT").string());
+    EXPECT_EQ(tpath(9), (gp2 / "LFTRACKS" / "GOOD.DAT").string());
+    EXPECT_EQ(tpath(11), (gp2 / "LFTRACKS" / "GOOD.DAT").string());
 }
 
 }  // namespace

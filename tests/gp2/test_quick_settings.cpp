@@ -204,6 +204,35 @@ TEST(QuickExport, AGP2FolderDOSBoxCannotEnterIsRefusedBeforeAnyWrite) {
     EXPECT_TRUE(env.shell.started.empty());
 }
 
+// f1gstate.sav (or gp2.exe) there but no regular file: named, nothing written.
+TEST(QuickExport, AGameStateThatIsNoRegularFileIsNamedAndNothingIsWritten) {
+    const struct {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+        const char* words;
+    } kinds[] = {
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "a folder"},
+        {"link to a device", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/null", p); },
+         "a link to a device"},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        QuickEnv env;
+        env.setPanel();
+        const std::filesystem::path sav = env.fx.install.gameState;
+        std::filesystem::remove(sav);
+        k.make(sav);
+        try {
+            QuickExportSettings(env.ctx, env.doc);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.description(), "Nothing was written to GP2:\r\n" + sav.string() + " is " + k.words + ", not a file.");
+        }
+        EXPECT_TRUE(test::readAllBytes(env.fx.install.exe) == env.fx.exeBytes);
+        EXPECT_TRUE(env.shell.started.empty());
+    }
+}
+
 TEST(QuickExport, UnknownReleaseIsAnErrorBeforeAnyWrite) {
     QuickEnv env;
     env.ctx.gp2Release = 0;

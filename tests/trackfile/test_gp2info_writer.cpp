@@ -1,4 +1,5 @@
 #include "trackfile/gp2info_writer.h"
+#include "trackfile/cc_setup.h"
 
 #include "platform/dos_path.h"
 #include "platform/error.h"
@@ -9,6 +10,8 @@
 #include "demo/sample_tracks.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace lapforge::test {
 namespace {
@@ -115,14 +118,71 @@ TEST(MakeText, AShortFileGrowsTo3900BytesAndAMissingFileIsNotCreated) {
     EXPECT_FALSE(fs::exists(h.tracks / "gone.dat"));
 }
 
-TEST(MakeText, AReadOnlyTrackFileIsMadeWritableAndWritten) {
-    TrackHarness h;
-    const std::string before = MakeSampleTrack(SampleTrack{});
-    const auto file = h.track("ro.dat", before);
-    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    MakeText(file, fullInfo());
-    EXPECT_EQ(readFile(file).substr(0, 3900), GP2InfoBlock(fullInfo()));
+// The user's read-only mark stands: every writer of a track file refuses
+// a file nobody may write, names it, and leaves its bytes and its mode.
+TEST(TrackFileWriters, AReadOnlyTrackFileIsRefusedAndKeepsItsMode) {
+    constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    struct Writer {
+        const char* name;
+        std::function<void(TrackHarness&, const fs::path&)> write;
+        bool throws;             // the lower level throws; the saves show a message
+        const char* batchName;   // the batch a save would write
+    };
+    const Writer writers[] = {
+        {"Save GP2Info", [](TrackHarness& h, const fs::path& f) { EXPECT_FALSE(SaveGP2Info(h.ctx, f, fullInfo()).written); },
+         false, "gp2info.bat"},
+        {"Advanced Track Settings",
+         [](TrackHarness& h, const fs::path& f) {
+             auto dialog = OpenCCSetup(h.ctx, f);
+             ASSERT_TRUE(dialog.has_value());
+             dialog->boxes.txtRWing = "25";
+             EXPECT_FALSE(SaveCCSetup(h.ctx, *dialog).written);
+         },
+         false, "Setup.bat"},
+        {"MakeText", [](TrackHarness&, const fs::path& f) { MakeText(f, fullInfo()); }, true, ""},
+        {"WriteCCSetup",
+         [](TrackHarness&, const fs::path& f) {
+             const auto record = FindCCSetup(f);
+             ASSERT_TRUE(record.has_value());
+             CCSetupBytes bytes = record->bytes;
+             bytes[1] = 1;
+             WriteCCSetup(f, record->position, bytes, 7);
+         },
+         true, ""},
+    };
+    for (const Writer& w : writers) {
+        for (const bool foreignChecksum : {false, true}) {
+            SCOPED_TRACE(std::string(w.name) + (foreignChecksum ? ", checksum of another scheme" : ""));
+            TrackHarness h;
+            const std::string sample = MakeSampleTrack(SampleTrack{});
+            const std::string before = foreignChecksum ? withForeignChecksum(sample) : sample;
+            const auto file = h.track("ro.dat", before);
+            fs::permissions(file, kReadOnly);
+            const std::string message = file.string() + " is read-only: make it writable and try again.";
+
+            if (w.throws) {
+                try {
+                    w.write(h, file);
+                    ADD_FAILURE() << "no error";
+                } catch (const Error& e) {
+                    EXPECT_EQ(e.number(), 70);
+                    EXPECT_EQ(e.description(), message);
+                }
+                EXPECT_TRUE(h.prompter.messages.empty());
+            } else {
+                w.write(h, file);
+                ASSERT_EQ(h.prompter.messages.size(), 1u);
+                EXPECT_EQ(h.prompter.messages[0].text, message + "\nThe track file was not changed.");
+                EXPECT_EQ(h.prompter.messages[0].icon, Icon::Exclamation);
+                EXPECT_FALSE(fs::exists(h.ctx.batFolder() / w.batchName));
+            }
+            EXPECT_EQ(readFile(file), before);
+            EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, kReadOnly);
+            EXPECT_FALSE(fs::exists(h.tracks / "lfcheck.exe"));
+            EXPECT_TRUE(h.shell.started.empty());
+            EXPECT_TRUE(ListRestorePoints(h.ctx).empty());
+        }
+    }
 }
 
 TEST(SaveGP2Info, WritesTheBlockAndStartsGp2infoBatOnTheTrack) {

@@ -353,6 +353,31 @@ private slots:
         QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [Imported.lfs]"));
     }
 
+    // A file gp2lap.cfg names that the import does not take is named in a
+    // message once the import is done; the slot names GP2's own circuit.
+    void importSaysWhichFilesOfGp2LapCfgItDidNotTake() {
+        WindowHarness h;
+        const fs::path season = fullSeason(h);
+        writeFile(h.dir / "outside" / "secret.dat", trackBytes(1));
+        writeFile(h.gp2Folder() / "LFTRACKS" / "README.DAT", "no track at all");
+        writeFile(h.gp2Folder() / "gp2lap.cfg", "[Track Files]\r\nf1ct01 = \"..\\outside\\secret.dat\"\r\n"
+                                                 "f1ct02 = \"LFTRACKS\\README.DAT\"\r\n");
+        QVERIFY(h.start({season.string()}));
+        h.action("mnuImport")->trigger();
+        QDialog* dialog = openDialog(h, "frmImport");
+        click(child<QPushButton*>(dialog, "cmdImport"));
+        QVERIFY(!dialog->isVisible());
+
+        QCOMPARE(h.prompter.messages.size(), std::size_t{1});
+        QCOMPARE(q(h.prompter.messages[0].text),
+                 q("The import is done, but:\nTrack 1: gp2lap.cfg names ..\\outside\\secret.dat, which lies outside "
+                   "the GP2 folder: it was not taken; the slot names GP2's own circuit file.\nTrack 2: gp2lap.cfg "
+                   "names LFTRACKS\\README.DAT, which is not a GP2 track file: it was not taken; the slot names "
+                   "GP2's own circuit file."));
+        const fs::path wc = h.window->document().WorkingCopy;
+        QCOMPARE(q(h.ctx.misc.ReadINI("Track 1", "TPath", wc)), q((h.gp2Folder() / "Circuits" / "f1ct01.dat").string()));
+    }
+
     void selectAllAndTheNoteWithoutGameState() {
         WindowHarness h;
         fs::remove(h.gp2Folder() / "f1gstate.sav");

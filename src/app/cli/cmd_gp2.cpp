@@ -9,6 +9,7 @@
 #include "gp2/quick_settings.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "trackfile/track_info.h"
 
 #include <algorithm>
 #include <algorithm>
@@ -142,6 +143,7 @@ int runImport(Invocation& inv, const Arguments& args) {
         const bool exists = fs::is_regular_file(season, ec);
         SeasonDocument& doc = exists ? session.openSeason(season) : session.newSeason();
 
+        options.isTrackFile = IsGP2TrackFile;
         ImportResult r = ImportGP2(ctx, doc, options);
         if (r.status == ImportStatus::ReleaseNotRecognised) {
             showReleaseNotFound(ctx.prompter);
@@ -149,6 +151,7 @@ int runImport(Invocation& inv, const Arguments& args) {
         }
         // The error box went to standard error through the prompter.
         if (r.status == ImportStatus::Failed) return failure(inv, "nothing was saved to " + season.string());
+        for (const std::string& w : r.warnings) inv.err << "warning: " << terminalText(w) << "\n";
         warnLoadProblem(inv, r.loadProblem);
 
         // The import leaves the season untitled; here it is saved to SEASON.
