@@ -66,7 +66,7 @@ for i in $(seq 1 200); do : >"$quiet/file$i.txt"; : >"$busy/file$i.txt"; done
 
 quiet_cpu=$(measure "$quiet" q)
 # Files appear and vanish in the busy folder about a hundred times a second.
-(i=0; while :; do i=$((i + 1)); : >"$busy/new$((i % 40)).tmp"; rm -f "$busy/new$(((i + 20) % 40)).tmp"; sleep 0.01; done) &
+(i=0; while :; do i=$((i + 1)); : >"$busy/new$((i % 40)).tmp"; rm -f "$busy/new$(((i + 20) % 40)).tmp"; mkdir -p "$busy/dir$((i % 10))"; rmdir "$busy/dir$(((i + 5) % 10))" 2>/dev/null || true; sleep 0.01; done) &
 churn=$!
 busy_cpu=$(measure "$busy" b)
 kill "$churn" 2>/dev/null || true
