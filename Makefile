@@ -1,6 +1,8 @@
 # One entry point: make run starts the program, make test runs every test.
 PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev \
-            qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev dosbox
+            qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev dosbox \
+            xvfb xdotool at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0 \
+            qt6-qpa-plugins fonts-dejavu-core
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -23,6 +23,7 @@ bool endsWithLfs(const std::string& text) {
 AppSettings ReadAppSettings(const oReg& reg) {
     AppSettings s;
     s.trackPath = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "TrackPath").asText();
+    s.browserFolder = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "BrowserFolder").asText();
     s.toolbarHidden = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Toolbar").asNumber() == 1;
     s.statusbarHidden = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Statusbar").asNumber() == 1;
     return s;
@@ -38,6 +39,18 @@ void SaveStatusbarHidden(oReg& reg, bool hidden) {
 
 void SaveTrackPath(oReg& reg, const std::string& folder) {
     reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "TrackPath", folder, 0);
+}
+
+void SaveBrowserFolder(oReg& reg, const std::string& folder) {
+    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "BrowserFolder", folder, 0);
+}
+
+std::string FirstBrowserFolder(const AppSettings& settings, const std::string& home) {
+    for (const std::string* folder : {&settings.browserFolder, &settings.trackPath}) {
+        std::error_code ec;
+        if (!folder->empty() && std::filesystem::is_directory(std::filesystem::path(*folder), ec)) return *folder;
+    }
+    return home;
 }
 
 std::int64_t ReadStartCount(const oReg& reg) {

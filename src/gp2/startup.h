@@ -17,7 +17,8 @@ namespace lapforge {
 // The application settings under "Software\GP2 Lapforge\Settings" that the
 // window restores at start-up.
 struct AppSettings {
-    std::string trackPath;        // "TrackPath": the file browser's first folder, "" = none
+    std::string trackPath;        // "TrackPath": the default track path, "" = none
+    std::string browserFolder;    // "BrowserFolder": the folder the file browser showed last, "" = none
     bool toolbarHidden = false;   // "Toolbar" = 1
     bool statusbarHidden = false; // "Statusbar" = 1
 };
@@ -28,6 +29,11 @@ void SaveToolbarHidden(oReg& reg, bool hidden);
 void SaveStatusbarHidden(oReg& reg, bool hidden);
 // Edit > Select Default Track Path...
 void SaveTrackPath(oReg& reg, const std::string& folder);
+// The folder the file browser shows, kept for the next start.
+void SaveBrowserFolder(oReg& reg, const std::string& folder);
+// The file browser's first folder: the one it showed last, else the default
+// track path, else `home` (a folder that no longer exists is passed over).
+std::string FirstBrowserFolder(const AppSettings& settings, const std::string& home);
 // "Nr" as the about box reads it: the number of starts, without counting one.
 std::int64_t ReadStartCount(const oReg& reg);
 

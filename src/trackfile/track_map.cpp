@@ -8,6 +8,7 @@
 #include <iterator>
 #include <numbers>
 #include <sstream>
+#include <utility>
 
 namespace lapforge {
 
@@ -17,6 +18,16 @@ constexpr std::size_t kTrackDataPointer = 0x1010;  // 32-bit, counted from 0x102
 constexpr std::size_t kPointerBase = 0x1020;
 constexpr std::size_t kHeaderPitsFlags = 14;  // bit 0x200: command 0xC5 takes 8 arguments, else 7
 constexpr std::size_t kSectorAttributes = 8;  // after the length byte and the zero byte
+constexpr std::size_t kHeaderKerbType = 18;    // 4: three-colour kerbs
+constexpr std::size_t kHeaderTwoColourKerbs = 28;
+constexpr std::size_t kHeaderThreeColourKerbs = 32;
+// Header lengths tried when the documented one does not close.  GP2's own
+// Adelaide has a 36-byte header: eight words after the kerb-type word where
+// the documented layout has four (two-colour kerbs) or six (three-colour).
+// The public notes on the format give no rule that predicts it, so such a
+// header is found by the loop check, and only when no other length closes.
+constexpr std::size_t kShortestHeader = 28;
+constexpr std::size_t kLongestHeader = 40;
 
 // How many arguments each sector command has, argument 0 (the byte before
 // the command byte) included, after the GP2 track-editing command library;
@@ -128,14 +139,55 @@ TrackOutline IntegrateTrackOutline(const std::vector<TrackSector>& sectors, doub
     }
     outline.turns = turns;
     outline.gapMetres = std::hypot(x, y);
-    outline.closed = IsClosedLoop(outline.turns, outline.gapMetres, outline.lengthMetres);
+    outline.closed = IsClosedLoop(outline.turns, outline.gapMetres, outline.lengthMetres) &&
+                     (std::round(outline.turns) != 0 || OutlineCrossesItself(outline.points));
     return outline;
 }
 
 bool IsClosedLoop(double turns, double gapMetres, double lengthMetres) {
     if (!(lengthMetres > 0) || !std::isfinite(turns) || !std::isfinite(gapMetres)) return false;
     const double whole = std::round(turns);
-    return std::abs(whole) <= 1 && std::abs(turns - whole) <= 0.01 && gapMetres <= 0.01 * lengthMetres;
+    return std::abs(whole) <= 1 && std::abs(turns - whole) <= 0.005 && gapMetres <= 0.005 * lengthMetres;
+}
+
+bool OutlineCrossesItself(const std::vector<TrackPoint>& points) {
+    const std::size_t n = points.size();
+    if (n < 4) return false;
+    // Segment i runs from point i to point i + 1; the last one closes the
+    // outline back to point 0.
+    // Which side of the line through a and b the point c lies on; 0 within
+    // a micrometre of it, so that rounding where the outline only touches
+    // itself (at the start line) is no crossing.
+    constexpr double kOnLine = 1e-6;
+    auto side = [](const TrackPoint& a, const TrackPoint& b, const TrackPoint& c) {
+        const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        const double tolerance = kOnLine * std::hypot(b.x - a.x, b.y - a.y);
+        return cross > tolerance ? 1 : cross < -tolerance ? -1 : 0;
+    };
+    auto at = [&](std::size_t i) -> const TrackPoint& { return points[i % n]; };
+    for (std::size_t i = 0; i < n; ++i) {
+        const TrackPoint& a = at(i);
+        const TrackPoint& b = at(i + 1);
+        const double minX = std::min(a.x, b.x), maxX = std::max(a.x, b.x);
+        const double minY = std::min(a.y, b.y), maxY = std::max(a.y, b.y);
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;  // neighbours through point 0
+            const TrackPoint& c = at(j);
+            const TrackPoint& d = at(j + 1);
+            if (std::max(c.x, d.x) < minX || std::min(c.x, d.x) > maxX || std::max(c.y, d.y) < minY ||
+                std::min(c.y, d.y) > maxY)
+                continue;
+            const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+            if (s1 * s2 < 0 && s3 * s4 < 0) return true;
+        }
+    }
+    return false;
+}
+
+std::size_t DocumentedTrackHeaderLength(std::string_view bytes, std::size_t trackData) {
+    if (trackData + kHeaderKerbType >= bytes.size()) return kHeaderTwoColourKerbs;
+    return static_cast<unsigned char>(bytes[trackData + kHeaderKerbType]) == 4 ? kHeaderThreeColourKerbs
+                                                                              : kHeaderTwoColourKerbs;
 }
 
 std::optional<TrackOutline> TrackMapOf(std::string_view bytes) {
@@ -143,15 +195,28 @@ std::optional<TrackOutline> TrackMapOf(std::string_view bytes) {
     if (!start) return std::nullopt;
     // The start angle: 65536 is a full turn, clockwise as the curvature.
     const double startTurns = u16(bytes, *start) / 65536.0;
-    // The header holds a list of kerb colours whose length the sources
-    // disagree on; the right length is the one whose sectors close the loop.
-    for (std::size_t header = 28; header <= 40; header += 2) {
+    auto closedOutline = [&](std::size_t header) -> std::optional<TrackOutline> {
         const auto sectors = ReadTrackSectors(bytes, header);
-        if (!sectors) continue;
+        if (!sectors) return std::nullopt;
         TrackOutline outline = IntegrateTrackOutline(*sectors, startTurns);
-        if (outline.closed) return outline;
+        if (!outline.closed) return std::nullopt;
+        return outline;
+    };
+    const std::size_t documented = DocumentedTrackHeaderLength(bytes, *start);
+    if (auto outline = closedOutline(documented)) return outline;
+    // Another length is believed only when it is the one reading that
+    // closes: with two, colour bytes read as sectors may be what closes.  A
+    // longer header that merely skips a command before the first sector
+    // reads the same sectors and is the same reading.
+    std::optional<TrackOutline> found;
+    for (std::size_t header = kShortestHeader; header <= kLongestHeader; header += 2) {
+        if (header == documented) continue;
+        auto outline = closedOutline(header);
+        if (!outline) continue;
+        if (found && found->sectors != outline->sectors) return std::nullopt;
+        if (!found) found = std::move(outline);
     }
-    return std::nullopt;
+    return found;
 }
 
 std::optional<TrackOutline> TrackMapOfFile(const std::filesystem::path& path) {

@@ -18,8 +18,10 @@ namespace lapforge {
 // closed by its attributes (length in units of 16 feet, a zero byte, the
 // 16-bit curvature, height, flags and two verge widths); 0xFF 0xFF ends the
 // list.  A sector turns the heading by length x curvature / 65536 of a full
-// turn, to the right for a positive curvature.  The sources differ in the
-// header's length, so the outline is trusted only when it closes.
+// turn, to the right for a positive curvature.  The header is 28 bytes long,
+// 32 when its kerb-type byte (offset 18) is 4 (three-colour kerbs); a few
+// tracks have a longer kerb colour list, so the outline is trusted only when
+// it closes.
 
 // One sector's attributes as the outline uses them.
 struct TrackSector {
@@ -42,7 +44,7 @@ struct TrackOutline {
     double lengthMetres = 0;
     double turns = 0;       // net turning in full turns; positive is anticlockwise
     double gapMetres = 0;   // from the last point back to the first
-    bool closed = false;    // the loop check passed
+    bool closed = false;    // the loop check passed; a loop of 0 turns also crosses itself
 };
 
 // The sectors of the track data when the header is `headerLength` bytes
@@ -56,13 +58,25 @@ std::optional<std::vector<TrackSector>> ReadTrackSectors(std::string_view bytes,
 // drawn in steps of a few degrees.
 TrackOutline IntegrateTrackOutline(const std::vector<TrackSector>& sectors, double startTurns = 0);
 
-// The loop check: the net turning lies within 0.01 of -1, 0 (a figure of
-// eight) or 1 turn and the end meets the start within 1% of the length.
+// The numeric part of the loop check: the net turning lies within 0.005 of
+// -1, 0 or 1 turn and the end meets the start within 0.5% of the length.
+// GP2's own tracks close within 0.0023 turns and 0.21% of their length.
 bool IsClosedLoop(double turns, double gapMetres, double lengthMetres);
 
-// The track map of a track file's bytes: the first header length (28 to 40
-// bytes) whose sectors form a closed loop.  nullopt when none does: no map
-// is better than a wrong one.
+// Whether the outline, closed from its last point back to its first, crosses
+// itself: two segments that are not neighbours cross properly (touching is
+// not crossing).  A loop that turns 0 times is only a circuit when it does:
+// a figure of eight crosses at its bridge.
+bool OutlineCrossesItself(const std::vector<TrackPoint>& points);
+
+// The documented length of the header of the track data that start at
+// `trackData`: 32 when the kerb-type byte is 4, else 28.
+std::size_t DocumentedTrackHeaderLength(std::string_view bytes, std::size_t trackData);
+
+// The track map of a track file's bytes, read with the documented header
+// length.  When that reading does not close, another header length (28 to
+// 40 bytes) is used only when exactly one of them closes.  nullopt otherwise:
+// no map is better than a wrong one.
 std::optional<TrackOutline> TrackMapOf(std::string_view bytes);
 
 // TrackMapOf on a file's content; nullopt also when the file cannot be read.

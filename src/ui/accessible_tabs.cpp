@@ -9,8 +9,9 @@
 namespace lapforge::ui {
 namespace {
 
-// One tab of a tab bar.
-class TabAccessible : public QAccessibleInterface {
+// One tab of a tab bar: disabled when its page is, and pressable (the
+// action that switches to its page) when enabled.
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     TabAccessible(QTabBar* bar, int index) : bar_(bar), index_(index) {}
 
@@ -44,6 +45,18 @@ public:
         return s;
     }
     int index() const { return index_; }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override {
+        if (!isValid() || !bar_->isTabEnabled(index_)) return {};
+        return {pressAction()};
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && isValid() && bar_->isTabEnabled(index_)) bar_->setCurrentIndex(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QPointer<QTabBar> bar_;

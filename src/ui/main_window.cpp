@@ -55,6 +55,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -87,6 +88,11 @@ bool sameSettingsPanel(const SettingsPanel& a, const SettingsPanel& b) {
 
 }  // namespace
 
+namespace {
+// Room kept for the title bar and borders a window manager adds.
+const QSize kWindowFrameAllowance(16, 48);
+}  // namespace
+
 MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frmMain"));
     installTabAccessibility();
@@ -100,7 +106,12 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     for (QAction* m : menuBar()->actions()) menuKeys += accessKeyOf(m->text());
     for (int i = 0; i < tabMain_->count(); ++i) resolveAccessKeyClashes(tabMain_->widget(i), menuKeys);
     updateCaption();
-    resize(minimumSizeHint().expandedTo(QSize(820, 600)));
+    // The first size fits the screen's free area (a large scale factor
+    // leaves little of it), frame included; the pages scroll below it.
+    QSize size = minimumSizeHint().expandedTo(QSize(820, 600));
+    if (const QScreen* shown = screen())
+        size = size.boundedTo(shown->availableGeometry().size() - kWindowFrameAllowance);
+    resize(size);
 }
 
 void MainWindow::buildActions() {
@@ -389,10 +400,11 @@ bool MainWindow::startUp(const StartupOptions& options) {
         setStatusbarShown(false);
     }
     updateStatus();
-    // The browser starts in the default track path, else in the home folder.
-    const QString trackPath = fromNativePath(result.settings.trackPath);
-    fileManager_->setTrackPath(trackPath);
-    fileManager_->setFolder(trackPath.isEmpty() || !QFileInfo(trackPath).isDir() ? QDir::homePath() : trackPath);
+    // The browser starts in the folder it showed last, else in the default
+    // track path, else in the home folder.
+    fileManager_->setTrackPath(fromNativePath(result.settings.trackPath));
+    fileManager_->setFolder(
+        fromNativePath(FirstBrowserFolder(result.settings, toNativePath(QDir::homePath()))));
     // The untitled season keeps GP2's default aids on the panel; an opened
     // one shows its own settings.
     const SettingsPanel defaults = doc_.settingsPanel;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -152,9 +153,21 @@ SettingsPanelWidget::SettingsPanelWidget(Prompter& prompter, QWidget* parent)
     gg->addLayout(aidsGrid, row++, 0, 1, 2);
     gg->setRowStretch(row, 1);
 
-    auto* layout = new QHBoxLayout(this);
+    // The page scrolls where the window is too small for it, so no label
+    // or bar is squeezed below the size it needs.
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("performanceContent"));
+    auto* layout = new QHBoxLayout(content);
     layout->addWidget(player, 1);
     layout->addWidget(global, 1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrPerformance"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
 
     connect(chkNoLimit_, &QCheckBox::toggled, this, &SettingsPanelWidget::updateEnabling);
     connect(chkUPower_, &QCheckBox::toggled, this, &SettingsPanelWidget::updateEnabling);

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace lapforge::ui {
@@ -152,7 +153,18 @@ TrackPanelWidget::TrackPanelWidget(QWidget* parent) : QWidget(parent) {
     cmdJamCheck_->setObjectName(QStringLiteral("cmdJamCheck"));
     cmdJamCheck_->setEnabled(false);
 
-    auto* layout = new QVBoxLayout(this);
+    // The page scrolls where the window is too small for it, so no box is
+    // squeezed below the size its text needs.
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("trackDataContent"));
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrTrackData"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
     layout->addLayout(form);
     layout->addWidget(qual);
     layout->addWidget(race);
@@ -160,8 +172,9 @@ TrackPanelWidget::TrackPanelWidget(QWidget* parent) : QWidget(parent) {
     buttons->addStretch();
     buttons->addWidget(cmdJamCheck_);
     layout->addLayout(buttons);
-    trackMap_ = new TrackMapWidget(this);
+    trackMap_ = new TrackMapWidget(content);
     layout->addWidget(trackMap_, 1);
+    scroll->setWidget(content);
 
     for (QLineEdit* digits : {txtLaps_, txtLength_, txtTire_}) makeDigitsOnly(digits);
     for (QLineEdit* edit : {txtName_, txtCountry_, txtAdjectiv_, txtLaps_, txtLength_, txtTire_, txtQTime_, txtQDate_,

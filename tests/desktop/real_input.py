@@ -1,22 +1,26 @@
 #!/usr/bin/python3
-"""Drive the real Lapforge window under Xvfb with real mouse input.
+"""Drive the real Lapforge window under Xvfb with real mouse and keyboard input.
 
-    /usr/bin/python3 tests/desktop/real_input.py [--keep]
+    /usr/bin/python3 tests/desktop/real_input.py [--lapforge BIN] [--cli BIN] [--keep] [--shots DIR]
 
-Needs the Debian packages of /work/shared/tools/atspi/install-deps.sh (Xvfb,
-xdotool, AT-SPI, python3-gi) and a built program in build/bin. Makes a demo
-installation with its own settings in a temporary folder, starts the window on
-a new season there, and then, with xdotool at the coordinates AT-SPI gives:
+Needs Xvfb, xdotool, the accessibility bus (at-spi2-core), its Python bindings
+(python3-gi, gir1.2-atspi-2.0) and dbus-daemon, which `make deps` installs, and
+a built program (build/bin unless given). Makes a demo installation with its
+own settings in a temporary folder, starts the window on a new season there,
+and then, with xdotool at the coordinates AT-SPI gives:
 
-  - opens the demo's Tracks folder in the File Manager's folder tree,
+  - opens the demo's Tracks folder in the File Manager's folder tree (clicks,
+    a double-click and the mouse wheel),
   - drags a track file from the file list onto the season tree's "Track 3",
+  - copies the track's name from its "Track Name" box with Ctrl+C and pastes
+    it into the "Country" box with Ctrl+V,
   - un-ticks and re-ticks "Track 1" in File > Export to GP2..., checks that
     every control of that dialog has an accessible name, and closes it with
     its Cancel button.
 
-Prints "N passed, N failed"; exits 1 on a failure. Every process it starts is
-stopped by PID (qtspi.Session). Not part of `make test`: it needs a display
-server and the accessibility bus.
+Prints "N passed, N failed"; exits 1 on a failure, and 77 (CTest's skip code)
+with a message when no X server can be started here. Every process it starts
+is stopped by PID (qtspi.Session). `make test` runs it.
 """
 import argparse
 import os
@@ -28,13 +32,14 @@ import tempfile
 import time
 import traceback
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-QTSPI_DIR = os.environ.get("QTSPI_DIR", "/work/shared/tools/atspi")
-sys.path.insert(0, QTSPI_DIR)
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
 import qtspi  # noqa: E402
 
 LAPFORGE = os.path.join(ROOT, "build", "bin", "lapforge")
 CLI = os.path.join(ROOT, "build", "bin", "lapforge-cli")
+SKIP = 77                       # SKIP_RETURN_CODE of the CTest test
 TRACK_FILE = "Baltic.dat"       # its #GP2INFO name differs from the file name
 SLOT = 3
 
@@ -157,6 +162,24 @@ def drag_track(win, row, top):
     check("and shows its #GP2INFO name", wait_for(lambda: name_box.text == want[3:], 3.0), f"{name_box.text!r}")
 
 
+def paste_name(win):
+    """Ctrl+C in the Track Name box, Ctrl+V in the Country box: a real paste."""
+    name_box = win.find("panel:Track File Info > text:Track Name:")
+    country = win.find("panel:Track File Info > text:Country:")
+    name = name_box.text
+    if not check("the Track Name box holds a name to copy", name.strip(), f"{name!r}"):
+        return
+    name_box.click()
+    check("a real click puts the focus in the Track Name box", wait_for(lambda: name_box.has("focused"), 3.0))
+    qtspi.xdotool("key", "ctrl+a", "ctrl+c")
+    country.click()
+    check("a real click puts the focus in the Country box", wait_for(lambda: country.has("focused"), 3.0))
+    qtspi.xdotool("key", "ctrl+a", "ctrl+v")
+    got = wait_for(lambda: country.text == name and country.text, 3.0) or country.text
+    check("Ctrl+V pastes the copied name into the Country box", got == name, f"got {got!r}, want {name!r}")
+    check("the Track Name box keeps its text", name_box.text == name, f"{name_box.text!r}")
+
+
 def export_dialog(app):
     menu = app.find("menu bar > menu item:File")
     menu.click()
@@ -198,20 +221,33 @@ def export_dialog(app):
 
 
 def main():
+    global LAPFORGE, CLI
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--keep", action="store_true", help="keep the temporary folder (its path is printed)")
     ap.add_argument("--shots", help="save screenshots of each step into this folder")
+    ap.add_argument("--lapforge", default=LAPFORGE, help="the window program (default: build/bin/lapforge)")
+    ap.add_argument("--cli", default=CLI, help="the command line tool (default: build/bin/lapforge-cli)")
     a = ap.parse_args()
+    LAPFORGE, CLI = a.lapforge, a.cli
     for exe in (LAPFORGE, CLI):
         if not os.access(exe, os.X_OK):
             print(f"{exe} is missing: build the program first", file=sys.stderr)
             return 2
+    if shutil.which("Xvfb") is None:
+        print("SKIPPED: no X server can be started here (Xvfb is not installed; `make deps` installs it)")
+        return SKIP
 
     top = tempfile.mkdtemp(prefix="lapforge-real-input-")
     session = None
     try:
         env, season = make_demo(top)
-        session = qtspi.Session().start()
+        try:
+            session = qtspi.Session().start()
+        except qtspi.QtSpiError as e:
+            if "Xvfb" not in str(e):
+                raise
+            print(f"SKIPPED: no X server can be started here ({e})")
+            return SKIP
         app_env = {k: env[k] for k in ("LAPFORGE_REGISTRY", "LAPFORGE_APP_FOLDER", "LAPFORGE_DOSBOX")}
         app_env["HOME"] = top          # the folder tree's "Home" place is the demo folder
         app = session.launch([LAPFORGE, season], env=app_env, timeout=30)
@@ -232,6 +268,7 @@ def main():
         if row is not None:
             drag_track(win, row, top)
         shot("2-after-drag.png")
+        paste_name(win)
         export_dialog(app)
         shot("3-after-export-dialog.png")
     except Exception:  # noqa: BLE001 - report, count, clean up

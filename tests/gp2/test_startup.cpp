@@ -137,6 +137,31 @@ TEST_F(Startup, ViewSettingsAreRememberedAsNumbers) {
     EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Toolbar").asNumber(), 0);
 }
 
+TEST_F(Startup, TheBrowserOpensOnTheFolderUsedLastThenTheTrackPathThenHome) {
+    const fs::path last = ctx.appFolder / "last";
+    const fs::path tracks = ctx.appFolder / "tracks";
+    fs::create_directories(last);
+    fs::create_directories(tracks);
+    const std::string gone = (ctx.appFolder / "gone").string();
+    struct Case {
+        std::string browser, trackPath, first;
+    };
+    const Case cases[] = {
+        {last.string(), tracks.string(), last.string()},
+        {"", tracks.string(), tracks.string()},
+        {gone, tracks.string(), tracks.string()},
+        {gone, gone, "/home/user"},
+        {"", "", "/home/user"},
+    };
+    for (const Case& c : cases) {
+        SaveBrowserFolder(reg, c.browser);
+        SaveTrackPath(reg, c.trackPath);
+        const AppSettings s = ReadAppSettings(reg);
+        EXPECT_EQ(s.browserFolder, c.browser);
+        EXPECT_EQ(FirstBrowserFolder(s, "/home/user"), c.first) << c.browser << " | " << c.trackPath;
+    }
+}
+
 TEST_F(Startup, ExitAsksWithTheLatestEditsAndCleansUpUnlessCancelled) {
     ASSERT_TRUE(NewSeason(ctx, doc));
     writeFile(dir / "s.lfs", readFile(doc.WorkingCopy));

@@ -15,15 +15,20 @@
 #include "ui/filemanager/file_manager_tab.h"
 #include "ui/files/folder_tree.h"
 #include "ui/season/season_tree_view.h"
+#include "ui/trackmap/track_map_widget.h"
+#include "demo/sample_tracks.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -136,7 +141,7 @@ class FileManagerTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void theListShowsTheFolderInNameOrderAndSelectsWithoutExamining() {
+    void theListShowsTheFolderInNameOrderAndSelectsNothing() {
         Browser b;
         QCOMPARE(b.tabs()->currentIndex(), 0);
         QCOMPARE(b.h.find<ui::FolderTree*>("folderTree")->folder(), q(b.demo.tracksFolder.string()));
@@ -146,7 +151,9 @@ private slots:
         QCOMPARE(b.list()->topLevelItemCount(), int(expected.size()));
         for (std::size_t i = 0; i < expected.size(); ++i)
             QCOMPARE(b.list()->topLevelItem(int(i))->text(0), q(expected[i].name));
-        QCOMPARE(b.list()->currentItem(), b.list()->topLevelItem(0));
+        // Nothing is drawn as chosen that the frame does not describe.
+        QVERIFY(b.list()->currentItem() == nullptr);
+        QVERIFY(b.list()->selectedItems().isEmpty());
         QVERIFY(b.h.prompter.messages.empty());
         QVERIFY(!b.h.find<QGroupBox*>("fraFileInfo")->isEnabled());
         QVERIFY(!b.h.action("mnuTrackSettings")->isEnabled());
@@ -187,6 +194,81 @@ private slots:
         QVERIFY(!b.h.find<QGroupBox*>("fraFileInfo")->isEnabled());
         QVERIFY(!b.h.action("mnuTrackSettings")->isEnabled());
         QVERIFY(b.tab()->dragData() == nullptr);
+    }
+
+    void downFromAFreshListExaminesTheFirstFileThenTheSecond() {
+        Browser b;
+        const std::vector<FileListItem> files = FillFileList(b.demo.tracksFolder, FileListMode::All);
+        QVERIFY(files.size() >= 3);
+        QVERIFY(files[0].kind == FileKind::TrackFile && files[1].kind == FileKind::TrackFile);
+        QTest::keyClick(b.list(), Qt::Key_Down);
+        QCOMPARE(b.list()->currentItem(), b.list()->topLevelItem(0));
+        QCOMPARE(b.list()->selectedItems(), QList<QTreeWidgetItem*>{b.list()->topLevelItem(0)});
+        QCOMPARE(b.h.edit("lblTrackName")->text(), q(infoOf(files[0].path).Name));
+        QTest::keyClick(b.list(), Qt::Key_Down);
+        QCOMPARE(b.list()->currentItem(), b.list()->topLevelItem(1));
+        QCOMPARE(b.h.edit("lblTrackName")->text(), q(infoOf(files[1].path).Name));
+
+        // Tab into a freshly filled list: its first file becomes current,
+        // selected and examined together, and Down goes on to the second.
+        b.tab()->setFolder(q(b.demo.gp2Folder.string()));
+        b.tab()->setFolder(q(b.demo.tracksFolder.string()));
+        QVERIFY(b.list()->currentItem() == nullptr);
+        b.h.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(b.h.window.get()));
+        b.list()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(b.list()->currentItem(), b.list()->topLevelItem(0));
+        QVERIFY(b.list()->topLevelItem(0)->isSelected());
+        QCOMPARE(b.h.edit("lblTrackName")->text(), q(infoOf(files[0].path).Name));
+        QTest::keyClick(b.list(), Qt::Key_Down);
+        QCOMPARE(b.h.edit("lblTrackName")->text(), q(infoOf(files[1].path).Name));
+        QVERIFY(b.h.prompter.messages.empty());
+    }
+
+    void aDropThatEmptiesTheFrameClearsItsMapToo() {
+        Browser b;
+        auto* map = b.h.find<ui::TrackMapWidget*>("picBrowserMap");
+        b.clickRow(b.demo.trackFiles[0]);
+        QVERIFY(map->hasMap());
+        // A file from the desktop that is no track: the frame is emptied.
+        const fs::path fake = b.h.dir / "Fake.dat";
+        writeFile(fake, std::string(5000, 'x'));
+        b.drop(desktopFiles({fake}), b.nodePoint("t12"));
+        QCOMPARE(b.h.edit("lblTrackName")->text(), QString());
+        QVERIFY(!map->hasMap());
+        // A track from the desktop whose outline does not close: its fields, no map.
+        b.clickRow(b.demo.trackFiles[1]);
+        QVERIFY(map->hasMap());
+        SampleTrack open;
+        open.info = infoOf(b.demo.trackFiles[2]);
+        open.sectors = {{40, 0}, {8, 2048}, {20, 0}};
+        const fs::path openFile = b.h.dir / "Open.dat";
+        writeFile(openFile, MakeSampleTrack(open));
+        b.drop(desktopFiles({openFile}), b.nodePoint("t12"));
+        QCOMPARE(b.h.edit("lblTrackName")->text(), q(open.info->Name));
+        QVERIFY(!map->hasMap());
+    }
+
+    void theBrowserOpensOnTheFolderItShowedLast() {
+        Browser b;
+        auto* tree = b.h.find<ui::FolderTree*>("folderTree");
+        QCOMPARE(tree->folder(), q(b.demo.tracksFolder.string()));
+        // Places > Computer: the root folder.
+        auto* places = b.h.find<QListWidget*>("lstPlaces");
+        const auto computer = places->findItems("Computer", Qt::MatchExactly);
+        QCOMPARE(computer.size(), 1);
+        QTest::mouseClick(places->viewport(), Qt::LeftButton, {}, places->visualItemRect(computer[0]).center());
+        QCOMPARE(tree->folder(), QString("/"));
+        QCOMPARE(q(ReadAppSettings(b.h.reg).browserFolder), QString("/"));
+
+        // The next start opens there, not in the default track path.
+        QVERIFY(b.h.start({b.season.string()}));
+        QCOMPARE(b.h.find<ui::FolderTree*>("folderTree")->folder(), QString("/"));
+
+        // A last folder that is gone: the default track path.
+        b.h.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "BrowserFolder", (b.h.dir / "gone").string(), 0);
+        QVERIFY(b.h.start({b.season.string()}));
+        QCOMPARE(b.h.find<ui::FolderTree*>("folderTree")->folder(), q(b.demo.tracksFolder.string()));
     }
 
     void aTrackWithoutABlockIsAskedAboutBeforeAnythingRuns() {
@@ -442,6 +524,62 @@ private slots:
         QVERIFY(tabs);
         QVERIFY(tabs->child(1)->state().disabled);
         QVERIFY(!tabs->child(3)->state().disabled);
+        // Assistive technology switches pages with a tab's Press action; a
+        // disabled tab offers none and stays out of reach.
+        QAccessibleActionInterface* performance = tabs->child(3)->actionInterface();
+        QVERIFY(performance);
+        QCOMPARE(performance->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        performance->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(b.tabs()->currentIndex(), 3);
+        QAccessibleActionInterface* trackData = tabs->child(1)->actionInterface();
+        QVERIFY(trackData);
+        QVERIFY(trackData->actionNames().isEmpty());
+        trackData->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(b.tabs()->currentIndex(), 3);
+    }
+
+    void atTheSmallestSizeNothingOnTrackDataOrPerformanceEditIsClipped() {
+        Browser b;
+        b.dragRowTo(b.demo.trackFiles[0], b.nodePoint("t11"));
+        b.clickNode("t11");
+        QMainWindow* window = b.h.window.get();
+        // The first size fits the screen (the offscreen screen is 800 x 600).
+        const QSize available = window->screen()->availableGeometry().size();
+        QVERIFY2(window->width() <= available.width() && window->height() <= available.height(),
+                 qPrintable(QString("%1 x %2").arg(window->width()).arg(window->height())));
+        // Small enough for a 1280 x 1024 screen at QT_SCALE_FACTOR=2 (640 x 512).
+        QVERIFY2(window->minimumSizeHint().width() <= 640 && window->minimumSizeHint().height() <= 512,
+                 qPrintable(QString("%1 x %2").arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height())));
+        window->resize(800, 600);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->size(), QSize(800, 600));
+        auto unclipped = [&](const char* page) {
+            QStringList clipped;
+            for (QWidget* w : b.tabs()->currentWidget()->findChildren<QWidget*>()) {
+                // The scroll area's own bars are sized by the area.
+                if (!w->isVisible() || w->parentWidget()->objectName().startsWith("qt_scrollarea")) continue;
+                const bool text = qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) ||
+                                  qobject_cast<QAbstractButton*>(w) || qobject_cast<QScrollBar*>(w);
+                if (!text) continue;
+                QSize need = qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->wordWrap()
+                                       ? w->minimumSizeHint().expandedTo(w->sizeHint())
+                                       : w->minimumSizeHint();
+                // A size fixed on purpose (the Laps arrows match the box) is no clipping.
+                need = need.boundedTo(w->maximumSize());
+                if (w->width() < need.width() || w->height() < need.height())
+                    clipped << QString("%1 %2 %3x%4 < %5x%6")
+                                   .arg(w->metaObject()->className(), w->objectName())
+                                   .arg(w->width()).arg(w->height()).arg(need.width()).arg(need.height());
+            }
+            if (!clipped.isEmpty()) qWarning("%s: %s", page, qPrintable(clipped.join("; ")));
+            return clipped.isEmpty();
+        };
+        QCOMPARE(b.tabs()->currentIndex(), 1);
+        QVERIFY(unclipped("Track Data"));
+        b.clickTab(3);
+        QCOMPARE(b.tabs()->currentIndex(), 3);
+        QVERIFY(unclipped("Performance Edit"));
     }
 
     void theLapsSpinnersUpArrowRaisesTheLaps() {

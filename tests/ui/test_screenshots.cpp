@@ -193,6 +193,13 @@ private slots:
         shoot("performance-edit");
         tabs->setCurrentIndex(4);
         shoot("lap-times");
+        // The smallest size the window is made for: the pages scroll, nothing is cut.
+        h.window->resize(800, 600);
+        h.click("t13");
+        shoot("track-data-800x600");
+        tabs->setCurrentIndex(3);
+        shoot("performance-edit-800x600");
+        h.window->resize(900, 640);
 
         // The two dialogs of the Lap Times tab and the File menu, filled in.
         auto shootDialog = [&](QWidget* dialog, const char* name) {

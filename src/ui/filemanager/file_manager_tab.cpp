@@ -2,6 +2,7 @@
 
 #include "ui/busy_cursor.h"
 
+#include "gp2/startup.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "season/error_report.h"
@@ -28,6 +29,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -179,23 +181,38 @@ FileManagerTab::FileManagerTab(AppContext& ctx, QWidget* parent) : QWidget(paren
     picLayout->addStretch();
     fraMenuPic_->hide();
 
-    auto* right = new QVBoxLayout;
+    // The file's frames scroll where the window is too small for them, so
+    // no box is squeezed below the size its text needs.
+    auto* rightContent = new QWidget(this);
+    rightContent->setObjectName(QStringLiteral("fileInfoContent"));
+    auto* right = new QVBoxLayout(rightContent);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(fraFileInfo_);
     right->addWidget(fraMenuPic_);
     right->addStretch();
+    auto* rightScroll = new QScrollArea(this);
+    rightScroll->setObjectName(QStringLiteral("scrFileInfo"));
+    rightScroll->setWidgetResizable(true);
+    rightScroll->setFrameShape(QFrame::NoFrame);
+    rightScroll->setWidget(rightContent);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(frameNorm, 1);
-    layout->addLayout(right, 1);
+    layout->addWidget(rightScroll, 1);
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("mnuPopup"));
 
-    connect(folders_, &FolderTree::folderChanged, this, [this] {
+    connect(folders_, &FolderTree::folderChanged, this, [this](const QString& folder) {
         itemKind_ = DropKind::None;
         fillFileList(FileListMode::All);
+        SaveBrowserFolder(ctx_.reg, toNativePath(folder));
     });
-    connect(list_, &QTreeWidget::currentItemChanged, this, [this] {
-        if (!filling_) examineCurrent();
+    connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (filling_) return;
+        // The list makes its first file current when it gets the focus by
+        // a key, without selecting it: the current file is the selected one.
+        if (current && !current->isSelected()) current->setSelected(true);
+        examineCurrent();
     });
     connect(list_, &QTreeWidget::itemClicked, this, [this] {
         if (pressedWasCurrent_) examineCurrent();
@@ -224,8 +241,11 @@ void FileManagerTab::fillFileList(FileListMode mode) {
     list_->clear();
     items_ = folder().isEmpty() ? std::vector<FileListItem>{} : FillFileList(toPath(folder()), mode);
     for (const FileListItem& item : items_) new QTreeWidgetItem(list_, {fromNativePath(item.name)});
-    // The first item is selected, not examined.
-    if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
+    // Nothing is current or selected until the user picks a file (a click,
+    // or a key once the list has the focus): a file drawn as chosen is the
+    // one the frame describes, and Down from nothing lands on the first.
+    // (The cleared list has no current item; setting an empty one would keep
+    // the list from making its first file current when it gets the focus.)
     filling_ = false;
 }
 

@@ -1,11 +1,14 @@
 #include "ui/files/folder_tree.h"
 
+#include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QStorageInfo>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -13,7 +16,30 @@ namespace lapforge::ui {
 
 namespace {
 constexpr int kPathRole = Qt::UserRole;
+
+// One plain folder icon for every node: the model's default provider looks
+// each entry's MIME type and theme icon up on the GUI thread, which in a
+// busy folder costs a core.  The tree lists folders only.
+class PlainFolderIcons : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType) const override { return folderIcon(); }
+    QIcon icon(const QFileInfo&) const override { return folderIcon(); }
+    QString type(const QFileInfo&) const override { return QStringLiteral("Folder"); }
+
+private:
+    static QIcon folderIcon() {
+        static const QIcon* folder = new QIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+        return *folder;
+    }
+};
+
+// The model's gatherer thread may still ask for icons while a tree is torn
+// down: one provider lives as long as the program.
+QAbstractFileIconProvider* plainFolderIcons() {
+    static auto* provider = new PlainFolderIcons;
+    return provider;
 }
+}  // namespace
 
 FolderTree::FolderTree(QWidget* parent) : QWidget(parent) {
     places_ = new QListWidget(this);
@@ -22,6 +48,11 @@ FolderTree::FolderTree(QWidget* parent) : QWidget(parent) {
     places_->setMaximumHeight(places_->fontMetrics().height() * 5 + 8);
 
     model_ = new QFileSystemModel(this);
+    // Nothing is watched: a watched folder whose files change all the time
+    // (the temporary folder, Downloads) would keep the idle window busy.  A
+    // folder is read when it is first opened and again when it is picked.
+    model_->setOptions(QFileSystemModel::DontWatchForChanges | QFileSystemModel::DontUseCustomDirectoryIcons);
+    model_->setIconProvider(plainFolderIcons());
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     model_->setRootPath(QStringLiteral("/"));
     view_ = new QTreeView(this);
@@ -98,6 +129,8 @@ void FolderTree::picked(const QString& folder) {
     const QString path = QDir::cleanPath(folder);
     if (path == folder_) return;
     folder_ = path;
+    // Reads the picked folder's subfolders again (nothing is watched).
+    model_->setRootPath(folder_);
     emit folderChanged(folder_);
 }
 

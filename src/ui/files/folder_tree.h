@@ -11,7 +11,8 @@ namespace lapforge::ui {
 
 // One folder tree from "/" with a short list of places above it (the home
 // folder, the default track path, the mounted volumes), for picking the
-// folder whose files a list shows.
+// folder whose files a list shows.  Plain folder icons; no folder is
+// watched for changes, so an idle window stays idle whatever folder is open.
 class FolderTree : public QWidget {
     Q_OBJECT
 
