@@ -1,6 +1,6 @@
 # One entry point: make run starts the program, make test runs every test.
 PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev \
-            qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev dosbox
+            qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev dosbox
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
