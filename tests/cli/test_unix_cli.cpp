@@ -247,6 +247,26 @@ TEST_F(UnixCli, MessagesHaveThePrefixAndNameTheirFile) {
     }
 }
 
+// A settings store that cannot be written is reported: nothing was stored.
+TEST_F(UnixCli, DetectStoreReportsASettingsStoreItCannotWrite) {
+    const fs::path folder = dir / "store-folder", readOnly = dir / "store-read-only";
+    fs::create_directories(folder);
+    writeFile(readOnly, "# GP2 Lapforge settings\n");
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::pair<fs::path, std::string> cases[] = {
+        {folder, "lapforge-cli: the settings could not be saved in " + folder.string() + ": "},
+        {readOnly, "lapforge-cli: the settings could not be saved in " + readOnly.string() + ": it is read-only\n"},
+    };
+    for (const auto& [store, message] : cases) {
+        const ProcessResult r = runCli({"--app-folder", app.string(), "--gp2", gp2.string(), "detect", "--store"},
+                                       {{"LAPFORGE_REGISTRY", store.string()}});
+        EXPECT_EQ(r.status, 1) << store;
+        EXPECT_EQ(r.out, "") << store;
+        EXPECT_EQ(r.err.rfind(message, 0), 0u) << r.err;
+    }
+    EXPECT_EQ(readFile(readOnly), "# GP2 Lapforge settings\n");
+}
+
 TEST_F(UnixCli, TheHelpOfTheWritersSaysWhoRepairsTheChecksum) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"ccsetup", "set", "--help"},
                                                  std::vector<std::string>{"gp2info", "write", "--help"}}) {
