@@ -1,12 +1,13 @@
 # One entry point: make run starts the program, make test runs every test.
 PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev \
-            qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev dosbox \
+            qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev dosbox \
+            help2man appstream \
             xvfb xdotool at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0 \
             qt6-qpa-plugins fonts-dejavu-core
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test run demo screenshots test-asan clean bench
+.PHONY: deps configure build run-build test run demo screenshots test-asan clean bench package
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -17,9 +18,21 @@ deps:
 	  $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
 	fi
 
-build: deps
+configure: deps
 	cmake --preset default
+
+build: configure
 	cmake --build --preset default -j $(JOBS)
+
+# What make run starts, and nothing else (no tests).
+RUN_TARGETS := lapforge lapforge-cli lapforge_runtime_data
+run-build: configure
+	cmake --build --preset default -j $(JOBS) --target $(RUN_TARGETS)
+
+# make package: the Debian package (build/gp2-lapforge_VERSION_ARCH.deb) of
+# the build, its programs stripped while cpack installs them.
+package: build
+	cd build && cpack -G DEB
 
 test: build
 	ctest --preset default -j $(JOBS)
@@ -32,7 +45,7 @@ DEMO := $(CURDIR)/build/demo
 DEMO_ENV := LAPFORGE_REGISTRY=$(DEMO)/registry LAPFORGE_APP_FOLDER=$(DEMO)/app
 CLI := $(CURDIR)/build/bin/lapforge-cli
 
-run: build
+run: run-build
 ifeq ($(strip $(GP2)),)
 	@$(MAKE) --no-print-directory demo
 	$(DEMO_ENV) ./build/bin/lapforge $(DEMO)/Demo.lfs
@@ -41,7 +54,7 @@ else
 	./build/bin/lapforge
 endif
 
-demo: build
+demo: run-build
 	@if [ ! -f $(DEMO)/Demo.lfs ]; then \
 	  set -e; rm -rf $(DEMO); mkdir -p $(DEMO)/app; \
 	  $(DEMO_ENV) $(CLI) demo $(DEMO) >/dev/null; \

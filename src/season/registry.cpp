@@ -150,7 +150,8 @@ std::vector<Entry> load(const fs::path& file) {
     return entries;
 }
 
-void save(const fs::path& file, const std::vector<Entry>& entries) {
+// Writes the store; "" when it was written, otherwise why not.
+std::string save(const fs::path& file, const std::vector<Entry>& entries) {
     std::string out = "# GP2 Lapforge settings\n";
     for (const Entry& e : entries) {
         char hive[16];
@@ -167,11 +168,21 @@ void save(const fs::path& file, const std::vector<Entry>& entries) {
     }
     try {
         std::error_code ec;
+        // A store the user made read-only is kept as it is (a rename would
+        // replace it all the same).
+        const fs::file_status status = fs::status(file, ec);
+        if (!ec && fs::is_regular_file(status) &&
+            (status.permissions() & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) ==
+                fs::perms::none) {
+            return "the settings could not be saved in " + file.string() + ": it is read-only";
+        }
         fs::create_directories(file.parent_path(), ec);
         writeFileAtomic(file, out);
-    } catch (const Error&) {
-        // the store cannot be written: the setting is lost, the program goes on
+    } catch (const Error& e) {
+        // The setting is lost; the caller says so.
+        return "the settings could not be saved in " + file.string() + ": " + e.description();
     }
+    return "";
 }
 
 bool hasKey(const std::vector<Entry>& entries, std::uint32_t hive, const std::string& path) {
@@ -251,7 +262,7 @@ void oReg::SaveValue(std::uint32_t hKey, std::int32_t lType, const std::string& 
     auto entries = load(storeFile_);
     ensureKey(entries, hKey, path);
     if (lType != REG_SZ && lType != REG_DWORD) {
-        save(storeFile_, entries);
+        writeError_ = save(storeFile_, entries);
         return;
     }
     Entry* target = nullptr;
@@ -274,13 +285,13 @@ void oReg::SaveValue(std::uint32_t hKey, std::int32_t lType, const std::string& 
     target->isNumber = lType == REG_DWORD;
     target->text = lType == REG_SZ ? strData : std::string();
     target->number = lType == REG_DWORD ? lData : 0;
-    save(storeFile_, entries);
+    writeError_ = save(storeFile_, entries);
 }
 
 void oReg::CreateKey(std::uint32_t hKey, const std::string& strPath) {
     auto entries = load(storeFile_);
     ensureKey(entries, hKey, normalPath(strPath));
-    save(storeFile_, entries);
+    writeError_ = save(storeFile_, entries);
 }
 
 void oReg::DeleteKey(std::uint32_t hKey, const std::string& strPath) {
@@ -288,7 +299,7 @@ void oReg::DeleteKey(std::uint32_t hKey, const std::string& strPath) {
     if (path.empty()) return;
     auto entries = load(storeFile_);
     std::erase_if(entries, [&](const Entry& e) { return e.hive == hKey && pathIsBelowOrSame(e.path, path); });
-    save(storeFile_, entries);
+    writeError_ = save(storeFile_, entries);
 }
 
 void oReg::DeleteValue(std::uint32_t hKey, const std::string& strPath, const std::string& strValue) {
@@ -298,7 +309,7 @@ void oReg::DeleteValue(std::uint32_t hKey, const std::string& strPath, const std
         return e.isValue && e.hive == hKey && profileNamesEqual(e.path, path) &&
                profileNamesEqual(e.name, strValue);
     });
-    save(storeFile_, entries);
+    writeError_ = save(storeFile_, entries);
 }
 
 }  // namespace lapforge

@@ -57,8 +57,13 @@ public:
 
     const std::filesystem::path& storeFile() const { return storeFile_; }
 
+    // Why the last write of the store failed ("" after a write that
+    // succeeded): the setting was not kept.  Callers report it.
+    const std::string& writeError() const { return writeError_; }
+
 private:
     std::filesystem::path storeFile_;
+    std::string writeError_;
 };
 
 }  // namespace lapforge

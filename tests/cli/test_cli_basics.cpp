@@ -70,7 +70,7 @@ TEST(CliBasics, TheReadmeListsEveryCommandAndOptionOfTheHelp) {
         EXPECT_NE(section.find("`" + name), std::string::npos) << name;
         ++count;
     }
-    EXPECT_EQ(count, 18);
+    EXPECT_EQ(count, 19);
 }
 
 TEST(CliBasics, VersionPrintsTheProgramVersion) {

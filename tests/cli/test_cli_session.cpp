@@ -29,7 +29,7 @@ TEST(TerminalPrompter, OkMessagesArePrintedAsUtf8AndAnsweredOk) {
     TerminalPrompter p(err);
     EXPECT_EQ(p.message("File not found!", Buttons::OK, Icon::Exclamation, "GP2 Lapforge"), Answer::OK);
     EXPECT_EQ(p.message("N\xFCrburgring\nline two", Buttons::OK, Icon::Critical, "Error"), Answer::OK);
-    EXPECT_EQ(err.str(), "File not found!\nN\xC3\xBCrburgring\nline two\n");
+    EXPECT_EQ(err.str(), "lapforge-cli: File not found!\nlapforge-cli: N\xC3\xBCrburgring\nline two\n");
 }
 
 TEST(TerminalPrompter, RulesAnswerQuestionsAndTheFirstMatchWins) {

@@ -118,7 +118,7 @@ TEST_F(ExportCli, AMissingUtilityNeedsYes) {
 
     r = cli({"export", season.string(), "--settings", "--no-run", "--yes"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "warning: f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.\n");
+    EXPECT_EQ(r.err, "lapforge-cli: warning: f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.\n");
     EXPECT_EQ(readFile(gp2.gameState)[647], 77);
     EXPECT_FALSE(fs::exists(app / "Bat" / "Export.bat"));
 }
@@ -203,7 +203,7 @@ TEST_F(ExportCli, AFileThatIsNoTrackIsCopiedOnlyWithItsOwnOptionAndIsNamed) {
     ProcessResult r = cli({"export", season.string(), "--no-run", "--copy-non-track"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(circuit(2), "30 KB of anything but a track");
-    EXPECT_EQ(r.err, "warning: Track 2: " + t2.string() + " is not a GP2 track file; it was copied over " +
+    EXPECT_EQ(r.err, "lapforge-cli: warning: Track 2: " + t2.string() + " is not a GP2 track file; it was copied over " +
                          gp2.circuits[1].string() + " as asked.\n");
 }
 

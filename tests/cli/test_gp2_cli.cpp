@@ -52,7 +52,7 @@ TEST_F(Gp2Cli, DetectOfAnUnknownGp2ExeShowsMessage107AndFails) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 if you want this "
+              "lapforge-cli: " + (dir / "gp2" / "gp2.exe").string() + ": Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 if you want this "
               "program to work.\n");
 }
 
@@ -195,7 +195,7 @@ TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
     ASSERT_EQ(noRun.status, 0) << noRun.err;
     EXPECT_NE(noRun.out.find("not started: " + (app / "Bat" / "Export.bat").string() + "\n"), std::string::npos)
         << noRun.out;
-    EXPECT_EQ(noRun.err, "warning: f1gstate.sav does not carry the checksum Lapforge can repair (another scheme, or "
+    EXPECT_EQ(noRun.err, "lapforge-cli: warning: f1gstate.sav does not carry the checksum Lapforge can repair (another scheme, or "
                          "broken already): lfcheck.exe repairs it through Export.bat.\n");
 
     // Reading back into a season with other values gives the exported ones.
@@ -228,7 +228,7 @@ TEST_F(Gp2Cli, QuickExportWithoutLfcheckWritesOnlyWithYesAndWarns) {
 
     ProcessResult r = cli({"quick-export", season.string(), "--yes"}, dir / "gp2");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "warning: f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.\n");
+    EXPECT_EQ(r.err, "lapforge-cli: warning: f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.\n");
     const std::string wrote = "wrote the settings into " + (dir / "gp2" / "gp2.exe").string() +
                               "\nwrote the quick race length into " + (dir / "gp2" / "f1gstate.sav").string() + "\n";
     EXPECT_EQ(r.out.substr(0, wrote.size()), wrote);
@@ -247,7 +247,7 @@ TEST_F(Gp2Cli, AFailedImportSavesNothing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "Error Nr: 321\nError Description: The track names in gp2.exe end before their block does\n"
+              "lapforge-cli: Error Nr: 321\nError Description: The track names in gp2.exe end before their block does\n"
               "Error Source: TextBlock\nlapforge-cli: nothing was saved to " + season.string() + "\n");
     EXPECT_EQ(readFile(season), seasonWorkingCopyText());
     EXPECT_NE(readFile(app / "LFLog.txt").find(" cmdImport_Click , Error Number: 321, Error Description: "),
@@ -259,7 +259,7 @@ TEST_F(Gp2Cli, AFailedImportSavesNothing) {
     ProcessResult unknown = cli({"import", fresh.string()}, dir / "unknown");
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.err,
-              "Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 if you want this "
+              "lapforge-cli: Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 if you want this "
               "program to work.\n");
     EXPECT_FALSE(fs::exists(fresh));
 }

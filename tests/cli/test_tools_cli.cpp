@@ -106,14 +106,14 @@ TEST_F(ToolsCli, RandomFillsTheSeasonWithSixteenDifferentTracks) {
 
     ProcessResult r = cli({"random", season.string(), tracks.string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "You need to have 16 track's or more in this directory to make a random season.\n");
+    EXPECT_EQ(r.err, "lapforge-cli: You need to have 16 track's or more in this directory to make a random season.\n");
     EXPECT_EQ(readFile(season), before);
 
     writeFile(tracks / "zz.dat", std::string(4100, 'x'));  // no GP2 track file
     expected.insert((tracks / "zz.dat").string());
     r = cli({"random", season.string(), tracks.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "This is not a GP2 Track File.\n");
+    EXPECT_EQ(r.err, "lapforge-cli: " + (tracks / "zz.dat").string() + ": This is not a GP2 Track File.\n");
     std::set<std::string> drawn;
     int rejected = 0;
     std::istringstream lines(r.out);

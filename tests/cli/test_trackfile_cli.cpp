@@ -84,9 +84,9 @@ TEST_F(TrackfileCli, TrackinfoRejectsOtherFilesAndChangesNothingWithoutTheOption
     const std::string empty =
         "Name: \nCountry: \nYear: \nAuthor: \nLaps: \nTyre: \nLengthMeters: \nLapRecord: \nLapRecordQualify: \n"
         "Slot: \nEvent: \nDesc: \n";
-    EXPECT_EQ(r.out, "File: " + plain.string() + "\n" + empty + "Accepted: yes\nChecksum: valid\n" + "File: " +
-                         other.string() + "\n" + empty + "Accepted: no\nChecksum: invalid\n");
-    EXPECT_EQ(r.err, other.string() + ": This is not a GP2 Track File.\n");
+    // A file that is no track prints no record, only its message.
+    EXPECT_EQ(r.out, "File: " + plain.string() + "\n" + empty + "Accepted: yes\nChecksum: valid\n");
+    EXPECT_EQ(r.err, "lapforge-cli: " + other.string() + ": This is not a GP2 Track File.\n");
     EXPECT_EQ(readFile(plain), plainBytes);
     EXPECT_FALSE(fs::exists(app / "Bat" / "gp2info.bat"));
 }
@@ -120,17 +120,13 @@ TEST_F(TrackfileCli, TrackinfoReportsUnreadableFiles) {
     EXPECT_FALSE(fs::exists(tracks / "gone.dat"));
 }
 
-TEST_F(TrackfileCli, TrackinfoPrintsTheFieldsOfAFileThatCannotBeReadToo) {
-    // Each file gets its twelve lines and its Accepted line, also when the
-    // reading stops: what was read before the error stands.
+TEST_F(TrackfileCli, TrackinfoPrintsNoRecordOfAFileThatCannotBeRead) {
+    // A file whose reading stops prints no record, not even the fields read
+    // before the error: only the message that names it.
     const auto cut = track("cut.dat", "#GP2INFO|Name|Kept|Country|Cut off without a bar");
     const ProcessResult r = cli({"trackinfo", cut.string(), (tracks / "gone.dat").string()});
     EXPECT_EQ(r.status, 1);
-    const std::string rest =
-        "Country: \nYear: \nAuthor: \nLaps: \nTyre: \nLengthMeters: \nLapRecord: \nLapRecordQualify: \n"
-        "Slot: \nEvent: \nDesc: \nAccepted: no\n";
-    EXPECT_EQ(r.out, "File: " + cut.string() + "\nName: Kept\n" + rest + "File: " + (tracks / "gone.dat").string() +
-                         "\nName: \n" + rest);
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "lapforge-cli: The GP2Info entry Country of " + cut.string() +
                          " has no closing bar within the first 4000 bytes.\n" +
                          "lapforge-cli: File not found: " + (tracks / "gone.dat").string() + "\n");
@@ -178,7 +174,7 @@ TEST_F(TrackfileCli, Gp2infoWriteRefusesWhatItCannotWrite) {
     } cases[] = {
         {{"gp2info", "write", file.string(), "--desc", std::string(4000, 'x')},
          1,
-         "The GP2Info text is 374 characters too long: a track file holds at most 3900 characters of GP2Info.\n"
+         "lapforge-cli: The GP2Info text is 374 characters too long: a track file holds at most 3900 characters of GP2Info.\n"
          "The track file was not changed.\n"},
         {{"gp2info", "write", file.string(), "--laps", "5x"},
          2,
@@ -187,7 +183,8 @@ TEST_F(TrackfileCli, Gp2infoWriteRefusesWhatItCannotWrite) {
          2,
          "lapforge-cli: gp2info write: The following arguments were not expected: Me --author\n"
          "Try 'lapforge-cli gp2info write --help'.\n"},
-        {{"gp2info", "write", other.string(), "--name", "X"}, 1, "This is not a GP2 Track File.\n"},
+        {{"gp2info", "write", other.string(), "--name", "X"}, 1,
+         "lapforge-cli: " + other.string() + ": This is not a GP2 Track File.\n"},
         {{"gp2info", "read", file.string()}, 2,
          "lapforge-cli: gp2info: unknown subcommand 'read' (write)\nTry 'lapforge-cli gp2info --help'.\n"},
     };
@@ -265,7 +262,7 @@ TEST_F(TrackfileCli, CcsetupShowAndSetWithValuesBroughtIntoRange) {
     EXPECT_EQ(withoutRestorePoint(r.out), changed);
     EXPECT_TRUE(fs::exists(app / "Bat" / "Setup.bat"));
     // Not started; the note says why lfcheck.exe and not the program repairs the checksum.
-    EXPECT_EQ(r.err, "note: t.dat does not carry the checksum Lapforge can repair (another scheme, or broken "
+    EXPECT_EQ(r.err, "lapforge-cli: note: t.dat does not carry the checksum Lapforge can repair (another scheme, or broken "
                      "already): lfcheck.exe repairs it through Setup.bat.\n");
     r = cli({"ccsetup", "show", file.string()});
     EXPECT_EQ(r.out, changed);
@@ -320,9 +317,9 @@ TEST_F(TrackfileCli, CcsetupReportsFilesWithoutASetup) {
         int status;
         std::string err;
     } cases[] = {
-        {{"ccsetup", "show", file.string()}, 1, "Sorry Lapforge was not able to find the CC Setup for this track.\n"},
+        {{"ccsetup", "show", file.string()}, 1, "lapforge-cli: Sorry Lapforge was not able to find the CC Setup for this track.\n"},
         {{"ccsetup", "set", file.string(), "--grip", "5"}, 1,
-         "Sorry Lapforge was not able to find the CC Setup for this track.\n"},
+         "lapforge-cli: Sorry Lapforge was not able to find the CC Setup for this track.\n"},
         {{"ccsetup", "show", tiny.string()}, 1,
          "lapforge-cli: " + tiny.string() + " is too short to hold a computer-car setup (3 bytes; the search needs at least 4001).\n"},
         {{"ccsetup", "set", file.string(), "--gears", "1,2,3"}, 2,

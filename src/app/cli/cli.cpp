@@ -3,6 +3,9 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
@@ -41,10 +44,70 @@ std::string fileProblem(const std::filesystem::path& file) {
     return "File not found: " + file.string();
 }
 
+InputFile::InputFile(const std::string& operand) : path_(operand), name_(operand) {
+    if (operand != "-") return;
+    name_ = kStdinName;
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/lapforge-stdin-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) {
+        throw std::system_error(errno, std::generic_category(), "standard input cannot be kept in " + pattern);
+    }
+    temporary_ = pattern;
+    path_ = temporary_;
+    char buffer[1 << 16];
+    while (true) {
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const std::error_code why(errno, std::generic_category());
+            close(fd);
+            throw std::runtime_error("standard input cannot be read: " + why.message());
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = write(fd, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                const std::error_code why(errno, std::generic_category());
+                close(fd);
+                throw std::runtime_error("standard input cannot be kept in " + pattern + ": " + why.message());
+            }
+            done += w;
+        }
+    }
+    close(fd);
+}
+
+InputFile::~InputFile() {
+    std::error_code ec;
+    if (!temporary_.empty()) std::filesystem::remove(temporary_, ec);
+}
+
+std::string InputFile::named(std::string message) const {
+    if (temporary_.empty()) return message;
+    const std::string from = temporary_.string();
+    for (std::size_t at = message.find(from); at != std::string::npos; at = message.find(from, at + name_.size()))
+        message.replace(at, from.size(), name_);
+    return message;
+}
+
+OptionDef jsonOption(const std::string& keys) {
+    return {"--json", "", "print one JSON object per record, one per line; keys: " + keys};
+}
+
 int usageError(Invocation& inv, const std::string& message) {
     inv.err << "lapforge-cli: " << message << "\n"
             << "Try 'lapforge-cli --help'.\n";
     return kUsage;
+}
+
+void warning(Invocation& inv, const std::string& message) {
+    inv.err << "lapforge-cli: warning: " << message << "\n";
+}
+
+void note(Invocation& inv, const std::string& message) {
+    inv.err << "lapforge-cli: note: " << message << "\n";
 }
 
 int failure(Invocation& inv, const std::string& message) {

@@ -96,8 +96,40 @@ bool isExistingFile(const std::filesystem::path& file);
 // FIFO, a socket alike) or "PATH cannot be read: <why>".
 std::string fileProblem(const std::filesystem::path& file);
 
+// A file operand of a reader: "-" is standard input, read whole into a
+// private temporary file (removed at the end) so that the readers, which
+// want a file, take it as any other.  name() is what messages call it.
+class InputFile {
+public:
+    explicit InputFile(const std::string& operand);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    const std::string& name() const { return name_; }
+    bool isStdin() const { return !temporary_.empty(); }
+    // `message` with the temporary file's path replaced by the name.
+    std::string named(std::string message) const;
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path temporary_;
+    std::string name_;
+};
+
+// The name messages give standard input.
+inline constexpr const char* kStdinName = "standard input";
+
+// The --json flag of the commands whose output scripts read: one JSON object
+// per record, one record per line.  `keys` lists the keys for the help.
+OptionDef jsonOption(const std::string& keys);
+
 // A usage error: message on standard error, status 2.
 int usageError(Invocation& inv, const std::string& message);
+// A warning or a note on standard error: "lapforge-cli: warning: ..."
+void warning(Invocation& inv, const std::string& message);
+void note(Invocation& inv, const std::string& message);
 // A failed operation: message on standard error, status 1.
 int failure(Invocation& inv, const std::string& message);
 

@@ -54,7 +54,7 @@ void TerminalPrompter::unanswered(const std::string& what, const std::string& te
 Answer TerminalPrompter::message(const std::string& text, Buttons buttons, Icon, const std::string&) {
     if (const auto* rule = findRule(answers_, text)) return rule->value;
     if (buttons == Buttons::OK) {
-        err_ << terminalText(text) << "\n";
+        err_ << "lapforge-cli: " << terminalText(text) << "\n";
         return Answer::OK;
     }
     unanswered("the question", text);

@@ -36,11 +36,21 @@ int forEachFile(Invocation& inv, const Arguments& args, const std::function<bool
 }
 
 int runVerify(Invocation& inv, const Arguments& args) {
-    return forEachFile(inv, args, [&](const std::string& file) {
-        const bool valid = checksum::verify(readFileBytes(file));
-        inv.out << file << ": " << (valid ? "valid" : "invalid") << "\n";
-        return valid;
-    });
+    int result = kOk;
+    for (const std::string& operand : args.operands) {
+        const InputFile input(operand);
+        try {
+            if (const std::string problem = fileProblem(input.path()); !problem.empty())
+                throw Error(kErrFileNotFound, problem);
+            const bool valid = checksum::verify(readFileBytes(input.path()));
+            inv.out << input.name() << ": " << (valid ? "valid" : "invalid") << "\n";
+            if (!valid) result = kFailed;
+        } catch (const Error& e) {
+            failure(inv, input.named(operand + ": " + terminalText(e.description())));
+            result = kFailed;
+        }
+    }
+    return result;
 }
 
 int runRepair(Invocation& inv, const Arguments& args) {
@@ -63,7 +73,8 @@ const Registrar registrar{Command{
     {},
     {},
     nullptr,
-    {Command{"verify", "print valid or invalid for each file (status 1 when one is invalid)", "", {}, {{"FILE", "a file", -1}},
+    {Command{"verify", "print valid or invalid for each file (status 1 when one is invalid)", "", {},
+             {{"FILE", "a file (- for standard input)", -1}},
              runVerify, {}},
      Command{"repair",
              "write the right checksum into each file, behind a restore point (a file needs at least 5 bytes)",

@@ -125,7 +125,7 @@ int runExport(Invocation& inv, const Arguments& args) {
         }
         options.isTrackFile = IsGP2TrackFile;
         ExportResult r = ExportGP2(session.ctx(), doc, options);
-        for (const std::string& w : r.warnings) inv.err << "warning: " << terminalText(w) << "\n";
+        for (const std::string& w : r.warnings) warning(inv, terminalText(w));
         // The messages of a failed check, an unknown release and an error
         // were shown through the prompter already.
         if (r.status != ExportStatus::Exported) {

@@ -4,6 +4,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
+#include "app/cli/json_output.h"
 #include "gp2/gp2_import.h"
 #include "gp2/gp2_release.h"
 #include "gp2/quick_settings.h"
@@ -63,8 +64,15 @@ bool detect(Invocation& inv, CliSession& session, int& status) {
         return false;
     }
     if (!DetectGP2Release(ctx)) {
-        showReleaseNotFound(ctx.prompter);
-        status = kFailed;
+        // Said of the file it is about: a folder without gp2.exe holds no GP2
+        // at all, and an unknown gp2.exe is named.
+        const fs::path exe = gp2ExePath(ctx.gp2Folder);
+        std::error_code ec;
+        if (exe.empty() || !fs::exists(exe, ec)) {
+            status = failure(inv, ctx.gp2Folder.string() + " holds no GP2 installation: there is no gp2.exe in it");
+        } else {
+            status = failure(inv, exe.string() + ": " + kMsgReleaseNotFound);
+        }
         return false;
     }
     return true;
@@ -88,7 +96,7 @@ std::string trimmedLabel(int release) {
 }
 
 void warnLoadProblem(Invocation& inv, const std::optional<BadSetting>& problem) {
-    if (problem) inv.err << "warning: " << terminalText(problem->message()) << "\n";
+    if (problem) warning(inv, terminalText(problem->message()));
 }
 
 int runDetect(Invocation& inv, const Arguments& args) {
@@ -104,8 +112,18 @@ int runDetect(Invocation& inv, const Arguments& args) {
             session.prompter().answer(kMsgGp2ExeNotFound, Answer::Cancel);
             if (SetGP2Dir(ctx, true) != SetDirResult::Stored)
                 return failure(inv, std::string(kMsgGp2ExeNotFound) + ": " + ctx.gp2Folder.string());
+            if (const std::string& why = ctx.reg.writeError(); !why.empty()) return failure(inv, why);
         }
         if (!detect(inv, session, status)) return status;
+        if (args.has("--json")) {
+            Json record;
+            record["release"] = ctx.gp2Release;
+            record["name"] = trimmedLabel(ctx.gp2Release);
+            record["folder"] = ctx.gp2Folder.string();
+            record["stored"] = store;
+            printJson(inv.out, record);
+            return kOk;
+        }
         inv.out << ctx.gp2Release << " " << trimmedLabel(ctx.gp2Release) << "\n";
         if (store) inv.out << "GP2 folder: " << ctx.gp2Folder.string() << "\n";
         return kOk;
@@ -202,7 +220,7 @@ int runQuick(Invocation& inv, const Arguments& args, bool exporting) {
                 if (!missing.empty() && !args.has("--yes")) return failure(inv, missing);
             }
             QuickExportResult r = QuickExportSettings(ctx, doc, startBatch);
-            for (const std::string& w : r.warnings) inv.err << "warning: " << terminalText(w) << "\n";
+            for (const std::string& w : r.warnings) warning(inv, terminalText(w));
             inv.out << "wrote the settings into " << gp2ExePath(ctx.gp2Folder).string() << "\n";
             if (r.quickRaceWritten) inv.out << "wrote the quick race length into " << gameStatePath(ctx.gp2Folder).string() << "\n";
             if (!r.restorePoint.empty()) inv.out << "restore point " << r.restorePoint << "\n";
@@ -236,7 +254,8 @@ const OperandDef kSeason{"SEASON", "the season file"};
 
 const Registrar detectRegistrar{Command{
     "detect", "show the GP2 version of the GP2 folder", kDetectDetails,
-    {{"--store", "", "also keep the folder as the GP2 folder of later calls (it must hold gp2.exe)"}}, {},
+    {{"--store", "", "also keep the folder as the GP2 folder of later calls (it must hold gp2.exe)"},
+     jsonOption("release (number), name, folder, stored (true with --store)")}, {},
     runDetect, {}}};
 const Registrar importRegistrar{Command{"import", "read the season installed in GP2 into a season file",
                                         kImportDetails, importOptions(), {kSeason}, runImport, {}}};

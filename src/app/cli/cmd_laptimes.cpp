@@ -2,6 +2,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
+#include "app/cli/json_output.h"
 #include "laptimes/cls_db.h"
 #include "laptimes/lap_time_database.h"
 #include "laptimes/lap_time_record.h"
@@ -144,8 +145,36 @@ private:
     std::size_t used_ = 0;
 };
 
-int runList(Invocation& inv, const Arguments&) {
+// laptimes list --json: one object per line of the database, as it is read.
+int listJson(Invocation& inv, CliSession& session) {
+    try {
+        const std::filesystem::path file = timeDatabasePath(session.ctx().appFolder);
+        const clsDB db;
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) db.RecCount(file);  // creates the empty database
+        std::size_t pos = 0;
+        db.forEachLine(file, [&](std::string_view line) {
+            Json record;
+            record["pos"] = ++pos;
+            const std::optional<LapTimeFields> f = splitLapTimeRecord(line);
+            record["track"] = f ? cp1252ToUtf8(std::string(f->track)) : "";
+            record["driver"] = f ? cp1252ToUtf8(std::string(f->driver)) : "";
+            record["team"] = f ? cp1252ToUtf8(std::string(f->team)) : "";
+            record["time"] = f ? cp1252ToUtf8(std::string(f->time)) : "";
+            record["date"] = f ? cp1252ToUtf8(std::string(f->date)) : "";
+            record["type"] = f ? cp1252ToUtf8(std::string(f->type)) : "";
+            record["valid"] = f.has_value();
+            printJson(inv.out, record);
+        });
+    } catch (const Error& e) {
+        return databaseFailure(inv, session, e);
+    }
+    return kOk;
+}
+
+int runList(Invocation& inv, const Arguments& args) {
     CliSession session(inv);
+    if (args.has("--json")) return listJson(inv, session);
     using Column = LapTimeTable::Column;
     constexpr std::size_t kTrackWidth = 30, kDriverWidth = 23, kTimeWidth = 8;
     ListWriter out(inv.out);
@@ -269,7 +298,10 @@ const Registrar registrar{Command{
     "laptimes", "list, add and delete the lap times of Time.lda", "The lap-time database Time.lda of the application folder.",
     {}, {}, nullptr,
     {
-        {"list", "print Pos., track, driver, time and type of every record", "", {}, {}, runList, {}},
+        {"list", "print Pos., track, driver, time and type of every record",
+         "--json prints one object per line of the database; valid is false for a\n"
+         "line that is no record (its texts are then empty).",
+         {jsonOption("pos, track, driver, team, time, date, type, valid")}, {}, runList, {}},
         {"add", "append a record; every field not given is empty", "", addOptions(), {}, runAdd, {}},
         {"delete", "delete the record shown at position POS by list", "", {},
          {{"POS", "the position number as list shows it"}}, runDelete, {}},

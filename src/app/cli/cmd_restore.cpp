@@ -2,6 +2,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
+#include "app/cli/json_output.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
 #include "season/restore_point.h"
@@ -24,6 +25,7 @@ constexpr const char* kRestoreDetails =
 
 int runRestore(Invocation& inv, const Arguments& args) {
     const bool list = args.has("--list"), force = args.has("--force");
+    if (args.has("--json") && !list) return usageError(inv, "restore: --json goes with --list");
     if (list && (force || !args.operands.empty()))
         return usageError(inv, "restore: --list takes no ID and no --force");
     try {
@@ -31,6 +33,21 @@ int runRestore(Invocation& inv, const Arguments& args) {
         AppContext& ctx = session.ctx();
         if (list) {
             const std::vector<RestorePoint> points = ListRestorePoints(ctx);
+            if (args.has("--json")) {
+                for (const RestorePoint& p : points) {
+                    Json record;
+                    record["id"] = p.id;
+                    record["operation"] = cp1252ToUtf8(p.operation);
+                    record["state"] = p.state;
+                    record["restored"] = p.restored;
+                    record["damage"] = cp1252ToUtf8(p.damage);
+                    Json files = Json::array();
+                    for (const RestoreFile& f : p.files) files.push_back(Json{{"path", f.path.string()}, {"existed", f.existed}});
+                    record["files"] = std::move(files);
+                    printJson(inv.out, record);
+                }
+                return kOk;
+            }
             if (points.empty()) inv.out << "no restore points in " << restoreFolder(ctx).string() << "\n";
             for (const RestorePoint& p : points) {
                 if (!p.damage.empty()) {
@@ -61,7 +78,9 @@ const Registrar registrar{Command{"restore",
                                   "list the restore points or put one back",
                                   kRestoreDetails,
                                   {{"--list", "", "the restore points, newest first, with operation and files"},
-                                   {"--force", "", "put back files that something else changed since, too"}},
+                                   {"--force", "", "put back files that something else changed since, too"},
+                                   jsonOption("id, operation, state, restored (when put back), damage (\"\" for a "
+                                              "sound point), files ([{path, existed}]); with --list")},
                                   {{"ID", "the restore point to put back (default: the newest)", 0}},
                                   runRestore,
                                   {}}};

@@ -2,6 +2,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
+#include "app/cli/json_output.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -11,6 +12,7 @@
 #include "season/season_file.h"
 
 #include <cctype>
+#include <functional>
 #include <sstream>
 #include <system_error>
 
@@ -101,14 +103,44 @@ int runSet(Invocation& inv, const Parsed& p) {
     return kOk;
 }
 
+// The keys of season show --json, as the season file names them.
+const char* const kShowSlotKeys[] = {"Name",  "Country", "Adjective", "Laps",  "Length", "Ware",
+                                     "TPath", "QTime",   "QDriver",   "QTeam", "QDate",  "RTime",
+                                     "RDriver", "RTeam", "RDate"};
+const char* const kShowMiscKeys[] = {"Year", "Quick", "CWeight", "0as1", "SaveLap", "Aids", "Point", "ExePath", "Exe"};
+const char* const kShowPlayerKeys[] = {"RPower", "QPower", "Grip", "Weight", "Speed", "NoSpeed", "UseTeam"};
+
+void showJson(Invocation& inv, const std::function<std::string(const std::string&, const std::string&)>& get) {
+    for (int n = 1; n <= 16; ++n) {
+        const std::string s = trackSection(n);
+        Json record;
+        record["record"] = "slot";
+        record["slot"] = n;
+        for (const char* key : kShowSlotKeys) record[key] = shown(key, get(s, key));
+        printJson(inv.out, record);
+    }
+    Json record;
+    record["record"] = "settings";
+    for (const auto& [section, keys] : {std::pair{"Misc", std::vector<const char*>(std::begin(kShowMiscKeys), std::end(kShowMiscKeys))},
+                                        std::pair{"Player", std::vector<const char*>(std::begin(kShowPlayerKeys), std::end(kShowPlayerKeys))}}) {
+        for (const char* key : keys) record[section][key] = shown(key, get(section, key));
+    }
+    printJson(inv.out, record);
+}
+
 int runShow(Invocation& inv, const Parsed& p) {
-    const fs::path file = p.operands[0];
-    if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
+    const InputFile input(p.operands[0]);
+    const fs::path& file = input.path();
+    if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, input.named(problem));
     oReg reg;
     Misc misc(reg);
     auto get = [&](const std::string& section, const std::string& key) { return misc.ReadINI(section, key, file); };
+    if (p.has("--json")) {
+        showJson(inv, get);
+        return kOk;
+    }
     std::ostringstream out;
-    out << "Season " << file.string() << "\n\n";
+    out << "Season " << input.name() << "\n\n";
     out << "Slot  " << cell("Name", 24) << "  " << cell("Country", 16) << "  " << cell("Adjective", 12) << "  "
         << "Laps  Length   Ware  Track file\n";
     for (int n = 1; n <= 16; ++n) {
@@ -178,7 +210,16 @@ const Registrar registrar{Command{
          "(its folder must exist).  '--' ends the options, so that a VALUE may begin with a dash.", {},
          {kFile, kSection, kKey, {"VALUE", "the new value"}},
          [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runSet); }, {}},
-        {"show", "print the sixteen slots and the settings of the season", "", {}, {kFile},
+        {"show", "print the sixteen slots and the settings of the season",
+         "FILE - reads standard input.  With --json: sixteen objects with record \"slot\",\n"
+         "slot (1-16) and the slot's keys as the season file names them (Name,\n"
+         "Country, Adjective, Laps, Length, Ware, TPath, QTime, QDriver, QTeam, QDate,\n"
+         "RTime, RDriver, RTeam, RDate), then one with record \"settings\" and the\n"
+         "objects Misc (Year, Quick, CWeight, 0as1, SaveLap, Aids, Point, ExePath,\n"
+         "Exe) and Player (RPower, QPower, Grip, Weight, Speed, NoSpeed, UseTeam).\n"
+         "Values are strings.",
+         {jsonOption("record, slot, the season's own keys (see below)")},
+         {{"FILE", "the season file (- for standard input)"}},
          [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runShow); }, {}},
     }}};
 

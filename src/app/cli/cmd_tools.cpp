@@ -3,6 +3,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
+#include "trackfile/track_messages.h"
 #include "gp2/batch_runner.h"
 #include "laptimes/lap_time_database.h"
 #include "platform/cp1252.h"
@@ -64,6 +65,8 @@ int runRandom(Invocation& inv, const Parsed& p) {
         } else {
             session.prompter().needsOption(kGoOnWithout, "--yes");
         }
+        // Said below with the file it is about.
+        session.prompter().answer(kMsgNotATrackFile, Answer::OK);
         SeasonDocument& doc = session.openSeason(season);
         const RandomSeasonResult result = RandomSeason(session.ctx(), doc, folder);
         if (!result.drawn) return kFailed;  // the message said why; nothing was saved
@@ -73,6 +76,7 @@ int runRandom(Invocation& inv, const Parsed& p) {
             inv.out << std::string(4 - n.size(), ' ') << n << "  " << d.path.string();
             if (!d.written) inv.out << "  (not a GP2 track file: the slot keeps its track)";
             inv.out << "\n";
+            if (!d.written) inv.err << "lapforge-cli: " << d.path.string() << ": " << kMsgNotATrackFile << "\n";
         }
         return kOk;
     });

@@ -3,6 +3,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
+#include "app/cli/json_output.h"
 #include "platform/files.h"
 #include "gp2/checksum.h"
 #include "gp2/batch_runner.h"
@@ -31,12 +32,18 @@ constexpr const char* kTrackInfoDetails =
     "(Name, Country, Year, Author, Laps, Tyre, LengthMeters, LapRecord,\n"
     "LapRecordQualify, Slot, Event, Desc; line breaks in Desc shown as \\n) and\n"
     "then \"Accepted: yes\" or \"Accepted: no\", which ends the file's lines.\n"
-    "With several files each file's lines begin with \"File: PATH\".\n"
-    "Status 1 when a file is not a GP2 track file or cannot be read.\n";
+    "With several files each file's lines begin with \"File: PATH\".  A file\n"
+    "that is no GP2 track file or cannot be read prints no lines, only its\n"
+    "message on standard error, and makes the status 1.  FILE - reads standard\n"
+    "input.  With --json each file is one object: file, the twelve fields by\n"
+    "the names above (Desc with its line breaks), accepted and checksumValid\n"
+    "(true or false).\n";
 
 constexpr const char* kGP2InfoDetails =
-    "Writes a new #GP2INFO block into the first 3900 bytes of the track file and\n"
-    "has its checksum repaired by lfcheck.exe (gp2info.bat).  A field that is not\n"
+    "Writes a new #GP2INFO block into the first 3900 bytes of the track file.\n"
+    "When the file's checksum was valid, the program writes the new checksum\n"
+    "itself in the same write; a checksum that did not verify before is left to\n"
+    "lfcheck.exe (gp2info.bat, run under DOSBox).  A field that is not\n"
     "given keeps the value read from the file; the author cannot be changed.\n"
     "\\n in --desc is a line break.  An empty lap record is written as\n"
     "\"None Entered\".  A block longer than 3900 characters is refused.\n";
@@ -45,15 +52,18 @@ constexpr const char* kCCSetupSetDetails =
     "Changes the given values, brings every value into its range (wings 0-20,\n"
     "grip, acceleration, air resistance 0-100, brake balance -32 (rear) to 32\n"
     "(front), fuel 0-32767; an empty value gives grip 100, the others 0), writes\n"
-    "the setup into the track file, has its checksum repaired by lfcheck.exe\n"
-    "(Setup.bat) and prints the values written.\n";
+    "the setup into the track file and prints the values written.  When the\n"
+    "file's checksum was valid, the program writes the new checksum itself in\n"
+    "the same write; a checksum that did not verify before is left to\n"
+    "lfcheck.exe (Setup.bat, run under DOSBox).\n";
 
 constexpr const char* kJamCheckDetails =
     "Checks that the texture (jam) files the track file names are installed in\n"
     "the GP2 folder (--gp2, else the stored GP2 folder).  Prints one line per jam\n"
     "file: its name, a tab and \"Found\" or \"Not Found!!!\", then \"All files\n"
     "found!\" or \"Failed!!\".  Status 1 when a file is missing or the track has no\n"
-    "jam list.\n";
+    "jam list.  --json prints one object per jam file instead, without the\n"
+    "summary line.\n";
 
 bool isDigits(const std::string& text) {
     for (char c : text)
@@ -126,10 +136,10 @@ void answerMissingLfcheck(CliSession& session, bool yes) {
 // `missing` is the command line's own warning about a missing lfcheck.exe.
 void printSaveNotes(Invocation& inv, const TrackSaveResult& saved, const std::string& missing) {
     if (!missing.empty()) {
-        inv.err << "warning: " << terminalText(missing) << "\n";
+        warning(inv, terminalText(missing));
     } else {
-        if (!saved.note.empty()) inv.err << "note: " << terminalText(saved.note) << "\n";
-        if (!saved.warning.empty()) inv.err << "warning: " << terminalText(saved.warning) << "\n";
+        if (!saved.note.empty()) note(inv, terminalText(saved.note));
+        if (!saved.warning.empty()) warning(inv, terminalText(saved.warning));
     }
     if (!saved.restorePoint.empty()) inv.out << "restore point " << saved.restorePoint << "\n";
 }
@@ -137,6 +147,9 @@ void printSaveNotes(Invocation& inv, const TrackSaveResult& saved, const std::st
 int runTrackInfo(Invocation& inv, const Arguments& args) {
     return guarded(inv, [&] {
         CliSession session(inv);
+        if (args.has("--add-gp2info") &&
+            std::find(args.operands.begin(), args.operands.end(), "-") != args.operands.end())
+            return usageError(inv, "trackinfo: --add-gp2info changes files; it cannot take standard input");
         if (args.has("--add-gp2info") && !args.has("--yes")) {
             // A block is added only where lfcheck.exe can repair the checksum.
             for (const std::string& operand : args.operands) {
@@ -151,24 +164,41 @@ int runTrackInfo(Invocation& inv, const Arguments& args) {
         // The message is given here, with the file it is about.
         session.prompter().answer(kMsgNotATrackFile, Answer::OK);
         const bool several = args.operands.size() > 1;
+        const bool json = args.has("--json");
         int result = kOk;
         for (const std::string& operand : args.operands) {
-            TrackFileInfo info;
-            if (several) inv.out << "File: " << operand << "\n";
+            // A file that cannot be read, or is no track, prints no record:
+            // only the message that names it.
+            const InputFile input(operand);
             try {
-                if (std::error_code ec; fs::is_directory(operand, ec)) throw Error(kErrFileNotFound, fileProblem(operand));
-                const TrackReadResult read = ExamineTrackFile(session.ctx(), operand, info);
-                printInfo(inv.out, info);
-                inv.out << "Accepted: " << (read.accepted ? "yes" : "no") << "\n";
-                inv.out << "Checksum: " << (checksum::verify(readFileBytes(operand)) ? "valid" : "invalid") << "\n";
-                if (read.source == TrackInfoSource::NotATrack) inv.err << operand << ": " << kMsgNotATrackFile << "\n";
+                const fs::path& file = input.path();
+                if (const std::string problem = fileProblem(file); !problem.empty())
+                    throw Error(kErrFileNotFound, problem);
+                TrackFileInfo info;
+                const TrackReadResult read = ExamineTrackFile(session.ctx(), file, info);
+                if (read.source == TrackInfoSource::NotATrack) {
+                    failure(inv, input.name() + ": " + kMsgNotATrackFile);
+                    result = kFailed;
+                    continue;
+                }
+                const bool valid = checksum::verify(readFileBytes(file));
+                if (json) {
+                    Json record;
+                    record["file"] = input.name();
+                    for (const TrackInfoField& field : trackInfoFields())
+                        record[field.key] = cp1252ToUtf8(info.*field.member);
+                    record["accepted"] = read.accepted;
+                    record["checksumValid"] = valid;
+                    printJson(inv.out, record);
+                } else {
+                    if (several) inv.out << "File: " << input.name() << "\n";
+                    printInfo(inv.out, info);
+                    inv.out << "Accepted: " << (read.accepted ? "yes" : "no") << "\n";
+                    inv.out << "Checksum: " << (valid ? "valid" : "invalid") << "\n";
+                }
                 if (!read.accepted) result = kFailed;
             } catch (const Error& e) {
-                // Every file gets its twelve lines; the fields read before
-                // the error keep their values.
-                printInfo(inv.out, info);
-                inv.out << "Accepted: no\n";
-                failure(inv, terminalText(e.description()));
+                failure(inv, terminalText(input.named(e.description())));
                 result = kFailed;
             }
         }
@@ -229,7 +259,10 @@ int runGP2Info(Invocation& inv, const Arguments& parsed) {
         CliSession session(inv);
         session.prompter().answer("Do you want to add GP2Info to this Track File?", Answer::No);
         TrackFileInfo info;
-        if (!ExamineTrackFile(session.ctx(), file, info).accepted) return kFailed;  // message 108 said why
+        session.prompter().answer(kMsgNotATrackFile, Answer::OK);  // said here, with the file
+        const TrackReadResult read = ExamineTrackFile(session.ctx(), file, info);
+        if (read.source == TrackInfoSource::NotATrack) return failure(inv, file.string() + ": " + kMsgNotATrackFile);
+        if (!read.accepted) return kFailed;
         for (const TextOption& o : kInfoOptions) {
             const auto it = args->values.find(o.option);
             if (it == args->values.end()) continue;
@@ -264,6 +297,33 @@ void printSetup(std::ostream& out, const CCSetupBoxes& b) {
     out << "Fuel Consumption: " << b.txtFuel << "\n";
 }
 
+// A box of the setup as a JSON number; null when it holds none.
+Json boxNumber(const std::string& box) {
+    const std::string digits = !box.empty() && box[0] == '-' ? box.substr(1) : box;
+    if (digits.empty() || !isDigits(digits) || digits.size() > 9) return nullptr;
+    return std::stoi(box);
+}
+
+Json setupJson(const std::string& file, const CCSetupBoxes& b) {
+    Json record;
+    record["file"] = file;
+    record["frontWing"] = boxNumber(b.txtFWing);
+    record["rearWing"] = boxNumber(b.txtRWing);
+    Json gears = Json::array();
+    for (const std::string& g : b.txtGear) gears.push_back(boxNumber(g));
+    record["gears"] = std::move(gears);
+    record["compound"] = kCCCompounds[static_cast<std::size_t>(b.cboTire)];
+    record["acceleration"] = boxNumber(b.txtAcce);
+    record["grip"] = boxNumber(b.txtGrip);
+    record["airResistance"] = boxNumber(b.txtAir);
+    record["brakeBalance"] = boxNumber(b.txtBrack);
+    record["fuel"] = boxNumber(b.txtFuel);
+    return record;
+}
+
+constexpr const char* kCCSetupJsonKeys =
+    "file, frontWing, rearWing, gears (six), compound (A-D), acceleration, grip, airResistance, brakeBalance, fuel";
+
 // Opens the setup like the dialog; nullopt after message 127 or 128.
 std::optional<CCSetupDialog> openSetup(CliSession& session, const fs::path& file) {
     return OpenCCSetup(session.ctx(), file);
@@ -275,7 +335,11 @@ int runCCSetupShow(Invocation& inv, const Arguments& args) {
         CliSession session(inv);
         const auto dialog = openSetup(session, args.operands[0]);
         if (!dialog) return kFailed;
-        printSetup(inv.out, dialog->boxes);
+        if (args.has("--json")) {
+            printJson(inv.out, setupJson(args.operands[0], dialog->boxes));
+        } else {
+            printSetup(inv.out, dialog->boxes);
+        }
         return kOk;
     });
 }
@@ -366,11 +430,16 @@ int runJamCheck(Invocation& inv, const Arguments& args) {
         if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
         const JamCheckResult result = JamCheck(session.ctx(), file);
         if (!result.listRead) return failure(inv, file.string() + " has no jam list in its last 2000 bytes");
+        const bool json = args.has("--json");
         for (const JamRow& row : result.rows) {
             if (row.key == "Top" || row.key == "Space") continue;
-            inv.out << cp1252ToUtf8(row.text) << "\t" << row.status << "\n";
+            if (json) {
+                printJson(inv.out, Json{{"jam", cp1252ToUtf8(row.text)}, {"found", row.status == "Found"}});
+            } else {
+                inv.out << cp1252ToUtf8(row.text) << "\t" << row.status << "\n";
+            }
         }
-        inv.out << result.summary() << "\n";
+        if (!json) inv.out << result.summary() << "\n";
         return result.missing == 0 ? kOk : kFailed;
     });
 }
@@ -404,8 +473,10 @@ const Registrar trackInfoRegistrar{Command{
     {{"--add-gp2info", "", "give a track file without a block an empty #GP2INFO block and repair its checksum "
                            "(without it no file is changed)"},
      {"--yes", "", "with --add-gp2info: add blocks also when lfcheck.exe is missing (checksums are then not "
-                   "repaired)"}},
-    {{"FILE", "the track files", -1}}, runTrackInfo, {}}};
+                   "repaired)"},
+     jsonOption("file, Name, Country, Year, Author, Laps, Tyre, LengthMeters, LapRecord, LapRecordQualify, "
+                "Slot, Event, Desc, accepted, checksumValid")},
+    {{"FILE", "the track files (- for standard input)", -1}}, runTrackInfo, {}}};
 const Registrar gp2InfoRegistrar{Command{
     "gp2info", "write the #GP2INFO block of a track file", "", {}, {}, nullptr,
     {{"write", "write a new #GP2INFO block into the track file", kGP2InfoDetails, gp2InfoOptions(), {kTrackFile},
@@ -413,13 +484,16 @@ const Registrar gp2InfoRegistrar{Command{
 const Registrar ccSetupRegistrar{Command{
     "ccsetup", "show and change the computer cars' setup of a track file", "", {}, {}, nullptr,
     {
-        {"show", "print the computer cars' setup as the Advanced Track Settings dialog shows it", "", {},
+        {"show", "print the computer cars' setup as the Advanced Track Settings dialog shows it",
+         "--json prints one object; the values are numbers (null for an empty box),\n"
+         "the compound a letter.", {jsonOption(kCCSetupJsonKeys)},
          {kTrackFile}, runCCSetupShow, {}},
         {"set", "change the computer cars' setup", kCCSetupSetDetails,
          std::vector<OptionDef>(std::begin(kCCSetupOptions), std::end(kCCSetupOptions)), {kTrackFile},
          runCCSetupSet, {}},
     }}};
 const Registrar jamCheckRegistrar{Command{"jamcheck", "check that the jam files of a track file are installed",
-                                          kJamCheckDetails, {}, {kTrackFile}, runJamCheck, {}}};
+                                          kJamCheckDetails, {jsonOption("jam (the file name), found (true or false)")},
+                                          {kTrackFile}, runJamCheck, {}}};
 }  // namespace
 }  // namespace lapforge::cli

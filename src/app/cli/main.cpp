@@ -105,8 +105,61 @@ void defineCommands(CLI::App& app, const Command*& chosen, Arguments& arguments)
     }
 }
 
-int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+// The index of the command word: the first word that is neither a global
+// option nor its value; args.size() when there is none.
+std::size_t commandWordIndex(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--app-folder" || word == "--gp2" || word == "--dosbox" || word == "--dosbox-conf") {
+            ++i;
+            continue;
+        }
+        if (word == "--") return i + 1 < args.size() ? i + 1 : args.size();
+        if (word.size() > 1 && word[0] == '-') continue;
+        return i;
+    }
+    return args.size();
+}
+
+bool isKnownCommand(const std::string& word) {
+    const auto& all = commands();
+    return std::any_of(all.begin(), all.end(), [&](const Command& c) { return c.name == word; });
+}
+
+// The help command: "help season show" is "season show --help".
+std::vector<std::string> helpWords(const std::vector<std::string>& args, std::size_t at) {
+    std::vector<std::string> words(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(at));
+    words.insert(words.end(), args.begin() + static_cast<std::ptrdiff_t>(at) + 1, args.end());
+    words.push_back("--help");
+    return words;
+}
+
+int runHelp(Invocation& inv, const Arguments&) {
+    // Reached only as "help --help" or with words the parser took otherwise.
+    return usageError(inv, "help takes the names of a command and its subcommand");
+}
+
+const Registrar helpRegistrar{Command{"help", "show the help of the tool or of COMMAND",
+                                      "E.g. lapforge-cli help season show.", {},
+                                      {{"COMMAND", "the command (and subcommand)", 0}}, runHelp, {}}};
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
     Invocation inv{std::nullopt, std::nullopt, out, err};
+    std::vector<std::string> args = given;
+    if (const std::size_t at = commandWordIndex(args); at < args.size()) {
+        if (args[at] == "help" && (at + 1 >= args.size() || args[at + 1] != "--help")) {
+            args = helpWords(args, at);
+        }
+        if (const std::size_t command = commandWordIndex(args); command < args.size() && !isKnownCommand(args[command])) {
+            // Before the parser, which would take the word for an operand of
+            // a later command.
+            return usageError(inv, "unknown command '" + args[at] + "'");
+        }
+    }
     CLI::App app{"GP2 Lapforge on the command line: build, inspect and export GP2 seasons.", "lapforge-cli"};
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
     app.get_formatter()->label("Subcommands", "Commands");
