@@ -26,6 +26,11 @@ void RegisterFileType(oReg& reg, const fs::path& program) {
     reg.SaveValue(HKEY_CLASSES_ROOT, REG_SZ, "Lapforge\\DefaultIcon", "", path + ",2", 0);
 }
 
+std::string saveChangesQuestion(const SeasonDocument& doc) {
+    if (doc.SeasonTitle.empty()) return "Save changes to the new season?";
+    return "Save changes to \"" + doc.SeasonTitle + "\"?";
+}
+
 std::string CheckIfSave(AppContext& ctx, SeasonDocument& doc) {
     bool ask = false;
     if (!doc.SeasonPath.empty()) {
@@ -38,7 +43,7 @@ std::string CheckIfSave(AppContext& ctx, SeasonDocument& doc) {
         ask = doc.SeasonChanged;
     }
     if (!ask) return "";
-    switch (ctx.prompter.message(kMsg106SaveChanges, Buttons::YesNoCancel, Icon::None, kMessageTitle)) {
+    switch (ctx.prompter.message(saveChangesQuestion(doc), Buttons::YesNoCancel, Icon::None, kMessageTitle)) {
         case Answer::Yes: SaveSeason(ctx, doc); return "";
         case Answer::Cancel: return "Cancel";
         default: return "";

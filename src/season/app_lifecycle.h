@@ -20,8 +20,12 @@ std::int64_t CountStart(oReg& reg);
 // key's default value.  `program` is the path of the program file.
 void RegisterFileType(oReg& reg, const std::filesystem::path& program);
 
+// The save question, naming the season: "Save changes to "q.lfs"?", or
+// "Save changes to the new season?" while it is untitled.
+std::string saveChangesQuestion(const SeasonDocument& doc);
+
 // The save prompt before the season is replaced or the program ends: asks
-// "Save changes?" when the season file differs from the working copy (or
+// saveChangesQuestion when the season file differs from the working copy (or
 // cannot be read), or, for an untitled season, when SeasonChanged is set.
 // Yes saves as File > Save does; returns "Cancel" when the user cancelled,
 // "" otherwise.

@@ -79,12 +79,18 @@ TEST_F(CheckIfSaveTest, TheThreeAnswers) {
         prompter.answers = {c.answer};
         EXPECT_EQ(CheckIfSave(ctx, doc), c.result);
         ASSERT_EQ(prompter.messages.size(), 1u);
-        EXPECT_EQ(prompter.messages[0].text, "Save changes?");
+        EXPECT_EQ(prompter.messages[0].text, "Save changes to \"S.lfs\"?");  // names the season
         EXPECT_EQ(prompter.messages[0].buttons, Buttons::YesNoCancel);
         EXPECT_EQ(prompter.messages[0].icon, Icon::None);
         EXPECT_EQ(prompter.messages[0].title, "GP2 Lapforge");
         EXPECT_EQ(readProfileString("Misc", "Year", file), c.saved ? "2003" : "1994");
     }
+}
+
+TEST_F(CheckIfSaveTest, TheQuestionNamesTheSeason) {
+    EXPECT_EQ(saveChangesQuestion(doc), "Save changes to \"S.lfs\"?");
+    SeasonDocument untitled;
+    EXPECT_EQ(saveChangesQuestion(untitled), "Save changes to the new season?");
 }
 
 TEST_F(CheckIfSaveTest, AnUnreadableSeasonFileCountsAsChanged) {

@@ -8,6 +8,7 @@
 #include "season/string_table.h"
 #include "trackfile/gp2info_writer.h"
 #include "trackfile/track_messages.h"
+#include "trackfile/track_save.h"
 #include "ui/field_filters.h"
 #include "ui/filemanager/file_item_mime.h"
 #include "ui/files/folder_tree.h"
@@ -23,11 +24,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -338,6 +341,8 @@ void FileManagerTab::saveGP2Info() {
     if (examined_.empty()) return;
     WaitCursor wait;
     const GP2InfoSaveResult saved = SaveGP2Info(ctx_, examined_, info());
+    if (auto* main = qobject_cast<QMainWindow*>(window()); main && saved.written)
+        main->statusBar()->showMessage(QString::fromStdString(trackSaveStatus("GP2Info", examined_, saved)));
     if (saved.written && !saved.warning.empty())
         ctx_.prompter.message(saved.warning, Buttons::OK, Icon::Exclamation, kMessageTitle);
 }
