@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace lapforge {
@@ -21,5 +22,18 @@ std::string timeMask(const std::string& text, bool autoInsert);
 // The same for a date field: "-" follows a text of 4 or 7 characters.
 // Typing 1 9 9 9 0 6 1 9 gives "1999-06-19".
 std::string dateMask(const std::string& text, bool autoInsert);
+
+// A text box with a mask after an edit: `text` as the edit left it, the
+// caret at `caret`.  A separator typed where the mask already shows that
+// separator steps over it (typing "1999-06-19" in full, separators
+// included, gives "1999-06-19", not "1999--06-"); then the mask of
+// timeMask or dateMask applies, and the caret goes to the end when it added
+// a separator.
+enum class MaskKind { Time, Date };
+struct MaskedText {
+    std::string text;
+    std::size_t caret = 0;
+};
+MaskedText maskEdit(MaskKind kind, std::string text, std::size_t caret, bool autoInsert);
 
 }  // namespace lapforge

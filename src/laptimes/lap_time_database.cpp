@@ -26,11 +26,8 @@ LapTimeTable LoadTimeData(const fs::path& appFolder) {
 }
 
 void AddNewTime(const fs::path& appFolder, const LapTimeRecord& record) {
-    const std::string text = formatLapTimeRecord(record);
-    if (text.find_first_of("\r\n") != std::string::npos) {
-        throw Error(kErrInvalidArgument, "A lap time record cannot hold a line break", "AddNewTime");
-    }
-    clsDB().SaveNew(timeDatabasePath(appFolder), text);
+    if (const auto problem = lapTimeRecordProblem(record)) throw Error(kErrInvalidArgument, *problem, "AddNewTime");
+    clsDB().SaveNew(timeDatabasePath(appFolder), formatLapTimeRecord(record));
 }
 
 LapTimeTable DeleteTime(const fs::path& appFolder, int pos) {
@@ -41,6 +38,18 @@ LapTimeTable DeleteTime(const fs::path& appFolder, int pos) {
 int rowToSelectAfterDelete(int pos, int rowCount) {
     if (rowCount <= 0) return 0;
     return pos > rowCount ? rowCount : pos;
+}
+
+std::string deleteTimeQuestion(const LapTimeTable& rows, int pos) {
+    const auto r = static_cast<std::size_t>(pos - 1);
+    std::string what;
+    if (const auto f = splitLapTimeRecord(rows.line(r))) {
+        what = std::string(f->track) + ", " + std::string(f->driver) + ", " + std::string(f->time) + ", " +
+               std::string(f->type);
+    } else {
+        what = damagedLineText(rows.line(r));
+    }
+    return "Delete lap time " + std::to_string(pos) + " (" + what + ")?";
 }
 
 std::optional<DeleteOutcome> DeleteSelectedTime(const fs::path& appFolder, int selectedPos) {

@@ -14,16 +14,17 @@ std::filesystem::path timeDatabasePath(const std::filesystem::path& appFolder);
 std::filesystem::path timeDatabaseTempPath(const std::filesystem::path& appFolder);
 
 // The rows of the lap-time database in file order; a missing Time.lda is
-// created empty.  A line that is no record (too short for the fixed fields,
-// or without the separators after the driver and the team) keeps its row
-// with empty fields, so positions stay the record numbers.  Reads the file
+// created empty.  A damaged line (see splitLapTimeRecord) keeps its row with
+// empty fields, so positions stay the record numbers; the list shows it by
+// damagedLineText.  Reads the file
 // once, into one table.
 LapTimeTable LoadTimeData(const std::filesystem::path& appFolder);
 
-// Saves the record of the "Add New Time" dialog: the fields as they stand,
-// nothing checked, appended to Time.lda (created when missing).  A field
-// holding a line break would split the record in two and is refused
-// (Error 5) before anything is written.
+// Saves the record of the "Add New Time" dialog, of a slot's record button or
+// of `laptimes add`, appended to Time.lda (created when missing).  A record
+// that lapTimeRecordProblem refuses (one that would not read back as it is:
+// a line break, a ";" in driver or team, an incomplete or impossible time or
+// date) is refused with Error 5 and its sentence before anything is written.
 void AddNewTime(const std::filesystem::path& appFolder, const LapTimeRecord& record);
 
 // Deletes the record shown in row `pos` (1-based "Pos.") through tmpTime.lda
@@ -35,6 +36,11 @@ LapTimeTable DeleteTime(const std::filesystem::path& appFolder, int pos);
 // `rowCount` rows: the same position, or the new last row; 0 when the list is
 // empty.
 int rowToSelectAfterDelete(int pos, int rowCount);
+
+// What the "Delete" button asks before it deletes row `pos` (1-based) of
+// `rows`, naming the record: "Delete lap time 2 (Monaco, Hill, 1:18.002,
+// Qual)?"; a damaged line is named by damagedLineText.
+std::string deleteTimeQuestion(const LapTimeTable& rows, int pos);
 
 // The list after the "Delete" button: its rows and the row to select (0 = none).
 struct DeleteOutcome {

@@ -16,10 +16,12 @@ namespace lapforge {
 //   position  25    ";"
 //   then            driver ";" team ";" track (rest of the line)
 //
-// Time, date and type are read by position; driver, team and track by the
-// separators after position 26.  There is no escape: a ";" inside the driver
-// or team moves the later fields, and a time or date of another width is
-// read back wrongly.  Writers do not check any of this.
+// A line is read by its first five ";": time, date, type, driver, team, and
+// the rest of the line is the track.  For a record whose time and date have
+// their full widths this is the reading by position; a record with an empty
+// time or date (which `laptimes add` allows) is read back field for field.
+// There is no escape: a ";" inside the driver or team would move the later
+// fields, so the writers refuse it (see lapTimeRecordProblem).
 struct LapTimeRecord {
     std::string time;
     std::string date;
@@ -27,6 +29,8 @@ struct LapTimeRecord {
     std::string driver;
     std::string team;
     std::string track;
+
+    bool operator==(const LapTimeRecord&) const = default;
 };
 
 inline constexpr const char* kQualType = "Qual";
@@ -41,10 +45,26 @@ struct LapTimeFields {
     std::string_view time, date, type, driver, team, track;
 };
 
-// Reads a line by the fixed positions and the separators after position 26.
-// nullopt for a line that is too short for the fixed fields (under 25
-// characters) or lacks the two ";" that end driver and team.
+// Reads a line by its separators.  nullopt for a damaged line, one whose
+// fields could have shifted: fewer than five ";", a time that is neither
+// empty nor of the form d:dd.ddd, a date neither empty nor dddd-dd-dd, or a
+// type that is not four characters long.
 std::optional<LapTimeFields> splitLapTimeRecord(std::string_view line);
 std::optional<LapTimeRecord> parseLapTimeRecord(std::string_view line);
+
+// What a list shows for a damaged line instead of its fields: "(blank line)",
+// or "(damaged) " followed by the line.
+std::string damagedLineText(std::string_view line);
+
+// Why `record` may not be added to the database, in a sentence for the user;
+// nullopt when it may.  A time is m:ss.sss with seconds under 60 and a date a
+// real day as yyyy-mm-dd; either may be empty.  The type is "Qual" or "Race"; driver and team hold no
+// ";"; no field holds a line break.  Last, the record must read back from
+// its line exactly as it is (formatLapTimeRecord, then parseLapTimeRecord).
+std::optional<std::string> lapTimeRecordProblem(const LapTimeRecord& record);
+
+// The checks of lapTimeRecordProblem on one field alone.
+std::optional<std::string> lapTimeProblem(std::string_view time);
+std::optional<std::string> lapDateProblem(std::string_view date);
 
 }  // namespace lapforge

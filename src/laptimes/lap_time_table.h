@@ -49,9 +49,10 @@ public:
 
     // The database line of row r, without its line end.
     std::string_view line(std::size_t r) const noexcept { return lines_[r]; }
-    // The fields of row r; all empty for a line that is no record (too short
-    // for the fixed fields, or without the separators after driver and team).
+    // The fields of row r; all empty for a damaged line (see
+    // splitLapTimeRecord), which the list shows by damagedLineText.
     LapTimeFields fields(std::size_t r) const noexcept;
+    bool damaged(std::size_t r) const noexcept { return !splitLapTimeRecord(lines_[r]); }
     // One text field of row r: Track, Driver, Time or Type ("" for Pos., which
     // is no text of the file; see pos()).
     std::string_view field(std::size_t r, Column column) const noexcept;

@@ -47,6 +47,11 @@ struct AboutAddresses {
 // "You have used this program 5 times."
 std::string usageLine(std::int64_t starts);
 
+// "Built with Qt 6.4.2 (run with Qt 6.4.2), GCC 12.2.0, C++20." for the Qt
+// versions the program was compiled against and runs with: what the program
+// was built with, said in one line that needs no ticker.
+std::string builtWithLine(const std::string& compiledQt, const std::string& runningQt);
+
 // The credits shown one at a time, the first one at the start.
 const std::vector<std::string>& creditsList();
 // The ticker's next entry: 1-based, after the last one the first again.

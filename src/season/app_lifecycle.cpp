@@ -26,6 +26,11 @@ void RegisterFileType(oReg& reg, const fs::path& program) {
     reg.SaveValue(HKEY_CLASSES_ROOT, REG_SZ, "Lapforge\\DefaultIcon", "", path + ",2", 0);
 }
 
+std::string saveChangesQuestion(const SeasonDocument& doc) {
+    if (doc.SeasonTitle.empty()) return "Save changes to the new season?";
+    return "Save changes to \"" + doc.SeasonTitle + "\"?";
+}
+
 SaveCheck CheckIfSave(AppContext& ctx, SeasonDocument& doc) {
     bool ask = false;
     if (!doc.SeasonPath.empty()) {
@@ -35,7 +40,7 @@ SaveCheck CheckIfSave(AppContext& ctx, SeasonDocument& doc) {
         ask = doc.SeasonChanged;
     }
     if (!ask) return SaveCheck::Unchanged;
-    switch (ctx.prompter.message(kMsg106SaveChanges, Buttons::YesNoCancel, Icon::None, kMessageTitle)) {
+    switch (ctx.prompter.message(saveChangesQuestion(doc), Buttons::YesNoCancel, Icon::None, kMessageTitle)) {
         case Answer::Yes: return SaveSeason(ctx, doc) ? SaveCheck::Saved : SaveCheck::NotSaved;
         case Answer::Cancel: return SaveCheck::Cancelled;
         default: return SaveCheck::Discarded;

@@ -34,8 +34,12 @@ constexpr bool SeasonMayGo(SaveCheck check) {
     return check == SaveCheck::Unchanged || check == SaveCheck::Saved || check == SaveCheck::Discarded;
 }
 
+// The save question, naming the season: "Save changes to "q.lfs"?", or
+// "Save changes to the new season?" while it is untitled.
+std::string saveChangesQuestion(const SeasonDocument& doc);
+
 // The save prompt before the season is replaced or the program ends: asks
-// "Save changes?" when the user changed the season here (SeasonEditedHere; a
+// saveChangesQuestion when the user changed the season here (SeasonEditedHere; a
 // change another program made to the file is not one) or its file cannot be
 // read, or, for an untitled season, when SeasonChanged is set.  Yes saves as
 // File > Save does.

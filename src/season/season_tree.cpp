@@ -107,6 +107,15 @@ std::optional<int> ClearSlot(AppContext& ctx, SeasonDocument& doc, const std::st
     return n;
 }
 
+std::string ClearSlotQuestion(const SeasonTree& tree, const std::string& key) {
+    const int n = SlotOfKey(key);
+    if (n == 0) return {};
+    const SlotNode& slot = tree.nodes[static_cast<std::size_t>(n - 1)];
+    if (slot.isEmpty()) return {};
+    return "Clear slot " + std::to_string(n) + " (" + slot.caption +
+           ")? Its track, its settings and its lap records leave the season.";
+}
+
 std::optional<RenamedNode> RenameSlotNode(const std::string& selectedKey, const std::string& name) {
     const int n = SlotOfKey(selectedKey);
     if (n == 0) return std::nullopt;

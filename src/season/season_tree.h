@@ -105,6 +105,11 @@ NodeClickResult SeasonTreeNodeClick(AppContext& ctx, SeasonDocument& doc, const 
 // The caller selects the slot node (an entry's node disappears).
 std::optional<int> ClearSlot(AppContext& ctx, SeasonDocument& doc, const std::string& key);
 
+// What the Delete key asks before ClearSlot empties the slot of `key`: ""
+// when there is nothing to ask (the root, an unknown key, a slot that is
+// empty already).
+std::string ClearSlotQuestion(const SeasonTree& tree, const std::string& key);
+
 // The slot node whose caption follows an edited name: the selected node
 // itself or its parent slot node; nullopt while the root or nothing is
 // selected.

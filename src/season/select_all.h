@@ -23,6 +23,16 @@ public:
     // whether every other box is ticked.  The state stays.
     static bool allTicked(const std::vector<bool>& ticks);
 
+    // The same where some boxes may be disabled: a box the user cannot
+    // change never ticks itself, so only the enabled boxes count.
+    // `ticks` and `enabled` go box by box.
+    static bool allTicked(const std::vector<bool>& ticks, const std::vector<bool>& enabled);
+
+    // The value a box takes after a click on the "all" box gave `tick`: an
+    // enabled box takes `tick`; a disabled box is never ticked by it (it
+    // keeps its value), though clearing clears it.
+    static bool afterClickAll(bool tick, bool enabled, bool current) { return enabled ? tick : current && tick; }
+
     Next next() const { return next_; }
 
 private:

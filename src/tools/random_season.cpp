@@ -124,9 +124,36 @@ bool ConfirmRandomSeason(AppContext& ctx, const SeasonDocument& doc, const fs::p
     return ctx.prompter.askDefaultNo(question, Icon::Question, kMessageTitle) == Answer::Yes;
 }
 
+SortedTrackFiles SortOutTrackFiles(const std::vector<fs::path>& files) {
+    SortedTrackFiles sorted;
+    for (const fs::path& file : files) {
+        bool track = false;
+        try {
+            TrackFileInfo info;
+            track = static_cast<bool>(ReadTrackInfo(file, info));
+        } catch (const Error&) {
+            track = false;  // unreadable, too short or cut off: no track file
+        }
+        (track ? sorted.tracks : sorted.others).push_back(file);
+    }
+    return sorted;
+}
+
+std::string skippedFilesNote(const std::vector<fs::path>& skipped) {
+    if (skipped.empty()) return {};
+    std::string text = skipped.size() == 1 ? "Not a GP2 track file, left out: " : "Not GP2 track files, left out: ";
+    for (std::size_t i = 0; i < skipped.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += skipped[i].filename().string();
+    }
+    return text + ".";
+}
+
 RandomSeasonResult RandomSeason(AppContext& ctx, SeasonDocument& doc, const fs::path& folder) {
     RandomSeasonResult result;
-    const std::vector<fs::path> candidates = ListTrackFiles(folder);
+    SortedTrackFiles sorted = SortOutTrackFiles(ListTrackFiles(folder));
+    result.skipped = std::move(sorted.others);
+    const std::vector<fs::path>& candidates = sorted.tracks;
     if (candidates.size() < 16) {
         ctx.prompter.message(kTooFewTracksMessage, Buttons::OK, Icon::Information, kMessageTitle);
         return result;

@@ -4,6 +4,7 @@
 #include "season/season_document.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace lapforge {
@@ -38,10 +39,28 @@ std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc,
 struct RandomSeasonResult {
     bool drawn = false;  // false: fewer than 16 track files, nothing changed
     std::vector<RandomDraw> draws;
+    // The *.dat files of the folder that are no GP2 track files (the reader
+    // rejects them or cannot read them): left out of the draw.
+    std::vector<std::filesystem::path> skipped;
 };
 
-// Tools > Random Season on the folder the browser shows.  With fewer than 16
-// track files it shows the message and changes nothing.  Otherwise the
+// The files among `files` that are GP2 track files, and those that are not
+// (ReadTrackInfo rejects them or cannot read them).  Reads each file once;
+// asks and shows nothing.
+struct SortedTrackFiles {
+    std::vector<std::filesystem::path> tracks;
+    std::vector<std::filesystem::path> others;
+};
+SortedTrackFiles SortOutTrackFiles(const std::vector<std::filesystem::path>& files);
+
+// What the window's status bar and the command line say about the skipped
+// files: "Not GP2 track files, left out: a.dat, b.dat."; "" for none.
+std::string skippedFilesNote(const std::vector<std::filesystem::path>& skipped);
+
+// Tools > Random Season on the folder the browser shows.  Files that are no
+// GP2 track files are left out of the draw (listed in `skipped`), so that
+// every slot gets a track whenever the folder holds 16 of them.  With fewer
+// than 16 track files it shows the message and changes nothing.  Otherwise the
 // current slot is stored, CurrentSlot becomes 0, the season is drawn and
 // marked changed (also when the draw ends with an error).  The caller then
 // rebuilds the season tree and reloads the global settings.

@@ -98,4 +98,15 @@ TrackSaveResult SaveTrackPatches(AppContext& ctx, const fs::path& path, const st
     return write(ctx, plan, lines, request, result);
 }
 
+std::string trackSaveStatus(const std::string& what, const std::filesystem::path& file,
+                            const TrackSaveResult& result) {
+    if (!result.written) return {};
+    std::string text = what + " saved in " + file.filename().string() + ".";
+    if (!result.restorePoint.empty()) {
+        text += " Restore point " + result.restorePoint +
+                " made: Tools > Restore GP2 Files... puts the file back as it was.";
+    }
+    return text;
+}
+
 }  // namespace lapforge

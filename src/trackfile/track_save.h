@@ -19,6 +19,13 @@ struct TrackSaveResult {
     std::string restorePoint;   // the id of the restore point made before the write
 };
 
+// What the status bar says after a save into `file`: `what` ("GP2Info",
+// "Computer car setup") saved in the file's name, and the restore point made
+// before the write when there is one; "" when nothing was written.  The
+// name is as the file system spells it (UTF-8), like a path.
+std::string trackSaveStatus(const std::string& what, const std::filesystem::path& file,
+                            const TrackSaveResult& result);
+
 // How one save into a track file goes.
 struct TrackSaveRequest {
     std::string operation;    // named in the restore point: "Save GP2Info", ...

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtGlobal>
 
 namespace lapforge::ui {
 
@@ -49,18 +51,23 @@ AboutDialog::AboutDialog(std::int64_t starts, Shell& shell, QWidget* parent, con
     credits_->setFont(bold);
     credits_->setMinimumHeight(credits_->fontMetrics().height() * 2);
 
+    auto* built = label(QStringLiteral("lblBuilt"),
+                        QString::fromStdString(builtWithLine(QT_VERSION_STR, qVersion())));
+
     auto* text = new QVBoxLayout;
     text->addWidget(title);
     text->addWidget(version);
     text->addWidget(disclaimer);
     text->addWidget(usage);
+    text->addWidget(built);
     text->addStretch();
     text->addWidget(credits_);
-    // The addresses: dark blue, with a hand-shaped pointer.
+    // The addresses: in the colour of links of the style (readable on a dark
+    // theme as on a light one), with a hand-shaped pointer.
     auto address = [&](const QString& name, const std::string& value) {
         auto* l = label(name, QString::fromStdString(value));
         QPalette palette = l->palette();
-        palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+        palette.setColor(QPalette::WindowText, palette.color(QPalette::Link));
         l->setPalette(palette);
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
@@ -69,6 +76,14 @@ AboutDialog::AboutDialog(std::int64_t starts, Shell& shell, QWidget* parent, con
     };
     if (!addresses_.homePage.empty()) web_ = address(QStringLiteral("lblINet"), addresses_.homePage);
     if (!addresses_.mail.empty()) mail_ = address(QStringLiteral("lblEMail"), addresses_.mail);
+    auto* close = new QPushButton(tr("&Close"), this);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    text->addLayout(buttons);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(image);
     layout->addLayout(text, 1);

@@ -33,10 +33,12 @@ public:
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
             const std::string raw = text.toStdString();
-            const std::string masked = mask_ == EntryMask::Time ? timeMask(raw, autoInsert_) : dateMask(raw, autoInsert_);
-            if (masked != raw) {
-                edit_->setText(QString::fromStdString(masked));
-                edit_->setCursorPosition(static_cast<int>(edit_->text().size()));
+            const MaskedText masked =
+                maskEdit(mask_ == EntryMask::Time ? MaskKind::Time : MaskKind::Date, raw,
+                         static_cast<std::size_t>(edit_->cursorPosition()), autoInsert_);
+            if (masked.text != raw) {
+                edit_->setText(QString::fromStdString(masked.text));
+                edit_->setCursorPosition(static_cast<int>(masked.caret));
             }
         });
     }

@@ -21,12 +21,30 @@ GuiArguments parseGuiArguments(const std::vector<std::string>& arguments) {
                 return result;
             }
             result.appFolder = a.substr(option.size() + 1);
+        } else if (a == "-h" || a == "--help") {
+            result.help = true;
+        } else if (a == "--version") {
+            result.version = true;
         } else {
             result.rest.push_back(a);
         }
     }
     return result;
 }
+
+std::string usageText() {
+    return "Usage: lapforge [--app-folder DIR] [SEASON]\n"
+           "The Lapforge window: manages the seasons of GP2.  SEASON is a season file to open.\n"
+           "\n"
+           "Options:\n"
+           "  --app-folder DIR   the application folder (Mall.lda, Time.lda, File/, Bat/)\n"
+           "  -h, --help         print this help and exit\n"
+           "  --version          print the program version and exit\n"
+           "\n"
+           "lapforge-cli does the same work from the command line, without a window.\n";
+}
+
+std::string versionText() { return std::string("lapforge ") + LAPFORGE_VERSION + "\n"; }
 
 void setUpApplicationNames() {
     QGuiApplication::setApplicationName(QStringLiteral("Lapforge"));

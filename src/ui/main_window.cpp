@@ -14,6 +14,7 @@
 #include "gp2/gp2edit_patch.h"
 #include "season/app_lifecycle.h"
 #include "season/error_report.h"
+#include "gp2/export_slot_note.h"
 #include "season/restore_point.h"
 #include "season/settings_controls.h"
 #include "season/string_table.h"
@@ -495,6 +496,10 @@ void MainWindow::applyNodeClick(const NodeClickResult& result) {
 
 void MainWindow::deleteSelectedNode() {
     const std::string key = tree_->selectedKey();
+    // Asked first: the slot's track and records go at once.
+    if (const std::string question = ClearSlotQuestion(tree_->model(), key); !question.empty()) {
+        if (ctx_.prompter.message(question, Buttons::YesNo, Icon::Question, kMessageTitle) != Answer::Yes) return;
+    }
     readPanels();
     auto cleared = ClearSlot(ctx_, doc_, key);
     if (!cleared) return;
@@ -600,6 +605,7 @@ void MainWindow::exportToGp2() {
         connect(exportDialog_, &ExportDialog::exportClicked, this, &MainWindow::runExport);
     }
     exportDialog_->activate(ActivateExportDialog(ctx_, doc_));
+    exportDialog_->setSlotTracks(SlotTrackPaths(ctx_, doc_));
     exportDialog_->open();
 }
 
@@ -736,7 +742,10 @@ void MainWindow::restoreGp2Files() {
     auto* dialog = new RestoreDialog(ListRestorePoints(ctx_), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &RestoreDialog::restoreClicked, this, [this, dialog](const std::string& id) {
-        if (restoreChosenPoint(ctx_, id)) dialog->accept();
+        if (const auto putBack = restoreChosenPoint(ctx_, id)) {
+            statusBar()->showMessage(fromCp1252(*putBack));
+            dialog->accept();
+        }
     });
     dialog->open();
 }
@@ -985,6 +994,8 @@ void MainWindow::randomSeason() {
             ReportError(ctx_, "mnuRand_Click", e);
         }
     }
+    // Files that are no tracks were left out of the draw: named once.
+    if (!result.skipped.empty()) statusBar()->showMessage(QString::fromStdString(skippedFilesNote(result.skipped)));
     if (!result.drawn && !failed) return;  // fewer than 16 track files: nothing changed
     // As a click on the root: no slot is current, the slot tabs are disabled.
     applyNodeClick(NodeClickResult{});

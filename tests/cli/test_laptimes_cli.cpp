@@ -59,8 +59,23 @@ TEST_F(LaptimesCli, ListCreatesAMissingDatabaseAndShowsLinesThatAreNoRecord) {
     r = cli({"list"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, std::string(kHeader) +
-                         "1\n"
+                         "1     (damaged) typed by hand\n"
                          "2     Williams;Monaco                 Hill                     1:18.002  Qual\n");
+}
+
+// A record without a date is read back field for field; a line whose fields
+// would have shifted is shown as it is, never scrambled.
+TEST_F(LaptimesCli, EmptyFieldsReadBackAndDamagedLinesShowAsDamaged) {
+    ProcessResult r = cli({"add", "--track", "T2", "--time", "1:00.000", "--driver", "D2", "--team", "X"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(database), "1:00.000;;Qual;D2;X;T2\r\n");
+    writeFile(database, readFile(database) + ";1999--0-6-;Qual;Test Driver;Ferrari;Monza\r\n\r\n");
+    r = cli({"list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, std::string(kHeader) +
+                         "1     T2                              D2                       1:00.000  Qual\n"
+                         "2     (damaged) ;1999--0-6-;Qual;Test Driver;Ferrari;Monza\n"
+                         "3     (blank line)\n");
 }
 
 // The list is written in blocks: a long list, a line longer than a block and
@@ -115,6 +130,13 @@ TEST_F(LaptimesCli, MistakesAreReportedAndChangeNothing) {
         {{"add", "--team", "Scuderia Ferrari"}, 2, "lapforge-cli: laptimes add: --team is at most 12 characters\n"},
         {{"add", "--time", "1:24.1456"}, 2, "lapforge-cli: laptimes add: --time is at most 8 characters\n"},
         {{"add", "--driver", "A\nB"}, 2, "lapforge-cli: laptimes add: --driver must not hold a line break\n"},
+        // What would not read back as it was written is refused.
+        {{"add", "--time", "1:2"}, 2,
+         "lapforge-cli: laptimes add: The time \"1:2\" is incomplete: a lap time is m:ss.sss, as in 1:24.145.\n"},
+        {{"add", "--time", "1:24.145", "--date", "1999-02-30"}, 2,
+         "lapforge-cli: laptimes add: The date \"1999-02-30\" is impossible: month 2 of 1999 has 28 days.\n"},
+        {{"add", "--driver", "Hill;Damon"}, 2,
+         "lapforge-cli: laptimes add: The driver cannot hold \";\": it separates the fields of a record.\n"},
         {{"add", "--driver", "\xCE\xA9\xCE\xA9"}, 2,
          "lapforge-cli: laptimes add: --driver: The character \"\xCE\xA9\" (U+03A9) cannot be stored: Windows-1252 "
          "has no such character.\n"},

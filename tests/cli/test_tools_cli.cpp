@@ -109,36 +109,35 @@ TEST_F(ToolsCli, RandomFillsTheSeasonWithSixteenDifferentTracks) {
     EXPECT_EQ(r.err, "lapforge-cli: You need to have 16 track's or more in this directory to make a random season.\n");
     EXPECT_EQ(readFile(season), before);
 
-    writeFile(tracks / "zz.dat", std::string(4100, 'x'));  // no GP2 track file
-    expected.insert((tracks / "zz.dat").string());
+    // A file that is no track is left out and named once on stderr; with
+    // fifteen tracks that is too few.
+    writeFile(tracks / "zz.dat", std::string(4100, 'x'));
+    const std::string skipped = "lapforge-cli: " + (tracks / "zz.dat").string() + " is not a GP2 track file: left out\n";
+    r = cli({"random", season.string(), tracks.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "lapforge-cli: You need to have 16 track's or more in this directory to make a random season.\n" + skipped);
+    EXPECT_EQ(readFile(season), before);
+
+    // Sixteen tracks fill all sixteen slots, the other file left out.
+    writeFile(tracks / "t16.dat", blockTrack("Track 16"));
+    expected.insert((tracks / "t16.dat").string());
     r = cli({"random", season.string(), tracks.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "lapforge-cli: " + (tracks / "zz.dat").string() + ": This is not a GP2 Track File.\n");
+    EXPECT_EQ(r.err, skipped);
     std::set<std::string> drawn;
-    int rejected = 0;
     std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);) {
-        const auto suffix = line.find("  (not a GP2 track file: the slot keeps its track)");
-        if (suffix != std::string::npos) {
-            ++rejected;
-            EXPECT_EQ(line.substr(6, suffix - 6), (tracks / "zz.dat").string());
-            line.erase(suffix);
-        }
-        drawn.insert(line.substr(6));
-    }
+    for (std::string line; std::getline(lines, line);) drawn.insert(line.substr(6));
     EXPECT_EQ(drawn, expected);
-    EXPECT_EQ(rejected, 1);
 
     std::set<std::string> inSeason;
     for (int n = 1; n <= 16; ++n) {
         const std::string s = "Track " + std::to_string(n);
         const std::string path = get(s, "TPath");
-        if (path.empty()) continue;  // the slot that drew zz.dat
         inSeason.insert(path);
         EXPECT_EQ(get(s, "Adjective"), "Italian");
         EXPECT_EQ(get(s, "QDriver"), "");
     }
-    EXPECT_EQ(inSeason.size(), 15u);
+    EXPECT_EQ(inSeason, expected);
     EXPECT_EQ(get("Track 5", "BPic"), "C:\\pics\\b.bmp");
 }
 

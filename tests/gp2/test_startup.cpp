@@ -177,7 +177,7 @@ TEST_F(Startup, ExitAsksWithTheLatestEditsAndCleansUpUnlessCancelled) {
     prompter.answers = {Answer::Cancel};
     EXPECT_FALSE(ExitProgram(ctx, doc));
     ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].text, "Save changes?");
+    EXPECT_EQ(prompter.messages[0].text, "Save changes to \"s.lfs\"?");
     EXPECT_EQ(prompter.messages[0].buttons, Buttons::YesNoCancel);
     EXPECT_TRUE(fs::exists(doc.WorkingCopy));
 

@@ -82,5 +82,61 @@ TEST(EntryMask, TextSetByTheProgramIsMaskedOnlyWhileTheFlagIsSet) {
     }
 }
 
+// Types `keys` at the caret the way the text box does, through maskEdit:
+// 'B' is Backspace, '<' moves the caret one to the left.
+std::string typeWithCaret(MaskKind kind, const std::string& keys) {
+    std::string text;
+    std::size_t caret = 0;
+    bool autoInsert = false;
+    for (char key : keys) {
+        if (key == '<') {
+            if (caret > 0) --caret;
+            continue;
+        }
+        if (key == 'B') {
+            autoInsert = autoInsertAfterKey(kKeyBackspace);
+            if (caret == 0) continue;
+            text.erase(--caret, 1);
+        } else {
+            autoInsert = autoInsertAfterKey(key);
+            text.insert(caret++, 1, key);
+        }
+        MaskedText masked = maskEdit(kind, text, caret, autoInsert);
+        text = masked.text;
+        caret = masked.caret;
+    }
+    return text;
+}
+
+TEST(EntryMask, TypedSeparatorsStepOverTheOnesTheMaskShows) {
+    struct Case {
+        MaskKind kind;
+        const char* keys;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {MaskKind::Date, "1999-06-19", "1999-06-19"},
+        {MaskKind::Date, "19990619", "1999-06-19"},
+        {MaskKind::Date, "1999-0619", "1999-06-19"},
+        {MaskKind::Time, "1:23.456", "1:23.456"},
+        {MaskKind::Time, "123456", "1:23.456"},
+        {MaskKind::Time, "1:23456", "1:23.456"},
+        // The caret just before a separator: typing it steps over it.
+        {MaskKind::Date, "1999<-06", "1999-06-"},
+        // Without the mask's separator before it, a typed one stays.
+        {MaskKind::Time, "1B:", "1:"},
+        {MaskKind::Date, "1999B-", "1999-"},
+        // The spelled-out behaviour of the mask is unchanged.
+        {MaskKind::Time, "124B1", "1:241"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(typeWithCaret(c.kind, c.keys), c.expected) << c.keys;
+    }
+    // The caret after a step stays where the user's next digit goes.
+    const MaskedText stepped = maskEdit(MaskKind::Date, "1999--06-19", 5, true);
+    EXPECT_EQ(stepped.text, "1999-06-19");
+    EXPECT_EQ(stepped.caret, 5u);
+}
+
 }  // namespace
 }  // namespace lapforge

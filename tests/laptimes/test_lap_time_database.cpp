@@ -172,22 +172,33 @@ TEST(LapTimeDatabase, AddNewTimeAppendsTheDialogRecord) {
     TempDir dir;
     AddNewTime(dir.path(), {"1:24.145", "1999-06-19", "Race", "M. Schumacher", "Ferrari", "Imola"});
     EXPECT_EQ(readFile(dir / "Time.lda"), "1:24.145;1999-06-19;Race;M. Schumacher;Ferrari;Imola\r\n");
-    // An empty date keeps its separators, so the type is read back wrongly.
+    // An empty date keeps its separators and is read back field for field.
     AddNewTime(dir.path(), {"1:24.145", "", "Qual", "Damon Hill", "Williams", "Imola"});
     EXPECT_EQ(describe(LoadTimeData(dir.path())),
               (std::vector<std::string>{"k0|1|Imola|M. Schumacher|1:24.145|Race",
-                                        "k1|2|Imola||1:24.145| Hil"}));
+                                        "k1|2|Imola|Damon Hill|1:24.145|Qual"}));
 }
 
-TEST(LapTimeDatabase, ARecordWithALineBreakIsRefusedUnwritten) {
+TEST(LapTimeDatabase, ARecordThatWouldNotReadBackIsRefusedUnwritten) {
     TempDir dir;
     writeFile(dir / "Time.lda", kThreeRecords);
     for (LapTimeRecord bad : {LapTimeRecord{"1:24.145", "1999-06-19", "Race", "A\r\nB", "T", "X"},
                               LapTimeRecord{"1:24.145", "1999-06-19", "Race", "A", "T", "X\n"},
-                              LapTimeRecord{"1:24.145", "1999-06-19", "Race", "A", "T\r", "X"}}) {
+                              LapTimeRecord{"1:24.145", "1999-06-19", "Race", "A", "T\r", "X"},
+                              // Records that would not read back as they are.
+                              LapTimeRecord{"", "1999--0-6-", "Qual", "Test Driver", "Ferrari", "Monza"},
+                              LapTimeRecord{"1::2.3.4", "1999-06-19", "Qual", "A", "T", "X"},
+                              LapTimeRecord{"1:24.145", "1999-06-19", "Race", "A;B", "T", "X"}}) {
         EXPECT_EQ(errorNumberOf([&] { AddNewTime(dir.path(), bad); }), kErrInvalidArgument);
     }
     EXPECT_EQ(readFile(dir / "Time.lda"), kThreeRecords);
+}
+
+TEST(LapTimeDatabase, TheDeleteQuestionNamesTheRecord) {
+    const LapTimeTable rows(RecordLines(std::string(kThreeRecords) + ";1999--0-6-;Qual;T;F;M\r\n\r\n"));
+    EXPECT_EQ(deleteTimeQuestion(rows, 1), "Delete lap time 1 (Imola, M. Schumacher, 1:24.145, Race)?");
+    EXPECT_EQ(deleteTimeQuestion(rows, 4), "Delete lap time 4 ((damaged) ;1999--0-6-;Qual;T;F;M)?");
+    EXPECT_EQ(deleteTimeQuestion(rows, 5), "Delete lap time 5 ((blank line))?");
 }
 
 TEST(LapTimeDatabase, DeleteTimeRemovesTheRowsRecordAndRelists) {

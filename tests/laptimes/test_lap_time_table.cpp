@@ -55,6 +55,8 @@ TEST(LapTimeTable, ReadsEveryKindOfLineEndAndALastLineWithoutOne) {
     EXPECT_EQ(table.fields(0).date, "1999-06-19");
     EXPECT_EQ(table.fields(0).team, "Ferrari");
     EXPECT_EQ(table.field(0, Column::Pos), "");
+    // Blank and damaged lines keep empty fields and say so.
+    for (std::size_t r = 0; r < table.size(); ++r) EXPECT_EQ(table.damaged(r), r >= 3 && r <= 5) << r;
 
     // Rows copied out of the table hold the same texts.
     const std::vector<LapTimeRow> rows = table;

@@ -99,7 +99,7 @@ TEST_F(CheckIfSaveTest, TheAnswersAndWhetherTheSeasonMayGo) {
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(SeasonMayGo(result), c.mayGo);
         ASSERT_GE(prompter.messages.size(), 1u);
-        EXPECT_EQ(prompter.messages[0].text, "Save changes?");
+        EXPECT_EQ(prompter.messages[0].text, "Save changes to \"S.lfs\"?");  // names the season
         EXPECT_EQ(prompter.messages[0].buttons, Buttons::YesNoCancel);
         EXPECT_EQ(prompter.messages[0].icon, Icon::None);
         EXPECT_EQ(prompter.messages[0].title, "GP2 Lapforge");
@@ -113,6 +113,12 @@ TEST_F(CheckIfSaveTest, TheAnswersAndWhetherTheSeasonMayGo) {
         EXPECT_EQ(readProfileString("Misc", "Year", doc.WorkingCopy), "2003");
     }
     fs::remove(dir / "seasons");
+}
+
+TEST_F(CheckIfSaveTest, TheQuestionNamesTheSeason) {
+    EXPECT_EQ(saveChangesQuestion(doc), "Save changes to \"S.lfs\"?");
+    SeasonDocument untitled;
+    EXPECT_EQ(saveChangesQuestion(untitled), "Save changes to the new season?");
 }
 
 TEST_F(CheckIfSaveTest, AnUnreadableSeasonFileCountsAsChanged) {

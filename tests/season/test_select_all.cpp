@@ -41,5 +41,18 @@ TEST(SelectAll, OtherBoxesOnlyRecomputeTheAllBox) {
     EXPECT_EQ(all.next(), SelectAll::Next::ClearAll);
 }
 
+// A disabled box is never ticked by the "all" box, and does not keep it
+// from being ticked.
+TEST(SelectAll, DisabledBoxesAreNeverTickedAndDoNotCount) {
+    EXPECT_TRUE(SelectAll::afterClickAll(true, true, false));
+    EXPECT_FALSE(SelectAll::afterClickAll(true, false, false));
+    EXPECT_TRUE(SelectAll::afterClickAll(true, false, true));  // left as it was
+    EXPECT_FALSE(SelectAll::afterClickAll(false, false, true));
+    EXPECT_FALSE(SelectAll::afterClickAll(false, true, true));
+    EXPECT_TRUE(SelectAll::allTicked({true, false, true}, {true, false, true}));
+    EXPECT_FALSE(SelectAll::allTicked({true, false, true}, {true, true, true}));
+    EXPECT_FALSE(SelectAll::allTicked({false, false}, {true, false}));
+}
+
 }  // namespace
 }  // namespace lapforge

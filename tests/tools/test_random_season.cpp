@@ -172,30 +172,49 @@ TEST_F(RandomSeasonTest, TheCommandStoresTheSlotOnDisplayAndMarksTheSeasonChange
     EXPECT_TRUE(doc.SeasonChanged);
 }
 
-TEST_F(RandomSeasonTest, AFileTheReaderCannotReadCountsAsNoTrackFile) {
+// Files that are no tracks (rejected, or unreadable to the reader) are left
+// out of the draw and named; sixteen tracks fill all sixteen slots.
+TEST_F(RandomSeasonTest, FilesThatAreNoTracksAreLeftOutAndSixteenTracksFillEverySlot) {
     const std::string cases[] = {
-        "",                          // an empty zz.dat
+        "",                          // an empty file
         "abc",                       // too short for the tail test
         "#GP2INFO|Name|cut off",     // a block entry without its closing bar
+        std::string(5000, 'x'),      // rejected by the reader
     };
     for (const std::string& bytes : cases) {
         writeFile(doc.WorkingCopy, templateText());
         fs::remove_all(tracks);
-        makeTracks(15);
+        makeTracks(16);
+        writeFile(tracks / "a.dat", bytes);
         writeFile(tracks / "zz.dat", bytes);
         prompter.messages.clear();
-        random.values = {0.0};  // slot 2 draws zz.dat, the last listed file
+        random.values = {0.0};
         const RandomSeasonResult r = RandomSeason(ctx, doc, tracks);
         EXPECT_TRUE(r.drawn) << bytes;
+        EXPECT_EQ(r.skipped, (std::vector<fs::path>{tracks / "a.dat", tracks / "zz.dat"}));
+        EXPECT_EQ(skippedFilesNote(r.skipped), "Not GP2 track files, left out: a.dat, zz.dat.");
         ASSERT_EQ(r.draws.size(), 16u);
-        EXPECT_EQ(r.draws[1].path, tracks / "zz.dat");
-        EXPECT_FALSE(r.draws[1].written);
-        EXPECT_EQ(slotKey(1, "Name"), "Track 01");
-        EXPECT_EQ(slotKey(2, "Name"), "Template 2");
-        EXPECT_EQ(slotKey(3, "Name"), "Track 15");  // the draw goes on
-        ASSERT_EQ(prompter.messages.size(), 1u) << bytes;
-        EXPECT_EQ(prompter.messages[0].text, "This is not a GP2 Track File.");
+        std::set<std::string> paths;
+        for (int s = 1; s <= 16; ++s) {
+            EXPECT_TRUE(r.draws[static_cast<std::size_t>(s - 1)].written) << s;
+            paths.insert(slotKey(s, "TPath"));
+        }
+        EXPECT_EQ(paths.size(), 16u);
+        EXPECT_EQ(paths.count((tracks / "zz.dat").string()), 0u);
+        EXPECT_TRUE(prompter.messages.empty()) << bytes;
     }
+    // Fifteen tracks and a file that is none: too few tracks, nothing changes.
+    writeFile(doc.WorkingCopy, templateText());
+    fs::remove(tracks / "a.dat");
+    fs::remove(tracks / "t16.dat");
+    const RandomSeasonResult r = RandomSeason(ctx, doc, tracks);
+    EXPECT_FALSE(r.drawn);
+    EXPECT_EQ(r.skipped, std::vector<fs::path>{tracks / "zz.dat"});
+    EXPECT_EQ(skippedFilesNote(r.skipped), "Not a GP2 track file, left out: zz.dat.");
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, kTooFewTracksMessage);
+    EXPECT_EQ(readFile(doc.WorkingCopy), templateText());
+    EXPECT_EQ(skippedFilesNote({}), "");
 }
 
 }  // namespace

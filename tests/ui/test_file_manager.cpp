@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "season/string_table.h"
+#include "season/restore_point.h"
 #include "support/run_process.h"
 #include "support/window_harness.h"
 #include "trackfile/gp2info_writer.h"
@@ -33,6 +34,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
+#include <QStatusBar>
 #include <QtTest>
 
 using namespace lapforge;
@@ -308,6 +310,13 @@ private slots:
         QVERIFY(checksum::verify(after));
         QVERIFY(b.h.shell.started.empty());
         QVERIFY(b.h.prompter.messages.empty());
+        // The status bar says what was saved, and names the restore point made before.
+        QString status = "GP2Info saved in " + q(file.filename().string()) + ".";
+        const std::vector<RestorePoint> points = ListRestorePoints(b.h.ctx);
+        if (!points.empty())
+            status += " Restore point " + q(points.front().id) +
+                      " made: Tools > Restore GP2 Files... puts the file back as it was.";
+        QCOMPARE(b.h.window->statusBar()->currentMessage(), status);
     }
 
     void editedTrackInfoIsAskedAboutBeforeAnotherFileOrTheEnd() {
@@ -507,7 +516,7 @@ private slots:
         QCOMPARE(b.tabs()->currentIndex(), 4);
         b.clickNode("t11");
         QCOMPARE(b.tabs()->currentIndex(), 1);
-        // The Delete key empties the slot.
+        // The Delete key empties the slot (asked first, answered Yes).
         QTest::keyClick(b.tree(), Qt::Key_Delete);
         QCOMPARE(b.tree()->node("t11")->text(0), QString("Track 1"));
         QCOMPARE(b.tree()->node("t11")->childCount(), 0);

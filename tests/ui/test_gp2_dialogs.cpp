@@ -401,8 +401,15 @@ private slots:
             return static_cast<qsizetype>(
                 std::count_if(boxes.begin(), boxes.end(), [](QCheckBox* b) { return b->isChecked(); }));
         };
-        click(all);  // ticks everything, disabled boxes and itself included
-        QCOMPARE(count(), boxes.size());
+        // Ticks every box the user can tick and itself; a disabled box (the
+        // game-state boxes, GP2Edit File without a patch file) is never ticked.
+        const qsizetype disabled =
+            std::count_if(boxes.begin(), boxes.end(), [](QCheckBox* b) { return !b->isEnabled(); });
+        QVERIFY(disabled >= 2);
+        QVERIFY(!child<QCheckBox*>(dialog, "chkDosPath")->isEnabled());
+        click(all);
+        QCOMPARE(count(), boxes.size() - disabled);
+        for (QCheckBox* b : boxes) QCOMPARE(b->isChecked(), b->isEnabled());
         click(child<QCheckBox*>(dialog, "chkLap"));  // another box only recomputes "all"
         QVERIFY(!all->isChecked());
         click(child<QCheckBox*>(dialog, "chkLap"));
@@ -413,8 +420,8 @@ private slots:
         // Shown again: the next click ticks again.
         h.action("mnuExport")->trigger();
         click(all);
-        QCOMPARE(count(), boxes.size());
-        // Ticked but disabled, the game-state boxes are left out: nothing reaches DOS.
+        QCOMPARE(count(), boxes.size() - disabled);
+        // The disabled game-state boxes are left out: nothing reaches DOS.
         for (int i = 1; i < 16; ++i) click(child<QCheckBox*>(dialog, QStringLiteral("chkTrack(%1)").arg(i)));
         for (const char* off : {"chkTheTrack", "chkTrackName", "chkPicture"})
             click(child<QCheckBox*>(dialog, off));
@@ -575,6 +582,27 @@ private slots:
         QCOMPARE(q(h.ctx.misc.ReadINI("Misc", "Point", wc)), saved);
     }
 
+    // Before the export the dialog says which ticked slots are empty and
+    // which hold the same track, and follows the ticks.
+    void theExportDialogNamesEmptySlotsAndTracksInTwoSlots() {
+        WindowHarness h;
+        const fs::path season = fullSeason(h);
+        writeProfileString(trackSection(5), "TPath", "", season);
+        writeProfileString(trackSection(9), "TPath", (h.dir / "tracks" / "t2.dat").string(), season);
+        QVERIFY(h.start({season.string()}));
+        h.action("mnuExport")->trigger();
+        QDialog* dialog = openDialog(h, "frmExport");
+        auto* note = child<QLabel*>(dialog, "lblSlots");
+        // Every slot is ticked when the dialog opens.
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QString("Slot 5 is empty: it is skipped. Slots 2 and 9 hold the same track file: t2.dat."));
+        click(child<QCheckBox*>(dialog, "chkTrack(4)"));  // slot 5
+        QCOMPARE(note->text(), QString("Slots 2 and 9 hold the same track file: t2.dat."));
+        click(child<QCheckBox*>(dialog, "chkTrack(8)"));  // slot 9
+        QVERIFY(!note->isVisible());
+        click(child<QPushButton*>(dialog, "cmdCancel"));
+    }
+
     void restorePointsPutBackWithASecondQuestionForChangedFiles() {
         WindowHarness h;
         const fs::path season = fullSeason(h);
@@ -610,6 +638,8 @@ private slots:
         click(child<QPushButton*>(dialog, "cmdRestore"));
         QCOMPARE(h.prompter.messages.size(), std::size_t(3));
         QVERIFY(h.prompter.messages[2].text.rfind("Put back", 0) == 0);
+        // The status bar says what was put back, no longer what the export did.
+        QCOMPARE(h.window->statusBar()->currentMessage(), q(h.prompter.messages[2].text));
         QVERIFY(readAllBytes(h.gp2Folder() / "gp2.exe") == exeBefore);
         QCOMPARE(q(readFile(h.gp2Folder() / "Circuits/f1ct02.dat")), q(circuitBefore));
         QVERIFY(!dialog->isVisible());
@@ -665,7 +695,7 @@ private slots:
         h.prompter.answers = {Answer::Cancel};
         h.action("mnuExit")->trigger();
         QCOMPARE(h.prompter.messages.size(), std::size_t(1));
-        QCOMPARE(q(h.prompter.messages[0].text), QString("Save changes?"));
+        QCOMPARE(q(h.prompter.messages[0].text), QString("Save changes to the new season?"));
         QVERIFY(!h.window->programEnded());
 
         // Without an edit, nothing is asked.

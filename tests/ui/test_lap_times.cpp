@@ -11,6 +11,7 @@
 #include "ui/laptimes/lap_time_model.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -102,13 +103,13 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setTable(LapTimeTable(RecordLines(std::string(kThreeRecords) + "typed by hand\r\n")));
         QCOMPARE(rows(&model), (QStringList{"1|Imola|M. Schumacher|1:24.145|Race", "2|Monaco|Hill|1:18.002|Qual",
-                                            "3|Spa|alesi|1:50.500|Race", "4||||"}));
+                                            "3|Spa|alesi|1:50.500|Race", "4|(damaged) typed by hand|||"}));
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("Pos."));
         QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), QString("Type"));
         QCOMPARE(model.index(1, 0).data(Qt::UserRole).toString(), QString("k1"));
         QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsDragEnabled);
         model.sort(2, Qt::AscendingOrder);
-        QCOMPARE(rows(&model).join(u','), QString("4||||,3|Spa|alesi|1:50.500|Race,2|Monaco|Hill|1:18.002|Qual,"
+        QCOMPARE(rows(&model).join(u','), QString("4|(damaged) typed by hand|||,3|Spa|alesi|1:50.500|Race,2|Monaco|Hill|1:18.002|Qual,"
                                                   "1|Imola|M. Schumacher|1:24.145|Race"));
         model.sort(3, Qt::DescendingOrder);
         QCOMPARE(model.recordNumber(0), std::size_t(2));
@@ -202,26 +203,143 @@ private slots:
         QTRY_VERIFY(!h.window->findChild<ui::AddTimeDialog*>("frmAddTime"));
         QCOMPARE(view->model()->rowCount(), 3);
 
-        // Deleting the last row selects the new last row; the middle one, the row that moved up.
+        // Delete asks first, No as the default; No keeps the record.
         auto* del = h.find<QPushButton*>("cmdDelete");
+        QVERIFY(del->isEnabled());
         clickRow(view, 2);
+        h.prompter.answers = {Answer::No};
+        QTest::mouseClick(del, Qt::LeftButton);
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        QCOMPARE(q(h.prompter.messages[0].text), QString("Delete lap time 3 (Spa, , , Qual)?"));
+        QVERIFY(h.prompter.messages[0].defaultNo);
+        QCOMPARE(view->model()->rowCount(), 3);
+        // Deleting the last row selects the new last row; the middle one, the row that moved up.
+        h.prompter.answers = {Answer::Yes};
         QTest::mouseClick(del, Qt::LeftButton);
         QCOMPARE(rows(view->model()),
                  (QStringList{"1|Imola|M. Schumacher|1:24.145|Race", "2|Monaco|Hill|1:18.002|Qual"}));
         QCOMPARE(view->selectionModel()->selectedRows().first().row(), 1);
         clickRow(view, 0);
+        h.prompter.answers = {Answer::Yes};
         QTest::mouseClick(del, Qt::LeftButton);
         QCOMPARE(q(readFile(h.ctx.appFolder / "Time.lda")),
                  QString("1:18.002;1998-05-24;Qual;Hill;Williams;Monaco\r\n"));
         QCOMPARE(view->selectionModel()->selectedRows().first().row(), 0);
+        h.prompter.answers = {Answer::Yes};
         QTest::mouseClick(del, Qt::LeftButton);
         QCOMPARE(view->model()->rowCount(), 0);
         QVERIFY(view->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(q(readFile(h.ctx.appFolder / "Time.lda")), QString());
         QVERIFY(!fs::exists(h.ctx.appFolder / "tmpTime.lda"));
-        // With nothing selected Delete does nothing.
-        QTest::mouseClick(del, Qt::LeftButton);
+        // With no records Delete is disabled.
+        QVERIFY(!del->isEnabled());
+        QCOMPARE(h.prompter.messages.size(), std::size_t(4));
+        QCOMPARE(q(h.prompter.messages[1].text), QString("Delete lap time 3 (Spa, , , Qual)?"));
+        QCOMPARE(q(h.prompter.messages[2].text), QString("Delete lap time 1 (Imola, M. Schumacher, 1:24.145, Race)?"));
+    }
+
+    // Typing a date and a time in full, separators included, and pasting them.
+    void theDialogTakesDatesAndTimesTypedOrPastedInFull() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        h.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+        clickTab(h, 4);
+        QTest::mouseClick(h.find<QPushButton*>("cmdAdd"), Qt::LeftButton);
+        auto* dialog = h.window->findChild<ui::AddTimeDialog*>("frmAddTime");
+        QVERIFY(dialog && dialog->isVisible());
+        auto* time = dialog->findChild<QLineEdit*>("txtTime");
+        auto* date = dialog->findChild<QLineEdit*>("txtDate");
+        const std::pair<const char*, QString> fields[] = {{"txtTrack", "Monza"},
+                                                          {"txtTime", "1:23.456"},
+                                                          {"txtDriver", "Test Driver"},
+                                                          {"txtTeam", "Ferrari"},
+                                                          {"txtDate", "1999-06-19"}};
+        for (const auto& [name, text] : fields) {
+            auto* edit = dialog->findChild<QLineEdit*>(name);
+            edit->setFocus();
+            QTest::keyClicks(edit, text);
+            QCOMPARE(edit->text(), text);
+        }
+        // Pasted over what the box holds (a box selects all when it gets the focus).
+        for (const auto& [edit, text] : {std::pair{time, QString("1:21.500")}, std::pair{date, QString("2001-09-16")}}) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(edit->text(), text);
+            // And into an empty box.
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QCOMPARE(edit->text(), QString());
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(edit->text(), text);
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
+        QTRY_VERIFY(!h.window->findChild<ui::AddTimeDialog*>("frmAddTime"));
+        QCOMPARE(q(readFile(h.ctx.appFolder / "Time.lda")),
+                 QString("1:21.500;2001-09-16;Qual;Test Driver;Ferrari;Monza\r\n"));
+        QCOMPARE(rows(h.find<QTreeView*>("lstTime")->model()), QStringList{"1|Monza|Test Driver|1:21.500|Qual"});
+    }
+
+    // Save with a time or date that is incomplete or impossible says what is
+    // wrong, keeps the dialog open and writes nothing.
+    void saveSaysWhatIsWrongWithTheTimeOrDate() {
+        struct Case {
+            const char* time;  // as typed
+            const char* date;
+            const char* problem;
+            const char* focus;
+        };
+        const Case cases[] = {
+            {"1:2", "1999-06-19", "The time \"1:2\" is incomplete: a lap time is m:ss.sss, as in 1:24.145.", "txtTime"},
+            {"175000", "", "The time \"1:75.000\" is impossible: the seconds go up to 59.999.", "txtTime"},
+            {"1:23.456", "1999-06", "The date \"1999-06-\" is incomplete: a date is yyyy-mm-dd, as in 1999-06-19.",
+             "txtDate"},
+            {"1:23.456", "1999-02-30", "The date \"1999-02-30\" is impossible: month 2 of 1999 has 28 days.",
+             "txtDate"},
+            {"1:23.456", "19991340", "The date \"1999-13-40\" is impossible: there is no month 13.", "txtDate"},
+        };
+        WindowHarness h;
+        QVERIFY(h.start());
+        h.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+        clickTab(h, 4);
+        for (const Case& c : cases) {
+            QTest::mouseClick(h.find<QPushButton*>("cmdAdd"), Qt::LeftButton);
+            auto* dialog = h.window->findChild<ui::AddTimeDialog*>("frmAddTime");
+            QVERIFY(dialog && dialog->isVisible());
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("txtTrack"), "Monza");
+            for (const auto& [name, text] : {std::pair{"txtTime", c.time}, std::pair{"txtDate", c.date}}) {
+                auto* edit = dialog->findChild<QLineEdit*>(name);
+                edit->setFocus();
+                QTest::keyClicks(edit, QString::fromLatin1(text));
+            }
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->problem(), QString::fromLatin1(c.problem));
+            QVERIFY(dialog->findChild<QLabel*>("lblProblem")->isVisible());
+            QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(dialog->findChild<QLineEdit*>(c.focus)));
+            QVERIFY(!fs::exists(h.ctx.appFolder / "Time.lda") || readFile(h.ctx.appFolder / "Time.lda").empty());
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdClose"), Qt::LeftButton);
+            QTRY_VERIFY(!h.window->findChild<ui::AddTimeDialog*>("frmAddTime"));
+        }
         QVERIFY(h.prompter.messages.empty());
+    }
+
+    // A line the list cannot read is shown as it is; a record with empty
+    // fields field for field.
+    void damagedLinesShowAsDamaged() {
+        WindowHarness h;
+        writeFile(h.ctx.appFolder / "Time.lda",
+                  std::string(kThreeRecords) + ";1999--0-6-;Qual;Test Driver;Ferrari;Monza\r\n1:00.000;;Qual;D2;X;T2\r\n");
+        QVERIFY(h.start());
+        h.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+        clickTab(h, 4);
+        auto* model = h.find<QTreeView*>("lstTime")->model();
+        QCOMPARE(rows(model).mid(3), (QStringList{"4|(damaged) ;1999--0-6-;Qual;Test Driver;Ferrari;Monza|||",
+                                                  "5|T2|D2|1:00.000|Qual"}));
     }
 
     void theDialogsTimeMaskLetsSeparatorsBeDeleted() {
@@ -428,6 +546,34 @@ private slots:
         ui::AboutDialog bare(3, shell, nullptr, AboutAddresses{"", ""});
         QVERIFY(!bare.findChild<QLabel*>("lblINet"));
         QVERIFY(!bare.findChild<QLabel*>("lblEMail"));
+    }
+
+    // The box says what the program was built with, has a button that closes
+    // it, and takes its colours from the palette (a dark theme's too).
+    void theAboutBoxSaysWhatItWasBuiltWithAndCloses() {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Link, QColor(120, 170, 255));
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(dark);
+        RecordingShell shell;
+        ui::AboutDialog about(3, shell, nullptr, AboutAddresses{"https://lapforge.example/", ""});
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        const QString built = about.findChild<QLabel*>("lblBuilt")->text();
+        QVERIFY2(built.startsWith(QString("Built with Qt %1").arg(QT_VERSION_STR)), qPrintable(built));
+        QVERIFY2(built.contains(QRegularExpression("(GCC|Clang) \\d+\\.\\d+\\.\\d+, C\\+\\+20\\.$")), qPrintable(built));
+        QCOMPARE(about.findChild<QLabel*>("lblINet")->palette().color(QPalette::WindowText), QColor(120, 170, 255));
+        for (QLabel* label : about.findChildren<QLabel*>())
+            QVERIFY(label->palette().color(QPalette::WindowText) != QColor(0, 0, 128));
+        auto* close = about.findChild<QPushButton*>("cmdClose");
+        QVERIFY(close && close->isVisible());
+        QCOMPARE(close->text(), QString("&Close"));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!about.isVisible());
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+        QApplication::setPalette(before);
     }
 };
 

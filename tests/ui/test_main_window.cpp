@@ -242,7 +242,7 @@ private slots:
                 h.window->close();
             }
             QCOMPARE(h.prompter.messages.size(), std::size_t(1));
-            QCOMPARE(q(h.prompter.messages[0].text), QString("Save changes?"));
+            QCOMPARE(q(h.prompter.messages[0].text), QString("Save changes to \"q.lfs\"?"));
             QVERIFY(h.prompter.messages[0].buttons == Buttons::YesNoCancel);
             QCOMPARE(h.window->programEnded(), c.ends);
             QCOMPARE(folderIsEmpty(h.ctx.fileFolder()), c.ends);
@@ -336,7 +336,18 @@ private slots:
         const fs::path season = cliSeason(h, "del.lfs");
         QVERIFY(h.start({season.string()}));
         h.click("t11-BPic");
+        // Asked first; No keeps the slot.
+        h.prompter.answers = {Answer::No};
         QTest::keyClick(h.tree(), Qt::Key_Delete);
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        QCOMPARE(q(h.prompter.messages[0].text),
+                 QString("Clear slot 1 (1. Monza)? Its track, its settings and its lap records leave the season."));
+        QVERIFY(h.prompter.messages[0].buttons == Buttons::YesNo);
+        QCOMPARE(h.node("t11")->text(0), QString("1. Monza"));
+        QCOMPARE(h.ctx.misc.ReadINI("Track 1", "TPath", h.window->document().WorkingCopy),
+                 std::string("/tracks/monza.dat"));
+        QTest::keyClick(h.tree(), Qt::Key_Delete);  // Yes
+        QCOMPARE(h.prompter.messages.size(), std::size_t(2));
         QCOMPARE(h.node("t11")->text(0), QString("Track 1"));
         QCOMPARE(h.node("t11")->childCount(), 0);
         QCOMPARE(h.tree()->currentItem(), h.node("t11"));
@@ -345,10 +356,13 @@ private slots:
         QCOMPARE(h.ctx.misc.ReadINI("Track 1", "TPath", h.window->document().WorkingCopy), std::string());
         QCOMPARE(h.ctx.misc.ReadINI("Track 1", "BPic", h.window->document().WorkingCopy),
                  std::string("/pics/monza_big.bmp"));
-        // On the root the key does nothing.
+        // On the root, and on a slot that is empty already, the key does nothing and asks nothing.
         h.click("r");
         QTest::keyClick(h.tree(), Qt::Key_Delete);
         QCOMPARE(h.node("r")->childCount(), 16);
+        h.click("t12");
+        QTest::keyClick(h.tree(), Qt::Key_Delete);
+        QCOMPARE(h.prompter.messages.size(), std::size_t(2));
     }
 
     void viewTogglesAreRemembered() {

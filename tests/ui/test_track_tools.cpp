@@ -4,6 +4,7 @@
 #include "demo/sample_tracks.h"
 #include "gp2/checksum.h"
 #include "platform/files.h"
+#include "season/restore_point.h"
 #include "support/run_process.h"
 #include "support/window_harness.h"
 #include "tools/random_season.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStatusBar>
 #include <QtTest>
 
 using namespace lapforge;
@@ -225,6 +227,15 @@ private slots:
         // Enter saves without leaving the box, and the dialog stays open.
         QTest::keyClick(box("txtFWing"), Qt::Key_Return);
         QVERIFY(dialog->isVisible());
+        // The status bar says what was saved, and names the restore point made before.
+        {
+            QString status = "Computer car setup saved in t.dat.";
+            const std::vector<RestorePoint> points = ListRestorePoints(h.ctx);
+            if (!points.empty())
+                status += " Restore point " + q(points.front().id) +
+                          " made: Tools > Restore GP2 Files... puts the file back as it was.";
+            QCOMPARE(h.window->statusBar()->currentMessage(), status);
+        }
 
         const std::string after = readFileBytes(track);
         const std::size_t s = before.find("pdh") + 3;
@@ -265,6 +276,9 @@ private slots:
             std::snprintf(name, sizeof name, "T%02d", i);
             writeTrack(folder / (std::string(name) + ".dat"), namedTrack(name));
         }
+        // Two files that are no tracks: left out of the draw and named once.
+        writeFileAtomic(folder / "notes.dat", std::string(5000, 'x'));
+        writeFileAtomic(folder / "zz.dat", "");
         h.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "TrackPath", folder.string(), 0);
         QVERIFY(h.start());
         showWindow(h);
@@ -293,6 +307,7 @@ private slots:
         QVERIFY(!tabs->isTabEnabled(1));
         QCOMPARE(h.tree()->currentItem(), h.node("r"));
         QVERIFY(h.prompter.messages.empty());
+        QCOMPARE(h.window->statusBar()->currentMessage(), QString("Not GP2 track files, left out: notes.dat, zz.dat."));
 
         // Drawn again over the filled slots, it asks first; No keeps the season.
         h.click("t11");

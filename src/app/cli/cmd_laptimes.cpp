@@ -205,13 +205,20 @@ int runList(Invocation& inv, const Arguments& args) {
         Counter pos;
         db.forEachLine(file, [&](std::string_view line) {
             pos.next();
-            const LapTimeFields f = splitLapTimeRecord(line).value_or(LapTimeFields{});
+            const auto fields = splitLapTimeRecord(line);
             const bool ascii = isAscii(line);
             // The fields lie in the line, so its length bounds their text.
-            out.reserve(blanks + kMaxUtf8PerCp1252 * line.size());
+            out.reserve(blanks + kMaxUtf8PerCp1252 * (line.size() + 16));
             const std::size_t start = out.used();
             out.cell(pos.text(), posWidth, true);
             out.text("  ");
+            if (!fields) {
+                // A damaged line is shown as it is, never as shifted fields.
+                out.cell(damagedLineText(line), 0, ascii);
+                out.endLine(start);
+                return;
+            }
+            const LapTimeFields& f = *fields;
             out.cell(f.track, kTrackWidth, ascii);
             out.text("  ");
             out.cell(f.driver, kDriverWidth, ascii);
@@ -219,7 +226,7 @@ int runList(Invocation& inv, const Arguments& args) {
             out.cell(f.time, kTimeWidth, ascii);
             out.text("  ");
             out.cell(f.type, 0, ascii);
-            out.endLine(start);  // a line that is no record shows only its position
+            out.endLine(start);
         });
     } catch (const Error& e) {
         out.flush();
@@ -255,6 +262,7 @@ int runAdd(Invocation& inv, const Arguments& args) {
         }
         record.*(field->member) = text;
     }
+    if (const auto problem = lapTimeRecordProblem(record)) return usageError(inv, "laptimes add: " + *problem);
     CliSession session(inv);
     try {
         AddNewTime(session.ctx().appFolder, record);

@@ -69,6 +69,8 @@ int runRandom(Invocation& inv, const Parsed& p) {
         session.prompter().answer(kMsgNotATrackFile, Answer::OK);
         SeasonDocument& doc = session.openSeason(season);
         const RandomSeasonResult result = RandomSeason(session.ctx(), doc, folder);
+        for (const fs::path& skipped : result.skipped)
+            inv.err << "lapforge-cli: " << skipped.string() << " is not a GP2 track file: left out\n";
         if (!result.drawn) return kFailed;  // the message said why; nothing was saved
         session.saveSeason();
         for (const RandomDraw& d : result.draws) {

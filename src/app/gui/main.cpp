@@ -16,8 +16,19 @@
 #include <QIcon>
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
+    {
+        // --help and --version need no window system: read before it starts.
+        const lapforge::ui::GuiArguments early =
+            lapforge::ui::parseGuiArguments(std::vector<std::string>(argv + 1, argv + argc));
+        if (early.error.empty() && (early.help || early.version)) {
+            std::cout << (early.help ? lapforge::ui::usageText() : lapforge::ui::versionText()) << std::flush;
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     lapforge::ui::setUpApplicationNames();
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("gp2-lapforge"), lapforge::ui::programIcon()));

@@ -1,6 +1,7 @@
 #include "ui/advanced/advanced_settings_dialog.h"
 
 #include "platform/error.h"
+#include "trackfile/track_save.h"
 #include "ui/field_filters.h"
 #include "ui/qt_text.h"
 
@@ -12,7 +13,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -193,6 +196,8 @@ void AdvancedSettingsDialog::save() {
     // Enter saves without leaving the box: every box is brought into range first.
     const CCSetupSaveResult result = SaveCCSetup(ctx_, setup_);
     showBoxes(setup_.boxes);
+    if (auto* main = qobject_cast<QMainWindow*>(parentWidget()); main && result.written)
+        main->statusBar()->showMessage(QString::fromStdString(trackSaveStatus("Computer car setup", setup_.path, result)));
     if (result.written) emit saved();
 }
 

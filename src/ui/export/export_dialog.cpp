@@ -1,5 +1,8 @@
 #include "ui/export/export_dialog.h"
 
+#include "gp2/export_slot_note.h"
+#include "ui/qt_text.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -105,6 +108,10 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
     lblNote_->setObjectName(QStringLiteral("lblNote"));
     lblNote_->setWordWrap(true);
     lblNote_->hide();
+    lblSlots_ = new QLabel;
+    lblSlots_->setObjectName(QStringLiteral("lblSlots"));
+    lblSlots_->setWordWrap(true);
+    lblSlots_->hide();
 
     cmdExport_ = new QPushButton(tr("&Export"));
     cmdExport_->setObjectName(QStringLiteral("cmdExport"));
@@ -127,6 +134,7 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(lblNote_);
+    layout->addWidget(lblSlots_);
     layout->addLayout(buttons);
 
     for (QCheckBox* b : allBoxes()) {
@@ -150,6 +158,19 @@ void ExportDialog::activate(const ExportDialogState& state) {
     lblNote_->setVisible(state.noteVisible);
 }
 
+void ExportDialog::setSlotTracks(const std::array<std::string, 16>& trackPaths) {
+    trackPaths_ = trackPaths;
+    updateSlotNote();
+}
+
+void ExportDialog::updateSlotNote() {
+    std::array<bool, 16> ticked{};
+    for (std::size_t i = 0; i < chkTrack_.size(); ++i) ticked[i] = chkTrack_[i]->isChecked();
+    const std::string note = exportSlotNote(trackPaths_, ticked);
+    lblSlots_->setText(fromCp1252(note));
+    lblSlots_->setVisible(!note.empty());
+}
+
 ExportOptions ExportDialog::options() const {
     ExportOptions o;
     for (std::size_t i = 0; i < chkTrack_.size(); ++i) o.chkTrack[i] = chkTrack_[i]->isChecked();
@@ -161,14 +182,19 @@ ExportOptions ExportDialog::options() const {
 
 void ExportDialog::allClicked() {
     const bool tick = selectAll_.clickAll();
-    for (QCheckBox* b : allBoxes()) b->setChecked(tick);
+    for (QCheckBox* b : allBoxes()) b->setChecked(SelectAll::afterClickAll(tick, b->isEnabled(), b->isChecked()));
+    updateSlotNote();
 }
 
 void ExportDialog::otherClicked() {
-    std::vector<bool> ticks;
-    for (QCheckBox* b : allBoxes())
-        if (b != chkAll_) ticks.push_back(b->isChecked());
-    chkAll_->setChecked(SelectAll::allTicked(ticks));
+    std::vector<bool> ticks, enabled;
+    for (QCheckBox* b : allBoxes()) {
+        if (b == chkAll_) continue;
+        ticks.push_back(b->isChecked());
+        enabled.push_back(b->isEnabled());
+    }
+    chkAll_->setChecked(SelectAll::allTicked(ticks, enabled));
+    updateSlotNote();
 }
 
 }  // namespace lapforge::ui

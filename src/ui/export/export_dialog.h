@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <array>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -29,6 +30,10 @@ public:
     // f1gstate.sav or a GP2Edit file are enabled or not, lblNote follows.
     void activate(const ExportDialogState& state);
 
+    // The track file of each slot: the dialog says which ticked slots are
+    // empty (skipped) and which hold the same track, as the ticks change.
+    void setSlotTracks(const std::array<std::string, 16>& trackPaths);
+
     // The ticks as the export takes them (disabled boxes keep their ticks;
     // the export itself leaves out what cannot be done).
     ExportOptions options() const;
@@ -47,6 +52,7 @@ private:
     std::vector<QCheckBox*> allBoxes() const;
     void allClicked();
     void otherClicked();
+    void updateSlotNote();
 
     std::array<QCheckBox*, 16> chkTrack_{};
     std::vector<KindBox> kinds_;
@@ -54,6 +60,8 @@ private:
     QCheckBox* chkGP2Lap_ = nullptr;
     QCheckBox* chkCatchTrackInfos_ = nullptr;
     QLabel* lblNote_ = nullptr;
+    QLabel* lblSlots_ = nullptr;
+    std::array<std::string, 16> trackPaths_{};
     QPushButton* cmdExport_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
     SelectAll selectAll_;

@@ -9,6 +9,7 @@
 #include "season/string_table.h"
 #include "trackfile/gp2info_writer.h"
 #include "trackfile/track_messages.h"
+#include "trackfile/track_save.h"
 #include "ui/field_filters.h"
 #include "ui/filemanager/file_item_mime.h"
 #include "ui/files/folder_tree.h"
@@ -24,12 +25,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -393,6 +396,8 @@ bool FileManagerTab::saveGP2Info() {
     }
     if (!saved.written) return false;
     shownInfo_ = info();
+    if (auto* main = qobject_cast<QMainWindow*>(window()))
+        main->statusBar()->showMessage(QString::fromStdString(trackSaveStatus("GP2Info", examined_, saved)));
     if (!saved.warning.empty()) ctx_.prompter.message(saved.warning, Buttons::OK, Icon::Exclamation, kMessageTitle);
     return true;
 }

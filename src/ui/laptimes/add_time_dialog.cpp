@@ -67,18 +67,50 @@ AddTimeDialog::AddTimeDialog(QWidget* parent) : QDialog(parent) {
     auto* close = new QPushButton(tr("&Close"), this);
     close->setObjectName(QStringLiteral("cmdClose"));
     close->setAutoDefault(false);
-    connect(save, &QPushButton::clicked, this, &QDialog::accept);
+    connect(save, &QPushButton::clicked, this, &AddTimeDialog::save);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save);
     buttons->addWidget(close);
+    // What keeps Save from saving, said in the dialog itself.
+    lblProblem_ = new QLabel(this);
+    lblProblem_->setObjectName(QStringLiteral("lblProblem"));
+    lblProblem_->setWordWrap(true);
+    lblProblem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblProblem_->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
+    layout->addWidget(lblProblem_);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     txtTrack_->setFocus();
+}
+
+QString AddTimeDialog::problem() const { return lblProblem_->isVisible() ? lblProblem_->text() : QString(); }
+
+void AddTimeDialog::save() {
+    const LapTimeRecord record = read();
+    const auto problem = lapTimeRecordProblem(record);
+    if (!problem) {
+        lblProblem_->hide();
+        accept();
+        return;
+    }
+    lblProblem_->setText(fromCp1252(*problem));
+    lblProblem_->show();
+    QLineEdit* field = nullptr;
+    if (lapTimeProblem(record.time)) {
+        field = txtTime_;
+    } else if (lapDateProblem(record.date)) {
+        field = txtDate_;
+    } else if (record.driver.find(';') != std::string::npos) {
+        field = txtDriver_;
+    } else if (record.team.find(';') != std::string::npos) {
+        field = txtTeam_;
+    }
+    if (field) field->setFocus(Qt::OtherFocusReason);
 }
 
 LapTimeRecord AddTimeDialog::read() const {

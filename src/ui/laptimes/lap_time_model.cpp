@@ -49,6 +49,11 @@ QVariant LapTimeModel::data(const QModelIndex& index, int role) const {
     const auto column = static_cast<LapTimeTable::Column>(index.column());
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         if (column == LapTimeTable::Column::Pos) return QString::number(record + 1);
+        if (table_.damaged(record)) {
+            // Shown as it is in the file, never as fields that have shifted.
+            if (column != LapTimeTable::Column::Track) return QString();
+            return fromCp1252(damagedLineText(table_.line(record)));
+        }
         return fromCp1252(std::string(table_.field(record, column)));
     }
     if (role == Qt::UserRole) return QString::fromStdString(LapTimeTable::key(record));  // the row's key "k" + record

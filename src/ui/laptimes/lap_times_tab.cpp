@@ -2,6 +2,7 @@
 
 #include "laptimes/lap_time_database.h"
 #include "platform/error.h"
+#include "platform/prompter.h"
 #include "season/app_context.h"
 #include "season/error_report.h"
 #include "ui/laptimes/add_time_dialog.h"
@@ -48,6 +49,10 @@ LapTimesTab::LapTimesTab(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     cmdDelete_->setObjectName(QStringLiteral("cmdDelete"));
     connect(cmdAdd_, &QPushButton::clicked, this, &LapTimesTab::addNew);
     connect(cmdDelete_, &QPushButton::clicked, this, &LapTimesTab::deleteSelected);
+    // Delete only while there is a record to delete.
+    cmdDelete_->setEnabled(false);
+    connect(model_, &QAbstractItemModel::modelReset, this,
+            [this] { cmdDelete_->setEnabled(model_->rowCount() > 0); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdAdd_);
@@ -87,6 +92,8 @@ void LapTimesTab::deleteSelected() {
     if (selected.isEmpty()) return;
     const int p = selected.first().row() + 1;  // the row's place in the list, 1-based
     const std::size_t record = model_->recordNumber(p - 1);
+    const std::string question = deleteTimeQuestion(model_->table(), static_cast<int>(record) + 1);
+    if (ctx_.prompter.askDefaultNo(question, Icon::Question, kMessageTitle) != Answer::Yes) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         model_->setTable(DeleteTime(ctx_.appFolder, static_cast<int>(record) + 1));

@@ -70,7 +70,7 @@ std::string RestoreDialog::chosenId() const {
     return item ? item->data(0, Qt::UserRole).toString().toStdString() : std::string();
 }
 
-bool restoreChosenPoint(AppContext& ctx, const std::string& id) {
+std::optional<std::string> restoreChosenPoint(AppContext& ctx, const std::string& id) {
     try {
         RestoreOutcome outcome = RestoreFromPoint(ctx, id, false);
         if (!outcome.restored && !outcome.changedSince.empty()) {
@@ -80,15 +80,16 @@ bool restoreChosenPoint(AppContext& ctx, const std::string& id) {
             text += "\n\nPut them back all the same? What was changed since is then lost.";
             // The second, explicit confirmation; No is the default.
             if (ctx.prompter.askDefaultNo(text, Icon::Exclamation, kMessageTitle) != Answer::Yes)
-                return false;
+                return std::nullopt;
             outcome = RestoreFromPoint(ctx, id, true);
         }
         ctx.prompter.message(outcome.message, Buttons::OK, outcome.restored ? Icon::Information : Icon::Exclamation,
                              kMessageTitle);
-        return outcome.restored;
+        if (!outcome.restored) return std::nullopt;
+        return outcome.message;
     } catch (const Error& e) {
         ReportError(ctx, "mnuRestore_Click", e);
-        return false;
+        return std::nullopt;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,9 @@ private:
 // Puts back restore point `id` with the checks of `lapforge-cli restore`:
 // a file that something else changed since is named and is only put back
 // when the user says so in a second question.  The outcome is shown through
-// the prompter.  True when the files were put back.
-bool restoreChosenPoint(AppContext& ctx, const std::string& id);
+// the prompter.  When the files were put back, what was put back (the
+// sentence for the status bar); nullopt otherwise.
+std::optional<std::string> restoreChosenPoint(AppContext& ctx, const std::string& id);
 
 // The second question: it names the changed files.
 inline constexpr const char* kRestoreChangedSince = "were changed since";
