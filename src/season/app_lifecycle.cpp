@@ -30,6 +30,7 @@ std::string CheckIfSave(AppContext& ctx, SeasonDocument& doc) {
     bool ask = false;
     if (!doc.SeasonPath.empty()) {
         try {
+            ctx.misc.flushProfiles();
             ask = readFileBytes(doc.SeasonPath) != readFileBytes(doc.WorkingCopy);
         } catch (const Error&) {
             ask = true;

@@ -5,6 +5,8 @@
 #include "gp2/checksum.h"
 #include "gp2/checksum_repair.h"
 #include "platform/cp1252.h"
+#include "platform/size_limit.h"
+#include "trackfile/track_bytes.h"
 #include "platform/error.h"
 #include "platform/files.h"
 
@@ -37,7 +39,9 @@ int forEachFile(Invocation& inv, const Arguments& args, const std::function<bool
 
 int runVerify(Invocation& inv, const Arguments& args) {
     return forEachFile(inv, args, [&](const std::string& file) {
-        const bool valid = checksum::verify(readFileBytes(file));
+        // Tracks and f1gstate.sav, the files with this checksum, are small.
+        const bool valid =
+            checksum::verify(readFileBytesOfKind(file, kTrackFileLimit, "a GP2 track file or f1gstate.sav"));
         inv.out << file << ": " << (valid ? "valid" : "invalid") << "\n";
         return valid;
     });

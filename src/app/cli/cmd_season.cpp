@@ -8,6 +8,8 @@
 #include "platform/text.h"
 #include "season/aids.h"
 #include "season/misc.h"
+#include "season/profile.h"
+#include "season/season_check.h"
 #include "season/season_file.h"
 
 #include <cctype>
@@ -94,6 +96,14 @@ int runSet(Invocation& inv, const Parsed& p) {
         return kOk;
     }
     if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
+    if (!notASeason(file).empty()) {
+        // Any other profile file is changed in place, key by key as the
+        // season would be.
+        ProfileDocument profile(readFileBytes(file));
+        profile.write(section, key, value);
+        writeFileAtomic(file, profile.bytes());
+        return kOk;
+    }
     CliSession session(inv);
     SeasonDocument& doc = session.openSeason(file);
     session.ctx().misc.WriteINI(section, key, value, doc.WorkingCopy);
@@ -104,9 +114,12 @@ int runSet(Invocation& inv, const Parsed& p) {
 int runShow(Invocation& inv, const Parsed& p) {
     const fs::path file = p.operands[0];
     if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
-    oReg reg;
-    Misc misc(reg);
-    auto get = [&](const std::string& section, const std::string& key) { return misc.ReadINI(section, key, file); };
+    if (const std::string why = notASeasonBySize(file); !why.empty()) return failure(inv, terminalText(why));
+    // Read once: the test and every value below use the one document.
+    const std::string bytes = readFileBytes(file);
+    const ProfileDocument season(bytes);
+    if (const std::string why = notASeason(file, bytes, season); !why.empty()) return failure(inv, terminalText(why));
+    auto get = [&](const std::string& section, const std::string& key) { return season.read(section, key); };
     std::ostringstream out;
     out << "Season " << file.string() << "\n\n";
     out << "Slot  " << cell("Name", 24) << "  " << cell("Country", 16) << "  " << cell("Adjective", 12) << "  "

@@ -3,6 +3,8 @@
 #include "app/cli/cli.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/size_limit.h"
+#include "trackfile/track_bytes.h"
 #include "trackfile/track_map.h"
 
 #include <cmath>
@@ -22,7 +24,8 @@ int runTrackMap(Invocation& inv, const Arguments& args) {
     const std::string file = args.operands[0];
     if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
     try {
-        const std::optional<TrackOutline> outline = TrackMapOf(readFileBytes(file));
+        const std::optional<TrackOutline> outline =
+            TrackMapOf(readFileBytesOfKind(file, kTrackFileLimit, kTrackFileKind));
         if (!outline) {
             inv.out << "Closed outline: no\n";
             return kFailed;
