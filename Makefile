@@ -82,6 +82,8 @@ bench: build
 	@dpkg-query -W -f='$${Status}' $(BENCH_TOOLS) 2>/dev/null | grep -q "install ok installed" || \
 	  { $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $(BENCH_TOOLS); }
 	sh benchmarks/laptimes.sh build/bin/lapforge-cli
+	sh benchmarks/season.sh build/bin/lapforge-cli
+	sh benchmarks/laptimes_delete.sh build/bin/lapforge-cli
 	bash benchmarks/export.sh
 	sh benchmarks/startup.sh
 	sh benchmarks/laptimes_window.sh

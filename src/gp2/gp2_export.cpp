@@ -128,6 +128,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         return r;
     }
     const fs::path& wc = doc.WorkingCopy;
+    ProfileSession session(ctx.misc);  // the season is read once
     auto key = [&](const std::string& section, const std::string& name) { return ctx.misc.ReadINI(section, name, wc); };
 
     // A fixed GP2 file that is there but is no regular file (a FIFO, a

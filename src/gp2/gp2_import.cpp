@@ -138,6 +138,8 @@ ImportResult ImportGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions
         result.status = ImportStatus::ReleaseNotRecognised;
         return result;
     }
+    // Every key goes into the season in memory; it is written once, at the end.
+    ProfileSession session(ctx.misc);
     try {
         Gp2File exe(gp2ExePath(ctx.gp2Folder), Gp2File::Mode::Read);
         // "Lap Times" can only be ticked while f1gstate.sav exists.

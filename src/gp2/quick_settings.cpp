@@ -42,6 +42,7 @@ QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool
 
     // Check and plan: every area of the one table, both files long enough
     // and writable, the checksum block's DOS paths resolved.
+    ProfileSession session(ctx.misc);  // the season is read once
     StoreGlobalSettings(ctx, doc);
     auto key = [&](const char* section, const char* name) { return ctx.misc.ReadINI(section, name, doc.WorkingCopy); };
     const int release = ctx.gp2Release;

@@ -28,6 +28,14 @@ constexpr const char* kLineEnd = "\r\n";
 
 [[noreturn]] void throwPastEnd() { throw Error(kErrInputPastEnd, "Input past end of file", kSource); }
 
+// Line `number` (1-based) is longer than any record.
+[[noreturn]] void throwDamaged(std::size_t number) {
+    throw Error(kErrBadFileFormat,
+                "The lap-time database is damaged: line " + std::to_string(number) + " is longer than " +
+                    std::to_string(clsDB::kMaxLine) + " bytes, and a lap-time record is about a hundred.",
+                kSource);
+}
+
 // A whole file read into one buffer.
 struct FileBytes {
     LargeBuffer<char> buffer;
@@ -158,6 +166,7 @@ std::size_t clsDB::forEachLine(const fs::path& file, const std::function<void(st
                 start = end + 1;
                 return true;
             }
+            if (end - start > kMaxLine) throwDamaged(count + 1);
             onLine(bytes.substr(start, end - start));
             ++count;
             start = end + 1;
@@ -165,6 +174,7 @@ std::size_t clsDB::forEachLine(const fs::path& file, const std::function<void(st
         });
         endedAtCr = start == bytes.size() && bytes.back() == '\r';
         carry = bytes.size() - start;
+        if (carry > kMaxLine) throwDamaged(count + 1);
         if (carry > 0 && start > 0) std::memmove(buffer.data(), buffer.data() + start, carry);
     }
     if (carry > 0) {
@@ -245,23 +255,72 @@ std::int32_t clsDB::RecCount(const fs::path& file) const {
 }
 
 void clsDB::DeleteRecord(const fs::path& file, const fs::path& TempFile, std::int32_t RecNr) const {
-    const RecordLines lines = readLines(file);
-    if (RecNr < 0 || static_cast<std::size_t>(RecNr) >= lines.size()) throwPastEnd();
+    if (RecNr < 0) {
+        PieceReader exists(file);  // a missing file is said first
+        throwPastEnd();
+    }
+    const auto wanted = static_cast<std::size_t>(RecNr);
     if (access(file.c_str(), W_OK) != 0) {
+        // A record that is not there is said before the file's protection.
+        if (countLines(file) <= wanted) throwPastEnd();
         throw Error(kErrPermissionDenied, "Permission denied", kSource);
     }
 
-    std::string kept;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i == static_cast<std::size_t>(RecNr)) continue;
-        kept += lines[i];
-        kept += kLineEnd;
-    }
-
-    // A temporary file left by an interrupted deletion is replaced, never
-    // put in front of the records.  Through a link, the file it names is
-    // rewritten in its own folder.
-    writeFileAtomic(file, kept, TempFile);
+    // The file is read once, piece by piece, and every line but the one
+    // deleted goes into the temporary file with CR LF.  A temporary file
+    // left by an interrupted deletion is replaced, never put in front of the
+    // records.  Through a link, the file it names is rewritten in its own
+    // folder.
+    PieceReader reader(file);
+    writeFileAtomicFrom(
+        file,
+        [&](const ByteSink& sink) {
+            std::vector<char> piece(kStreamPiece);
+            std::string out;
+            out.reserve(2 * kStreamPiece);
+            std::size_t line = 0;        // the line the next bytes belong to
+            std::size_t lineLength = 0;  // its bytes so far
+            bool endedAtCr = false;      // the last piece ended with a CR that ended a line
+            auto take = [&](const char* from, std::size_t size) {
+                lineLength += size;
+                if (lineLength > kMaxLine) throwDamaged(line + 1);
+                if (line != wanted) out.append(from, size);
+            };
+            for (;;) {
+                const std::size_t n = reader.read(piece.data(), piece.size());
+                if (n == 0) break;
+                const std::string_view bytes(piece.data(), n);
+                std::size_t start = 0;
+                detail::forEachLineEndByte(bytes, [&](std::size_t end) {
+                    // The LF of a CR LF: the CR has ended the line already.
+                    const bool afterCr = end > 0 ? bytes[end - 1] == '\r' : endedAtCr;
+                    if (end == start && bytes[end] == '\n' && afterCr) {
+                        start = end + 1;
+                        return true;
+                    }
+                    take(bytes.data() + start, end - start);
+                    if (line != wanted) out += kLineEnd;
+                    ++line;
+                    lineLength = 0;
+                    start = end + 1;
+                    return true;
+                });
+                take(bytes.data() + start, n - start);
+                endedAtCr = bytes.back() == '\r';
+                if (out.size() >= kStreamPiece) {
+                    if (!sink(out)) return false;
+                    out.clear();
+                }
+            }
+            // A last line without a line end.
+            if (lineLength > 0) {
+                if (line != wanted) out += kLineEnd;
+                ++line;
+            }
+            if (line <= wanted) throwPastEnd();  // nothing is written
+            return sink(out);
+        },
+        TempFile);
 }
 
 std::vector<std::string> clsDB::readAll(const fs::path& file) const {
@@ -270,9 +329,22 @@ std::vector<std::string> clsDB::readAll(const fs::path& file) const {
 
 RecordLines clsDB::readLines(const fs::path& file) const {
     LineEnds ends;
+    std::size_t measured = 0;  // the lines whose length was looked at
     FileBytes bytes = readExisting(file, [&](std::string_view read, std::size_t from, std::size_t total) {
         if (from == 0) ends = LineEnds(total);
         ends.add(read, from);
+        // Each line ended in this piece, and the one not ended yet, is
+        // measured: a damaged file is refused before more of it is held.
+        auto startOf = [&](std::size_t line) {
+            if (line == 0) return std::size_t{0};
+            std::size_t start = ends[line - 1] + 1;
+            if (start < read.size() && read[start] == '\n' && read[start - 1] == '\r') ++start;
+            return start;
+        };
+        for (; measured < ends.size(); ++measured) {
+            if (ends[measured] - startOf(measured) > kMaxLine) throwDamaged(measured + 1);
+        }
+        if (read.size() - std::min(read.size(), startOf(ends.size())) > kMaxLine) throwDamaged(ends.size() + 1);
     });
     ends.finish(bytes.view());
     return RecordLines(std::move(bytes.buffer), bytes.size, std::move(ends));

@@ -60,6 +60,7 @@ void applyRecordToPanel(TrackPanel& panel, const std::string& line) {
 
 DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& data,
                     const std::string& targetKey) {
+    ProfileSession session(ctx.misc);  // the season is read once and written once
     const int p = doc.CurrentSlot;
     if (p != 0) StoreTrackSlot(ctx, doc, p);
 
@@ -106,6 +107,7 @@ void ResetAllRecords(AppContext& ctx, const SeasonDocument& doc, const std::stri
         throw Error(kErrInvalidArgument, "A lap time cannot hold a line break", "ResetAllRecords");
     }
     const std::string today = formatIsoDate(ctx.clock.now());
+    ProfileSession session(ctx.misc);  // the season is read once and written once
     const std::pair<const char*, std::string> values[] = {
         {"QTime", time},         {"RTime", time},         {"QDriver", "Drevanholt"}, {"RDriver", "Drevanholt"},
         {"QTeam", "Microprose"}, {"RTeam", "Microprose"}, {"QDate", today},          {"RDate", today},

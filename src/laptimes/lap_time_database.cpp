@@ -30,9 +30,21 @@ void AddNewTime(const fs::path& appFolder, const LapTimeRecord& record) {
     clsDB().SaveNew(timeDatabasePath(appFolder), formatLapTimeRecord(record));
 }
 
-LapTimeTable DeleteTime(const fs::path& appFolder, int pos) {
+void DeleteTimeRecord(const fs::path& appFolder, int pos) {
     clsDB().DeleteRecord(timeDatabasePath(appFolder), timeDatabaseTempPath(appFolder), pos - 1);
+}
+
+LapTimeTable DeleteTime(const fs::path& appFolder, int pos) {
+    DeleteTimeRecord(appFolder, pos);
     return LoadTimeData(appFolder);
+}
+
+std::size_t CountTimeRecords(const fs::path& appFolder) {
+    const fs::path file = timeDatabasePath(appFolder);
+    clsDB db;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) db.RecCount(file);  // creates the empty database
+    return db.countLines(file);
 }
 
 int rowToSelectAfterDelete(int pos, int rowCount) {

@@ -27,10 +27,18 @@ LapTimeTable LoadTimeData(const std::filesystem::path& appFolder);
 // date) is refused with Error 5 and its sentence before anything is written.
 void AddNewTime(const std::filesystem::path& appFolder, const LapTimeRecord& record);
 
-// Deletes the record shown in row `pos` (1-based "Pos.") through tmpTime.lda
-// and returns the new rows.  Error 62 (nothing written) when there is no such
-// record.
+// Deletes the record shown in row `pos` (1-based "Pos.") through tmpTime.lda,
+// reading Time.lda once, piece by piece (memory stays the same whatever its
+// size).  Error 62 (nothing written) when there is no such record, Error 321
+// (nothing written) when the file holds a line far longer than any record.
+void DeleteTimeRecord(const std::filesystem::path& appFolder, int pos);
+
+// DeleteTimeRecord, then the new rows.
 LapTimeTable DeleteTime(const std::filesystem::path& appFolder, int pos);
+
+// The number of records of Time.lda, counted piece by piece; a missing
+// Time.lda is created empty.
+std::size_t CountTimeRecords(const std::filesystem::path& appFolder);
 
 // The 1-based row to select after row `pos` was deleted and the list holds
 // `rowCount` rows: the same position, or the new last row; 0 when the list is

@@ -120,7 +120,7 @@ void closeQuietly(int fd) {
 }
 
 // Writes all bytes to fd; false on failure.
-bool writeAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -235,6 +235,11 @@ std::string readFileBytes(const fs::path& file) {
 }
 
 void writeFileAtomic(const fs::path& target, const std::string& bytes, const fs::path& tempFile) {
+    writeFileAtomicFrom(target, [&](const ByteSink& sink) { return sink(bytes); }, tempFile);
+}
+
+void writeFileAtomicFrom(const fs::path& target, const std::function<bool(const ByteSink&)>& produce,
+                         const fs::path& tempFile) {
     std::error_code ec;
     // A link is followed, so the file it names is replaced and the link stays.
     const fs::path file = writeTarget(target);
@@ -275,7 +280,16 @@ void writeFileAtomic(const fs::path& target, const std::string& bytes, const fs:
         fs::remove(temp, ignored);
         throw Error(kErrFileIO, "Cannot write " + file.string() + why);
     };
-    if (!writeAll(fd, bytes)) fail("");
+    bool written = false;
+    try {
+        written = produce([&](std::string_view piece) { return writeAll(fd, piece); });
+    } catch (...) {
+        closeQuietly(fd);
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throw;
+    }
+    if (!written) fail("");
     // The replaced file keeps its permissions.
     if (existed) fchmod(fd, old.st_mode & 07777);
     const int closed = close(fd);

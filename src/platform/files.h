@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lapforge {
 
@@ -45,6 +47,17 @@ std::string notAFileKind(const fs::path& file);
 // lies in the same folder, else a new hidden ".<name>.<n>.lapforge-tmp".
 // Throws Error on failure and leaves the old file as it was.
 void writeFileAtomic(const fs::path& file, const std::string& bytes, const fs::path& tempFile = {});
+
+// Where writeFileAtomicFrom's producer puts the file's bytes, piece by piece,
+// in order; false when a piece could not be written.
+using ByteSink = std::function<bool(std::string_view)>;
+
+// writeFileAtomic of the bytes that `produce` gives its sink, so that a file
+// of any size is written without being held whole.  When `produce` returns
+// false (a piece that could not be written) or throws, the temporary file is
+// removed and the old file stays as it was; what it threw is thrown again.
+void writeFileAtomicFrom(const fs::path& file, const std::function<bool(const ByteSink&)>& produce,
+                         const fs::path& tempFile = {});
 
 // Appends the bytes to `file` (through a link to the file it names), making
 // it when missing.  A target that is no regular file is refused like

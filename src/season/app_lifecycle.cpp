@@ -34,6 +34,7 @@ std::string saveChangesQuestion(const SeasonDocument& doc) {
 SaveCheck CheckIfSave(AppContext& ctx, SeasonDocument& doc) {
     bool ask = false;
     if (!doc.SeasonPath.empty()) {
+        ctx.misc.flushProfiles();  // the working copy as the user left it
         std::error_code ec;
         ask = SeasonEditedHere(doc) || !fs::is_regular_file(doc.SeasonPath, ec);
     } else {

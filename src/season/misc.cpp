@@ -6,14 +6,34 @@
 
 namespace lapforge {
 
+struct Misc::Profiles {
+    ProfileCache cache;
+    int sessions = 0;  // open ProfileSessions
+};
+
+Misc::Misc(oReg& reg) : reg_(&reg), profiles_(std::make_shared<Profiles>()) {}
+
 std::string Misc::ReadINI(const std::string& Section, const std::string& KeyName,
                           const std::filesystem::path& FileName) const {
+    if (profiles_->sessions > 0) return profiles_->cache.read(Section, KeyName, FileName);
     return readProfileString(Section, KeyName, FileName);
 }
 
 void Misc::WriteINI(const std::string& sSection, const std::string& sKeyName,
                     const std::string& sNewString, const std::filesystem::path& sFileName) const {
-    writeProfileString(sSection, sKeyName, sNewString, sFileName);
+    if (profiles_->sessions > 0) {
+        profiles_->cache.write(sSection, sKeyName, sNewString, sFileName);
+    } else {
+        writeProfileString(sSection, sKeyName, sNewString, sFileName);
+    }
+}
+
+void Misc::flushProfiles() const { profiles_->cache.flush(); }
+
+ProfileSession::ProfileSession(const Misc& misc) : misc_(misc) { ++misc_.profiles_->sessions; }
+
+ProfileSession::~ProfileSession() {
+    if (--misc_.profiles_->sessions == 0) misc_.flushProfiles();
 }
 
 std::string Misc::GetShortName(const std::filesystem::path& sLongFileName) const {

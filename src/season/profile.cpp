@@ -3,12 +3,13 @@
 #include "platform/error.h"
 #include "platform/files.h"
 
-#include <vector>
+#include <unordered_set>
 
 namespace lapforge {
 namespace {
 
 constexpr std::size_t kMaxRead = 254;
+const std::string kCrLf = "\r\n";
 
 unsigned char foldCase(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
@@ -23,6 +24,13 @@ unsigned char foldCase(unsigned char c) {
     }
 }
 
+// The name in the one letter case names are compared in.
+std::string folded(const std::string& name) {
+    std::string out = name;
+    for (char& c : out) c = static_cast<char>(foldCase(static_cast<unsigned char>(c)));
+    return out;
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string trim(const std::string& s) {
@@ -32,37 +40,19 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-// One line of the file: its text and the line end that followed it.
-struct Line {
-    std::string text;
-    std::string eol;
-};
-
-std::vector<Line> splitLines(const std::string& bytes) {
-    std::vector<Line> lines;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t nl = bytes.find('\n', pos);
-        Line line;
-        if (nl == std::string::npos) {
-            line.text = bytes.substr(pos);
-            pos = bytes.size();
-        } else {
-            std::size_t end = nl;
-            if (end > pos && bytes[end - 1] == '\r') --end;
-            line.text = bytes.substr(pos, end - pos);
-            line.eol = bytes.substr(end, nl + 1 - end);
-            pos = nl + 1;
-        }
-        lines.push_back(std::move(line));
+bool isBlankLine(const std::string& text) {
+    for (char c : text) {
+        if (!isBlank(c) && c != '\r' && c != '\n') return false;
     }
-    return lines;
+    return true;
 }
 
 // The section name of a "[name]" line.
 bool sectionName(const std::string& text, std::string& name) {
+    std::size_t b = 0;
+    while (b < text.size() && isBlank(text[b])) ++b;
+    if (b == text.size() || text[b] != '[') return false;
     std::string t = trim(text);
-    if (t.empty() || t[0] != '[') return false;
     std::size_t close = t.find(']');
     if (close == std::string::npos) close = t.size();
     name = trim(t.substr(1, close - 1));
@@ -70,12 +60,16 @@ bool sectionName(const std::string& text, std::string& name) {
 }
 
 // The key name and value of a "name=value" line.
-bool keyLine(const std::string& text, std::string& name, std::string& value) {
+bool keyName(const std::string& text, std::string& name) {
     std::size_t eq = text.find('=');
     if (eq == std::string::npos) return false;
     name = trim(text.substr(0, eq));
-    if (name.empty()) return false;
-    value = trim(text.substr(eq + 1));
+    return !name.empty();
+}
+
+bool keyLine(const std::string& text, std::string& name, std::string& value) {
+    if (!keyName(text, name)) return false;
+    value = trim(text.substr(text.find('=') + 1));
     return true;
 }
 
@@ -107,60 +101,70 @@ bool profileNamesEqual(const std::string& a, const std::string& b) {
     return true;
 }
 
-std::string readProfileString(const std::string& section, const std::string& key,
-                              const std::filesystem::path& file) {
-    std::string bytes;
-    if (!readWhole(file, bytes)) return "";
-    bool inSection = false;
-    bool seenSection = false;
-    for (const Line& line : splitLines(bytes)) {
-        std::string name, value;
+ProfileDocument::ProfileDocument(const std::string& bytes) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t nl = bytes.find('\n', pos);
+        Line line;
+        if (nl == std::string::npos) {
+            line.text = bytes.substr(pos);
+            pos = bytes.size();
+        } else {
+            std::size_t end = nl;
+            if (end > pos && bytes[end - 1] == '\r') --end;
+            line.text = bytes.substr(pos, end - pos);
+            line.eol = bytes.substr(end, nl + 1 - end);
+            pos = nl + 1;
+        }
+        std::string name;
         if (sectionName(line.text, name)) {
-            if (inSection) break;  // the first section of that name counts
-            inSection = !seenSection && profileNamesEqual(name, trim(section));
-            seenSection = seenSection || inSection;
-            continue;
+            sections_.emplace(folded(name), blocks_.size());
+            blocks_.emplace_back();
         }
-        if (inSection && keyLine(line.text, name, value) && profileNamesEqual(name, trim(key))) {
-            std::string result = stripQuotes(value);
-            if (result.size() > kMaxRead) result.resize(kMaxRead);
-            return result;
-        }
+        blocks_.back().lines.push_back(std::move(line));
     }
-    return "";
+    for (std::size_t b = 1; b < blocks_.size(); ++b) indexKeys(blocks_[b], 1);
 }
 
-std::string profileSectionText(const std::string& section, const std::filesystem::path& file) {
-    std::string bytes;
-    if (!readWhole(file, bytes)) return "";
+void ProfileDocument::indexKeys(Block& block, std::size_t from) {
+    for (std::size_t i = from; i < block.lines.size(); ++i) {
+        std::string name;
+        if (keyName(block.lines[i].text, name)) block.keys.emplace(folded(name), i);
+    }
+}
+
+const ProfileDocument::Block* ProfileDocument::findSection(const std::string& section) const {
+    auto it = sections_.find(folded(trim(section)));
+    return it == sections_.end() ? nullptr : &blocks_[it->second];
+}
+
+std::string ProfileDocument::read(const std::string& section, const std::string& key) const {
+    const Block* block = findSection(section);
+    if (!block) return "";
+    auto it = block->keys.find(folded(trim(key)));
+    if (it == block->keys.end()) return "";
+    std::string name, value;
+    keyLine(block->lines[it->second].text, name, value);
+    std::string result = stripQuotes(value);
+    if (result.size() > kMaxRead) result.resize(kMaxRead);
+    return result;
+}
+
+std::string ProfileDocument::sectionText(const std::string& section) const {
+    const Block* block = findSection(section);
+    if (!block) return "";
     std::string out;
-    bool inSection = false;
-    std::vector<std::string> seen;
-    for (const Line& line : splitLines(bytes)) {
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 1; i < block->lines.size(); ++i) {
         std::string name, value;
-        if (sectionName(line.text, name)) {
-            if (inSection) break;
-            inSection = profileNamesEqual(name, trim(section));
-            continue;
-        }
-        if (!inSection || !keyLine(line.text, name, value)) continue;
-        bool dup = false;
-        for (const auto& s : seen) dup = dup || profileNamesEqual(s, name);
-        if (dup) continue;
-        seen.push_back(name);
+        if (!keyLine(block->lines[i].text, name, value) || !seen.insert(folded(name)).second) continue;
         out += name + "=" + stripQuotes(value) + "\n";
     }
     return out;
 }
 
-void writeProfileString(const std::string& section, const std::string& key,
-                        const std::string& rawValue, const std::filesystem::path& file) {
-    std::string bytes;
-    std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
-        if (!readWhole(file, bytes)) return;  // silent failure
-    }
-    std::vector<Line> lines = splitLines(bytes);
+void ProfileDocument::write(const std::string& section, const std::string& key, const std::string& rawValue) {
+    changed_ = true;
     const std::string wantedSection = trim(section);
     const std::string wantedKey = trim(key);
     // A line break inside a value would end its line and could start a new
@@ -170,50 +174,130 @@ void writeProfileString(const std::string& section, const std::string& key,
         if (c == '\r' || c == '\n') c = ' ';
     }
 
-    // Find the first section of that name and, inside it, the first key.
-    std::ptrdiff_t sectionLine = -1, lastContent = -1, keyAt = -1;
-    std::string keySpelling;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string name, val;
-        if (sectionName(lines[i].text, name)) {
-            if (sectionLine >= 0) break;
-            if (profileNamesEqual(name, wantedSection)) {
-                sectionLine = static_cast<std::ptrdiff_t>(i);
-                lastContent = sectionLine;
-            }
-            continue;
+    std::string written;  // the text of the line written
+    auto found = sections_.find(folded(wantedSection));
+    if (found != sections_.end()) {
+        Block& block = blocks_[found->second];
+        auto keyAt = block.keys.find(folded(wantedKey));
+        if (keyAt != block.keys.end()) {
+            // Rewritten in place, the name spelled as the file spells it.
+            Line& line = block.lines[keyAt->second];
+            std::string spelling;
+            keyName(line.text, spelling);
+            line.text = spelling + "=" + value;
+            if (line.eol.empty()) line.eol = kCrLf;
+            written = line.text;
+        } else {
+            // Added after the last line of the section that is not blank.
+            std::size_t lastContent = block.lines.size() - 1;
+            while (lastContent > 0 && isBlankLine(block.lines[lastContent].text)) --lastContent;
+            Line& before = block.lines[lastContent];
+            if (before.eol.empty()) before.eol = kCrLf;
+            written = wantedKey + "=" + value;
+            block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), Line{written, kCrLf});
+            // Only blank lines follow the new one: no key moved.
+            std::string name;
+            if (keyName(written, name)) block.keys.emplace(folded(name), lastContent + 1);
         }
-        if (sectionLine < 0) continue;
-        if (!trim(lines[i].text).empty()) lastContent = static_cast<std::ptrdiff_t>(i);
-        if (keyLine(lines[i].text, name, val) && profileNamesEqual(name, wantedKey)) {
-            keyAt = static_cast<std::ptrdiff_t>(i);
-            keySpelling = name;
+    } else {
+        // A new section at the end of the file.
+        for (auto b = blocks_.rbegin(); b != blocks_.rend(); ++b) {
+            if (b->lines.empty()) continue;
+            if (b->lines.back().eol.empty()) b->lines.back().eol = kCrLf;
             break;
         }
+        Block block;
+        block.lines.push_back(Line{"[" + wantedSection + "]", kCrLf});
+        written = wantedKey + "=" + value;
+        block.lines.push_back(Line{written, kCrLf});
+        std::string name;
+        sectionName(block.lines[0].text, name);
+        sections_.emplace(folded(name), blocks_.size());
+        indexKeys(block, 1);
+        blocks_.push_back(std::move(block));
     }
+    // A key whose name begins with "[" makes its line a section line when
+    // the file is read again: the document is read again, as the file would be.
+    std::string name;
+    if (sectionName(written, name)) *this = ProfileDocument(bytes());
+    changed_ = true;
+}
 
-    const std::string crlf = "\r\n";
-    if (keyAt >= 0) {
-        lines[static_cast<std::size_t>(keyAt)].text = keySpelling + "=" + value;
-        if (lines[static_cast<std::size_t>(keyAt)].eol.empty()) lines[static_cast<std::size_t>(keyAt)].eol = crlf;
-    } else if (sectionLine >= 0) {
-        Line& before = lines[static_cast<std::size_t>(lastContent)];
-        if (before.eol.empty()) before.eol = crlf;
-        lines.insert(lines.begin() + lastContent + 1, Line{wantedKey + "=" + value, crlf});
-    } else {
-        if (!lines.empty() && lines.back().eol.empty()) lines.back().eol = crlf;
-        lines.push_back(Line{"[" + wantedSection + "]", crlf});
-        lines.push_back(Line{wantedKey + "=" + value, crlf});
+std::string ProfileDocument::bytes() const {
+    std::size_t size = 0;
+    for (const Block& block : blocks_) {
+        for (const Line& line : block.lines) size += line.text.size() + line.eol.size();
     }
-
     std::string out;
-    out.reserve(bytes.size() + wantedKey.size() + value.size() + 32);
-    for (const Line& line : lines) out += line.text + line.eol;
-    try {
-        writeFileAtomic(file, out);
-    } catch (const Error&) {
-        // a profile write that cannot be done is silent
+    out.reserve(size);
+    for (const Block& block : blocks_) {
+        for (const Line& line : block.lines) {
+            out += line.text;
+            out += line.eol;
+        }
     }
+    return out;
+}
+
+std::string readProfileString(const std::string& section, const std::string& key,
+                              const std::filesystem::path& file) {
+    std::string bytes;
+    if (!readWhole(file, bytes)) return "";
+    return ProfileDocument(bytes).read(section, key);
+}
+
+std::string profileSectionText(const std::string& section, const std::filesystem::path& file) {
+    std::string bytes;
+    if (!readWhole(file, bytes)) return "";
+    return ProfileDocument(bytes).sectionText(section);
+}
+
+void writeProfileString(const std::string& section, const std::string& key, const std::string& value,
+                        const std::filesystem::path& file) {
+    ProfileCache one;
+    one.write(section, key, value, file);
+    one.flush();
+}
+
+ProfileCache::Entry& ProfileCache::entry(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path key = file.empty() ? file : std::filesystem::absolute(file, ec).lexically_normal();
+    if (ec) key = file;
+    auto it = files_.find(key);
+    if (it != files_.end()) return it->second;
+    Entry e;
+    e.file = file;
+    if (std::filesystem::exists(file, ec)) {
+        std::string bytes;
+        if (readWhole(file, bytes)) {
+            e.document = ProfileDocument(bytes);
+        } else {
+            e.readable = false;
+        }
+    }
+    return files_.emplace(key, std::move(e)).first->second;
+}
+
+std::string ProfileCache::read(const std::string& section, const std::string& key, const std::filesystem::path& file) {
+    return entry(file).document.read(section, key);
+}
+
+void ProfileCache::write(const std::string& section, const std::string& key, const std::string& value,
+                         const std::filesystem::path& file) {
+    Entry& e = entry(file);
+    if (e.readable) e.document.write(section, key, value);
+}
+
+void ProfileCache::flush() {
+    for (auto& [key, e] : files_) {
+        if (!e.readable || !e.document.changed()) continue;
+        try {
+            writeFileAtomic(e.file, e.document.bytes());
+        } catch (const Error&) {
+            // a profile write that cannot be done is silent
+        }
+    }
+    files_.clear();
 }
 
 }  // namespace lapforge

@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "season/error_report.h"
+#include "season/season_check.h"
 #include "season/season_file.h"
 #include "season/string_table.h"
 
@@ -25,6 +26,10 @@ RecentOpenResult OpenRecent(AppContext& ctx, SeasonDocument& doc, int index, con
     if (entry.path.empty() || !fs::is_regular_file(fs::path(entry.path), ec)) {
         ctx.prompter.message(kMsg111FileNotFound, Buttons::OK, Icon::Exclamation, kMessageTitle);
         return RecentOpenResult::FileNotFound;
+    }
+    if (const std::string why = notASeason(entry.path); !why.empty()) {
+        ctx.prompter.message(why, Buttons::OK, Icon::Exclamation, kMessageTitle);
+        return RecentOpenResult::Failed;
     }
     try {
         fs::path newCopy = MakeWorkingCopy(ctx, entry.path);

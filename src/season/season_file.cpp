@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "season/aids.h"
 #include "season/error_report.h"
+#include "season/season_check.h"
 
 #include <cctype>
 #include <cmath>
@@ -96,6 +97,8 @@ std::string SeasonCaption(const std::string& seasonTitle) {
 }
 
 fs::path MakeWorkingCopy(AppContext& ctx, const fs::path& source) {
+    // The source, or the file the copy replaces, may be held in memory.
+    ctx.misc.flushProfiles();
     double r = ctx.random.next();
     if (!(r >= 0.0)) r = 0.0;  // also a NaN
     if (r >= 1.0) r = 0.999;
@@ -127,11 +130,13 @@ bool NewSeason(AppContext& ctx, SeasonDocument& doc) {
 
 void StoreTrackSlot(AppContext& ctx, SeasonDocument& doc, int n) {
     if (n < 1 || n > 16) return;
+    ProfileSession session(ctx.misc);
     const std::string section = trackSection(n);
     for (const SlotKey& k : kSlotKeys) ctx.misc.WriteINI(section, k.key, doc.trackPanel.*(k.field), doc.WorkingCopy);
 }
 
 void LoadTrackSlot(AppContext& ctx, SeasonDocument& doc, int n) {
+    ProfileSession session(ctx.misc);
     const std::string section = trackSection(n);
     for (const SlotKey& k : kSlotKeys) {
         doc.trackPanel.*(k.field) = n >= 1 && n <= 16 ? ctx.misc.ReadINI(section, k.key, doc.WorkingCopy) : "";
@@ -141,6 +146,7 @@ void LoadTrackSlot(AppContext& ctx, SeasonDocument& doc, int n) {
 void StoreGlobalSettings(AppContext& ctx, SeasonDocument& doc) {
     const SettingsPanel& p = doc.settingsPanel;
     const fs::path& wc = doc.WorkingCopy;
+    ProfileSession session(ctx.misc);
     auto num = [](int v) { return std::to_string(v); };
     auto flag = [](bool v) { return std::string(v ? "1" : "0"); };
     ctx.misc.WriteINI("Misc", "Year", num(p.Slider1), wc);
@@ -166,6 +172,7 @@ std::string BadSetting::message() const {
 std::optional<BadSetting> LoadGlobalSettings(AppContext& ctx, SeasonDocument& doc) {
     std::optional<BadSetting> first;
     SettingsPanel& p = doc.settingsPanel;
+    ProfileSession session(ctx.misc);
     for (const SettingKey& k : kLoadOrder) {
         std::string text = ctx.misc.ReadINI(k.section, k.key, doc.WorkingCopy);
         auto value = parseWholeNumber(text);
@@ -184,11 +191,13 @@ std::optional<BadSetting> LoadGlobalSettings(AppContext& ctx, SeasonDocument& do
 }
 
 std::optional<BadSetting> ReloadPanels(AppContext& ctx, SeasonDocument& doc) {
+    ProfileSession session(ctx.misc);
     if (doc.CurrentSlot > 0) LoadTrackSlot(ctx, doc, doc.CurrentSlot);
     return LoadGlobalSettings(ctx, doc);
 }
 
 void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const fs::path& file) {
+    if (const std::string why = notASeason(file); !why.empty()) throw Error(kErrBadFileFormat, why, "OpenFile");
     fs::path newCopy = MakeWorkingCopy(ctx, file);
     replaceWorkingCopy(doc, newCopy);
     doc.SeasonPath = file.string();
@@ -259,7 +268,12 @@ bool OpenFile(AppContext& ctx, SeasonDocument& doc) {
     try {
         OpenSeasonFile(ctx, doc, *chosen);
     } catch (const Error& e) {
-        ReportError(ctx, "OpenFile", e);
+        if (e.number() == kErrBadFileFormat) {
+            // Not a season: said plainly; the open season stays open.
+            ctx.prompter.message(e.description(), Buttons::OK, Icon::Exclamation, kMessageTitle);
+        } else {
+            ReportError(ctx, "OpenFile", e);
+        }
         return false;
     }
     return true;
@@ -279,6 +293,7 @@ bool copyToSeasonFile(AppContext& ctx, SeasonDocument& doc, const std::string& r
         if (ctx.prompter.askDefaultNo(question, Icon::Exclamation, kMessageTitle) != Answer::Yes) return false;
     }
     try {
+        ctx.misc.flushProfiles();
         copyFileAtomic(doc.WorkingCopy, doc.SeasonPath);
     } catch (const Error& e) {
         ReportError(ctx, reportName, e);
@@ -296,6 +311,7 @@ std::string replaceQuestion(const fs::path& file) {
 }  // namespace
 
 bool SaveSeason(AppContext& ctx, SeasonDocument& doc) {
+    ProfileSession session(ctx.misc);
     StoreTrackSlot(ctx, doc, doc.CurrentSlot);
     StoreGlobalSettings(ctx, doc);
     if (doc.ImportedTracks) return SaveImportedTracks(ctx, doc);
@@ -324,6 +340,7 @@ std::optional<fs::path> chooseSeasonName(AppContext& ctx) {
 // The working copy written as `target`, which becomes the season's file.
 bool writeSeasonAs(AppContext& ctx, SeasonDocument& doc, const fs::path& target) {
     try {
+        ctx.misc.flushProfiles();
         copyFileAtomic(doc.WorkingCopy, target);
     } catch (const Error& e) {
         // The season keeps the file it had: nothing was written under the new name.
@@ -394,6 +411,7 @@ bool saveImportedTracks(AppContext& ctx, SeasonDocument& doc, bool asNewName) {
     if (!chosen || chosen->empty()) return false;
     // The slots keep full paths, whatever form the folder was given in.
     std::error_code ec;
+    ProfileSession session(ctx.misc);
     const fs::path folder = fs::absolute(*chosen, ec).lexically_normal();
 
     std::optional<Error> firstFailure;

@@ -58,12 +58,15 @@ std::optional<BadSetting> LoadGlobalSettings(AppContext& ctx, SeasonDocument& do
 std::optional<BadSetting> ReloadPanels(AppContext& ctx, SeasonDocument& doc);
 
 // File > Open.  True when another season was opened (the caller rebuilds the
-// tree and refreshes the recent list and the caption).  Errors are reported
-// under "OpenFile"; the season that was open then stays open.
+// tree and refreshes the recent list and the caption).  A file that is not a
+// season (notASeason) is said so in a message; other errors are reported
+// under "OpenFile".  The season that was open then stays open.
 bool OpenFile(AppContext& ctx, SeasonDocument& doc);
 
 // Opens the named season file as OpenFile does, without a dialog.  Throws
-// Error when the file cannot be copied; the open season then stays open.
+// Error 321 with notASeason's text for a file that is not a season, and
+// Error when the file cannot be copied; the open season then stays open and
+// the recent list is not changed.
 void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const std::filesystem::path& file);
 
 // File > Save.  True when the season file was written.  When another

@@ -43,6 +43,7 @@ SeasonTree BuildEmptySeasonTree() {
 
 SeasonTree RebuildSeasonTree(AppContext& ctx, const SeasonDocument& doc) {
     SeasonTree tree = BuildEmptySeasonTree();
+    ProfileSession session(ctx.misc);
     for (int n = 1; n <= 16; ++n) {
         const std::string section = trackSection(n);
         const std::string path = ctx.misc.ReadINI(section, "TPath", doc.WorkingCopy);

@@ -93,6 +93,8 @@ void writeSeason(AppContext& ctx, const fs::path& output, const SeasonValues& se
     if (!fs::is_regular_file(output, ec)) {
         throw Error(kErrFileNotFound, "File not found: " + output.string());
     }
+    // Read once and written once, when the session ends.
+    ProfileSession session(ctx.misc);
     for (int n = 1; n <= 16; ++n) {
         for (const auto& [key, value] : season[static_cast<std::size_t>(n - 1)]) {
             ctx.misc.WriteINI(trackSection(n), key, value, output);

@@ -80,6 +80,7 @@ std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc,
     }
 
     std::vector<RandomDraw> draws;
+    ProfileSession session(ctx.misc);  // the season is written once, at the end
     for (int s = 1; s <= 16; ++s) {
         const std::size_t u = draw.size() - 1;
         const std::size_t r = drawIndex(ctx.random, u);

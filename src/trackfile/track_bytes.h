@@ -9,6 +9,11 @@ namespace lapforge {
 // Byte access to track files for the readers and writers of this folder.
 // Every failure throws lapforge::Error naming `source` as its source.
 
+// GP2 track files hold 30 to 60 KB; a file larger than this is no track
+// file and is refused before it is read (platform/size_limit.h).
+inline constexpr std::uintmax_t kTrackFileLimit = std::uintmax_t{1} << 20;
+inline constexpr const char* kTrackFileKind = "a GP2 track file";
+
 // The size of an existing regular file.  53 when it does not exist, 75 when
 // it is no regular file or its size cannot be read.
 std::uintmax_t trackFileSize(const std::filesystem::path& path, const std::string& source);

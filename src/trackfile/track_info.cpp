@@ -1,6 +1,7 @@
 #include "trackfile/track_info.h"
 
 #include "platform/error.h"
+#include "platform/size_limit.h"
 #include "trackfile/gp2info_writer.h"
 #include "trackfile/original_tracks.h"
 #include "trackfile/track_bytes.h"
@@ -59,6 +60,7 @@ const std::array<TrackInfoField, 12>& trackInfoFields() {
 }
 
 bool IsGP2TrackFile(const fs::path& path) {
+    if (!tooLargeFor(path, kTrackFileLimit, kTrackFileKind).empty()) return false;
     try {
         if (readTrackBytes(path, 0, kInfoWindow, kSource).find("#GP2INFO") != std::string::npos) return true;
         TrackFileInfo ignored;
@@ -72,6 +74,9 @@ bool IsGP2TrackFile(const fs::path& path) {
 
 TrackReadResult ReadTrackInfo(const fs::path& path, TrackFileInfo& info) {
     TrackReadResult result;
+    if (const std::string tooLarge = tooLargeFor(path, kTrackFileLimit, kTrackFileKind); !tooLarge.empty()) {
+        throw Error(kErrBadFileFormat, tooLarge, kSource);
+    }
     const std::string buffer = readTrackBytes(path, 0, kInfoWindow, kSource);
 
     if (buffer.find("#GP2INFO") != std::string::npos) {

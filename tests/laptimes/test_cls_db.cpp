@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace lapforge {
 namespace {
 
@@ -171,6 +173,89 @@ TEST(ClsDB, DeleteRecordOfNoLineFailsAndWritesNothing) {
     EXPECT_EQ(errorNumberOf([&] { clsDB().DeleteRecord(dir / "none.lda", dir / "tmpTime.lda", 0); }),
               kErrFileNotFound);
     EXPECT_FALSE(fs::exists(dir / "none.lda"));
+}
+
+// The deletion reads the file piece by piece: lines and CR LF pairs that a
+// piece boundary splits, lone CRs and LFs and a last line without a line end
+// give the lines every other reader sees, each written back with CR LF.
+TEST(ClsDB, DeleteRecordStreamsTheLinesEveryReaderSees) {
+    const std::size_t piece = clsDB::kStreamPiece;
+    auto around = [&](std::size_t at, const std::string& middle) {
+        return std::string(at - 3, 'x') + "ab" + middle + "cd\r\nlast";
+    };
+    const std::string cases[] = {
+        around(piece - 1, "\r\n"),  // the CR ends a piece, its LF begins the next
+        around(piece, "\r\n"),
+        around(piece - 1, "\r\r\n"),
+        around(piece - 1, "\n\r"),
+        std::string(piece, '\n') + "tail",
+        std::string(2 * piece + 5, 'y') + "\r" + std::string(10, 'z'),  // a line longer than a piece
+        "a\rb\nc\r\n\r\nd",
+    };
+    TempDir dir;
+    const fs::path file = dir / "Time.lda";
+    for (const std::string& bytes : cases) {
+        const Lines lines = splitRecordLines(bytes);
+        for (std::size_t recNr : {std::size_t{0}, lines.size() / 2, lines.size() - 1}) {
+            writeFile(file, bytes);
+            clsDB().DeleteRecord(file, dir / "tmpTime.lda", static_cast<std::int32_t>(recNr));
+            std::string expected;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (i != recNr) expected += lines[i] + "\r\n";
+            }
+            ASSERT_EQ(readFile(file), expected) << bytes.size() << " bytes without line " << recNr;
+            EXPECT_FALSE(fs::exists(dir / "tmpTime.lda"));
+        }
+    }
+}
+
+// A line far longer than any record is damage: every reader that goes line
+// by line refuses it as it comes to it, and the deletion writes nothing.
+TEST(ClsDB, ALineFarLongerThanAnyRecordIsRefusedAsDamaged) {
+    TempDir dir;
+    const fs::path file = dir / "Time.lda";
+    const std::string record = "1:24.145;1999-06-19;Race;M. Schumacher;Ferrari;Imola\r\n";
+    const std::string longest = std::string(clsDB::kMaxLine, 'x');
+    const std::string cases[] = {
+        record + longest + "x\r\n" + record,  // ended inside the file
+        record + longest + "x",              // the last line
+        longest + std::string(3 * clsDB::kStreamPiece, 'x'),
+    };
+    for (const std::string& bytes : cases) {
+        writeFile(file, bytes);
+        try {
+            clsDB().DeleteRecord(file, dir / "tmpTime.lda", 0);
+            ADD_FAILURE() << "deleted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), kErrBadFileFormat);
+            EXPECT_EQ(e.description(), "The lap-time database is damaged: line " +
+                                           std::string(bytes.rfind(record, 0) == 0 ? "2" : "1") +
+                                           " is longer than 4194304 bytes, and a lap-time record is about a "
+                                           "hundred.");
+        }
+        EXPECT_EQ(readFile(file), bytes);
+        EXPECT_FALSE(fs::exists(dir / "tmpTime.lda"));
+        EXPECT_EQ(errorNumberOf([&] { clsDB().forEachLine(file, [](std::string_view) {}); }), kErrBadFileFormat);
+        EXPECT_EQ(errorNumberOf([&] { clsDB().readLines(file); }), kErrBadFileFormat);
+    }
+    // A line of exactly the limit is still a line.
+    writeFile(file, record + longest + "\r\n" + record);
+    EXPECT_EQ(clsDB().forEachLine(file, [](std::string_view) {}), 3u);
+    EXPECT_EQ(clsDB().readLines(file).size(), 3u);
+    clsDB().DeleteRecord(file, dir / "tmpTime.lda", 1);
+    EXPECT_EQ(readFile(file), record + record);
+}
+
+// Read-only: a record that is not there is said first, then the protection.
+TEST(ClsDB, DeleteRecordOfAReadOnlyFileWritesNothing) {
+    TempDir dir;
+    const fs::path file = dir / "Time.lda";
+    writeFile(file, "a\r\nb\r\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (access(file.c_str(), W_OK) == 0) GTEST_SKIP() << "the superuser may write any file";
+    EXPECT_EQ(errorNumberOf([&] { clsDB().DeleteRecord(file, dir / "tmpTime.lda", 5); }), kErrInputPastEnd);
+    EXPECT_EQ(errorNumberOf([&] { clsDB().DeleteRecord(file, dir / "tmpTime.lda", 1); }), kErrPermissionDenied);
+    EXPECT_EQ(readFile(file), "a\r\nb\r\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "season/profile.h"
 
+#include "season/misc.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,91 @@ TEST(Profile, SectionTextListsEachKeyOnce) {
     writeFile(dir / "p.ini", "[S]\r\nA = \"1\"\r\nB=2\r\na=3\r\n[T]\r\nC=4\r\n");
     EXPECT_EQ(profileSectionText("s", dir / "p.ini"), "A=1\nB=2\n");
     EXPECT_EQ(profileSectionText("U", dir / "p.ini"), "");
+}
+
+// A document kept in memory over many writes holds the bytes that the same
+// writes give when the file is parsed again before each one, and reads what
+// a fresh parse of its bytes reads.
+TEST(ProfileDocument, ManyWritesInMemoryEqualWritesThroughTheFileOneByOne) {
+    const std::string start =
+        "; comment\r\n[track 1]\r\n  NAME = \"Old\"  \r\nlaps=10\n\r\n[Misc]\r\nYear=1994\r\n\r\n\r\n"
+        "[Track 1]\r\nName=Second\r\n[Player]\r\nGrip=198";
+    const char* sections[] = {"Track 1", "TRACK 1", "Misc", "Player", "New", " new ", "Track 2", "[x", "a]b", ""};
+    const char* keys[] = {"Name", "name", "Laps", "Year", "K", " k ", "[odd", "a=b", "a", "", "Grip"};
+    const char* values[] = {"v", "", "  spaced  ", "\"quoted\"", "line\r\nbreak", "x=y", "[S]"};
+    TempDir dir;
+    const fs::path file = dir / "p.ini";
+    writeFile(file, start);
+    ProfileDocument document(start);
+    std::uint32_t seed = 7;
+    auto next = [&](std::size_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const std::string section = sections[next(std::size(sections))];
+        const std::string key = keys[next(std::size(keys))];
+        const std::string value = values[next(std::size(values))] + std::to_string(i);
+        SCOPED_TRACE(std::to_string(i) + " [" + section + "] " + key + "=" + value);
+        writeProfileString(section, key, value, file);
+        document.write(section, key, value);
+        ASSERT_EQ(document.bytes(), readFile(file));
+        const ProfileDocument fresh(document.bytes());
+        for (const char* s : sections) {
+            for (const char* k : keys) ASSERT_EQ(document.read(s, k), fresh.read(s, k)) << s << "/" << k;
+            ASSERT_EQ(document.sectionText(s), fresh.sectionText(s)) << s;
+        }
+    }
+}
+
+// Inside a session a profile file is read on its first use and written once,
+// when the outermost session ends; whole-file readers flush it first.
+TEST(ProfileSession, ReadsTheFileOnceAndWritesItOnceAtTheEnd) {
+    TempDir dir;
+    const fs::path file = dir / "s.lfs";
+    writeFile(file, kSeason);
+    oReg reg{dir / "registry"};
+    Misc misc(reg);
+    {
+        ProfileSession outer(misc);
+        EXPECT_EQ(misc.ReadINI("Misc", "Year", file), "1994");
+        // Changed behind the session's back: the session keeps what it read.
+        writeFile(file, "[Misc]\r\nYear=2000\r\n");
+        EXPECT_EQ(misc.ReadINI("Misc", "Year", file), "1994");
+        writeFile(file, kSeason);
+        {
+            ProfileSession inner(misc);
+            for (int n = 1; n <= 16; ++n) misc.WriteINI("Track " + std::to_string(n), "Laps", "5", file);
+        }
+        EXPECT_EQ(readFile(file), kSeason);  // nothing written before the outermost end
+        EXPECT_EQ(misc.ReadINI("track 16", "LAPS", file), "5");
+        misc.flushProfiles();
+        EXPECT_NE(readFile(file).find("[Track 16]\r\nLaps=5\r\n"), std::string::npos);
+        // Forgotten by the flush: the next read reads the file again.
+        writeFile(file, "[Misc]\r\nYear=2001\r\n");
+        EXPECT_EQ(misc.ReadINI("Misc", "Year", file), "2001");
+        misc.WriteINI("Misc", "Year", "2002", file);
+        EXPECT_EQ(readFile(file), "[Misc]\r\nYear=2001\r\n");
+    }
+    EXPECT_EQ(readFile(file), "[Misc]\r\nYear=2002\r\n");
+    // Outside a session every call goes to the file.
+    misc.WriteINI("Misc", "Year", "2003", file);
+    EXPECT_EQ(readFile(file), "[Misc]\r\nYear=2003\r\n");
+}
+
+TEST(ProfileSession, AFileThatCannotBeWrittenStaysAsItWasSilently) {
+    TempDir dir;
+    oReg reg{dir / "registry"};
+    Misc misc(reg);
+    fs::create_directory(dir / "folder.ini");
+    {
+        ProfileSession session(misc);
+        misc.WriteINI("S", "K", "v", dir / "folder.ini");
+        misc.WriteINI("S", "K", "v", dir / "missing" / "p.ini");
+        EXPECT_EQ(misc.ReadINI("S", "K", dir / "folder.ini"), "");
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "folder.ini"));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "season/aids.h"
 #include "season/app_folder.h"
 #include "season/profile.h"
+#include "season/recent_list.h"
+#include "season/season_check.h"
+#include "support/old_formats.h"
 #include "season_fixture.h"
 
 namespace lapforge::test {
@@ -668,6 +671,65 @@ TEST_F(ImportedTracksTest, ASaveThatFailedPartWayCopiesOnlyWhatIsLeftNextTime) {
 TEST(PlainFileName, Rules) {
     for (const char* ok : {"Monza", "Spa 1998", "N\xFCrburgring", "a.b", "..."}) EXPECT_TRUE(isPlainFileName(ok)) << ok;
     for (const char* no : {"", ".", "..", "a/b", "a\\b", "C:", "x\ny", "\x7F"}) EXPECT_FALSE(isPlainFileName(no)) << no;
+}
+
+// A file that is no season is said so, stays closed and is not added to the
+// recent files; the season that was open stays open, unchanged.  The same
+// rule as the command line's (notASeason).
+TEST_F(SeasonTest, OpenRefusesAFileThatIsNoSeasonAndKeepsTheSeason) {
+    random.values = {0.1, 0.2, 0.3};
+    ASSERT_TRUE(NewSeason(ctx, doc));
+    const fs::path open = seasonFile("Open.lfs", kSmallTemplate);
+    OpenSeasonFile(ctx, doc, open);
+    doc.SeasonChanged = false;
+    const std::string workingCopy = readFile(doc.WorkingCopy);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string why;
+    } files[] = {
+        {"random.lfs", noiseBytes(64 << 10, 3), "it holds bytes that are no text."},
+        {"zeros.lfs", std::string(100 << 10, '\0'), "it holds bytes that are no text."},
+        {"empty.lfs", "", "it has none of the sections [Track 1] to [Track 16], [Misc] and [Player]."},
+        {"big.lfs", "[Misc]\r\n" + std::string(kSeasonFileLimit, ';'),
+         "it holds 2.0 MB, and a season file holds at most 2 MB."},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const fs::path file = seasonFile(f.name, f.bytes);
+        const std::string message = file.string() + " is not a season file: " + f.why;
+        EXPECT_EQ(notASeason(file), message);
+        prompter.messages.clear();
+        prompter.openFiles = {file};
+        EXPECT_FALSE(OpenFile(ctx, doc));
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(prompter.messages[0].text, message);
+        EXPECT_EQ(doc.SeasonPath, open.string());
+        EXPECT_EQ(readFile(doc.WorkingCopy), workingCopy);
+        EXPECT_FALSE(doc.SeasonChanged);
+        EXPECT_EQ(recentPath1(reg), open.string());
+
+        // The same file in the recent list.
+        prompter.messages.clear();
+        EXPECT_EQ(OpenRecent(ctx, doc, 2, RecentEntry{f.name, file.string()}), RecentOpenResult::Failed);
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_EQ(prompter.messages[0].text, message);
+        EXPECT_EQ(doc.SeasonPath, open.string());
+        EXPECT_EQ(recentPath1(reg), open.string());
+        EXPECT_EQ(std::distance(fs::directory_iterator(ctx.fileFolder()), fs::directory_iterator()), 1);
+    }
+    EXPECT_EQ(logText(), "");
+}
+
+// Every season the program writes is one, and so is a file of one section.
+TEST_F(SeasonTest, EverySeasonTheProgramWritesIsASeason) {
+    EXPECT_EQ(notASeason(seasonFile("small.lfs", kSmallTemplate)), "");
+    EXPECT_EQ(notASeason(ctx.appFolder / "Mall.lda"), "");
+    EXPECT_EQ(notASeason(executableFolder() / "Mall.lda"), "");
+    for (const char* text : {"[track 7]\r\n", "  [MISC]  \n", "[Player]", "; note\r\n[Misc]\r\nYear=1994\r\n"}) {
+        EXPECT_EQ(notASeason(seasonFile("one.lfs", text)), "") << text;
+    }
+    EXPECT_EQ(notASeason(dir / "missing.lfs"), "");  // its reader says it is missing
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ void CliSession::saveSeason(const fs::path& target) {
     }
     fs::path file = target.empty() ? fs::path(doc_.SeasonPath) : target;
     if (file.empty()) throw Error(kErrFileNotFound, "The season has no file yet");
+    ctx_.misc.flushProfiles();
     copyFileAtomic(doc_.WorkingCopy, file);
     if (!target.empty()) {
         doc_.SeasonPath = target.string();

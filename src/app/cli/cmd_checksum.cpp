@@ -5,6 +5,8 @@
 #include "gp2/checksum.h"
 #include "gp2/checksum_repair.h"
 #include "platform/cp1252.h"
+#include "platform/size_limit.h"
+#include "trackfile/track_bytes.h"
 #include "platform/error.h"
 #include "platform/files.h"
 
@@ -42,7 +44,8 @@ int runVerify(Invocation& inv, const Arguments& args) {
         try {
             if (const std::string problem = fileProblem(input.path()); !problem.empty())
                 throw Error(kErrFileNotFound, problem);
-            const bool valid = checksum::verify(readFileBytes(input.path()));
+            const bool valid = checksum::verify(
+                readFileBytesOfKind(input.path(), kTrackFileLimit, "a GP2 track file or f1gstate.sav"));
             inv.out << input.name() << ": " << (valid ? "valid" : "invalid") << "\n";
             if (!valid) result = kFailed;
         } catch (const Error& e) {

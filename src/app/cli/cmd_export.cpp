@@ -7,6 +7,7 @@
 #include "platform/cp1252.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "season/season_check.h"
 
 #include <algorithm>
 #include <array>
@@ -94,6 +95,9 @@ int runExport(Invocation& inv, const Arguments& args) {
     try {
         if (readFileBytes(season).find_first_not_of(" \t\r\n") == std::string::npos) {
             return failure(inv, season.string() + " is empty: it holds no season. Nothing was exported to GP2.");
+        }
+        if (const std::string why = notASeason(season); !why.empty()) {
+            return failure(inv, terminalText(why) + " Nothing was exported to GP2.");
         }
     } catch (const Error& e) {
         return failure(inv, "The season file " + season.string() + " cannot be read (" + terminalText(e.description()) +

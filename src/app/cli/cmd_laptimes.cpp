@@ -282,12 +282,14 @@ int runDelete(Invocation& inv, const Arguments& args) {
     const int pos = std::stoi(text);
     CliSession session(inv);
     try {
-        const std::size_t count = LoadTimeData(session.ctx().appFolder).size();
+        // Counted and deleted piece by piece: memory stays the same whatever
+        // the size of the database.
+        const std::size_t count = CountTimeRecords(session.ctx().appFolder);
         if (pos < 1 || static_cast<std::size_t>(pos) > count) {
             return failure(inv, "there is no lap time at position " + text + " (the database holds " +
                                     std::to_string(count) + (count == 1 ? " record)" : " records)"));
         }
-        DeleteTime(session.ctx().appFolder, pos);
+        DeleteTimeRecord(session.ctx().appFolder, pos);
     } catch (const Error& e) {
         return databaseFailure(inv, session, e);
     }

@@ -9,6 +9,8 @@
 #include "platform/text.h"
 #include "season/aids.h"
 #include "season/misc.h"
+#include "season/profile.h"
+#include "season/season_check.h"
 #include "season/season_file.h"
 
 #include <cctype>
@@ -96,6 +98,14 @@ int runSet(Invocation& inv, const Parsed& p) {
         return kOk;
     }
     if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
+    if (!notASeason(file).empty()) {
+        // Any other profile file is changed in place, key by key as the
+        // season would be.
+        ProfileDocument profile(readFileBytes(file));
+        profile.write(section, key, value);
+        writeFileAtomic(file, profile.bytes());
+        return kOk;
+    }
     CliSession session(inv);
     SeasonDocument& doc = session.openSeason(file);
     session.ctx().misc.WriteINI(section, key, value, doc.WorkingCopy);
@@ -132,9 +142,13 @@ int runShow(Invocation& inv, const Parsed& p) {
     const InputFile input(p.operands[0]);
     const fs::path& file = input.path();
     if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, input.named(problem));
-    oReg reg;
-    Misc misc(reg);
-    auto get = [&](const std::string& section, const std::string& key) { return misc.ReadINI(section, key, file); };
+    if (const std::string why = notASeasonBySize(file); !why.empty()) return failure(inv, input.named(terminalText(why)));
+    // Read once: the test and every value below use the one document.
+    const std::string bytes = readFileBytes(file);
+    const ProfileDocument season(bytes);
+    if (const std::string why = notASeason(file, bytes, season); !why.empty())
+        return failure(inv, input.named(terminalText(why)));
+    auto get = [&](const std::string& section, const std::string& key) { return season.read(section, key); };
     if (p.has("--json")) {
         showJson(inv, get);
         return kOk;

@@ -4,6 +4,8 @@
 #include "app/cli/json_output.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/size_limit.h"
+#include "trackfile/track_bytes.h"
 #include "trackfile/track_map.h"
 
 #include <cmath>
@@ -30,7 +32,7 @@ int runTrackMap(Invocation& inv, const Arguments& args) {
     if (svg && *svg == "-" && json) return usageError(inv, "trackmap: --svg - and --json both want standard output");
     if (const std::string problem = fileProblem(input.path()); !problem.empty()) return failure(inv, input.named(problem));
     try {
-        const std::optional<TrackOutline> outline = TrackMapOf(readFileBytes(input.path()));
+        const std::optional<TrackOutline> outline = TrackMapOf(readFileBytesOfKind(input.path(), kTrackFileLimit, kTrackFileKind));
         if (json) {
             Json record;
             record["file"] = name;
