@@ -869,6 +869,15 @@ std::vector<std::string> OfferRollBack(AppContext& ctx) {
 }
 
 RestoreOutcome RestoreFromPoint(AppContext& ctx, const std::string& id, bool force) {
+    // One writer at a time: the GP2 folder set now is locked first, as every
+    // writer does; a point made for another folder takes that one's lock
+    // instead (never both at once).
+    FolderLock writerLock;
+    if (!ctx.gp2Folder.empty()) {
+        writerLock = FolderLock::take(ctx.gp2Folder, ctx.appFolder, ctx.writerWait);
+        removeInterruptedWrites(ctx.gp2Folder);
+        if (auto circuits = findNoCase(ctx.gp2Folder, "Circuits")) removeInterruptedWrites(*circuits);
+    }
     const std::vector<RestorePoint> all = ListRestorePoints(ctx);
     auto it = id.empty() ? all.begin()
                          : std::find_if(all.begin(), all.end(), [&](const RestorePoint& p) { return p.id == id; });
@@ -881,14 +890,8 @@ RestoreOutcome RestoreFromPoint(AppContext& ctx, const std::string& id, bool for
     std::string problem;
     const fs::path folder = it->damage.empty() ? folderOf(ctx, *it, problem) : fs::path();
     if (folder.empty()) return restoreLocked(ctx, *it, force);  // names what is wrong, writes nothing
-    // One writer at a time in the folder the point was made for, which may
-    // be another GP2 folder than the one set now.
-    FolderLock writerLock;
-    if (sameFolder(folder, ctx.gp2Folder)) {
-        writerLock = FolderLock::take(ctx.gp2Folder, ctx.appFolder, ctx.writerWait);
-        removeInterruptedWrites(ctx.gp2Folder);
-        if (auto circuits = findNoCase(ctx.gp2Folder, "Circuits")) removeInterruptedWrites(*circuits);
-    } else {
+    if (!sameFolder(folder, ctx.gp2Folder)) {
+        writerLock.release();
         writerLock = FolderLock::take(folder, ctx.appFolder, ctx.writerWait);
     }
     rollBackUnfinished(ctx, folder, it->id);
