@@ -2,9 +2,12 @@
 # Export with its restore point against a plain copy of the files it changes,
 # and what the restore points of many exports cost on disk.
 #
-# Targets: an export with its restore point takes at most 3x the time of `cp`
-# of the files it changes; twenty exports of the same season add at most one
-# copy of each changed file to the application folder.
+# Targets: an export with its restore point, whose writes are durable (each
+# replaced file synced before its rename, the folder after it, the restore
+# point's copies synced together before its manifest), takes at most 1.5x the
+# time of `cp` + `sync` of the files it changes and at most 3x plain `cp`; a
+# restore alike; twenty exports of the same season add at most one copy of
+# each changed file to the application folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 CLI=${CLI:-build/bin/lapforge-cli}
@@ -28,31 +31,51 @@ restore_bytes() { du -sb "$work/app/Restore" 2> /dev/null | awk '{print $1}'; }
 now() { date +%s%N; }
 runs=${RUNS:-10}
 export_us=0
+restore_us=0
 for _ in $(seq "$runs"); do
   t0=$(now)
   export_season "$work/a.lfs"
   t1=$(now)
-  export_us=$(( export_us + (t1 - t0) / 1000 ))
   cli restore > /dev/null
+  t2=$(now)
+  export_us=$(( export_us + (t1 - t0) / 1000 ))
+  restore_us=$(( restore_us + (t2 - t1) / 1000 ))
   rm -rf "$work/app/Restore"
 done
 export_us=$(( export_us / runs ))
-cp_us=0
-for _ in $(seq "$runs"); do
-  t0=$(now)
+restore_us=$(( restore_us / runs ))
+# The references: the same files copied, then (for the second) synced as
+# files and folders.
+copy_files() {
   mkdir -p "$work/copy"
   cp "$gp2/gp2.exe" "$gp2/f1gstate.sav" "$work/copy/"
   cp -r "$gp2/Circuits" "$work/copy/"
-  t1=$(now)
-  cp_us=$(( cp_us + (t1 - t0) / 1000 ))
+  if [ "$1" = sync ]; then sync "$work/copy"/* "$work/copy/Circuits"/* "$work/copy" "$work/copy/Circuits"; fi
+}
+cp_us=0
+cpsync_us=0
+for _ in $(seq "$runs"); do
+  t0=$(now); copy_files nosync; t1=$(now)
   rm -rf "$work/copy"
+  t2=$(now); copy_files sync; t3=$(now)
+  rm -rf "$work/copy"
+  cp_us=$(( cp_us + (t1 - t0) / 1000 ))
+  cpsync_us=$(( cpsync_us + (t3 - t2) / 1000 ))
 done
 cp_us=$(( cp_us / runs ))
+cpsync_us=$(( cpsync_us / runs ))
+ms() { echo "$(($1 / 1000)).$(printf %03d $(($1 % 1000))) ms"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 changed=$(du -sb "$gp2/gp2.exe" "$gp2/f1gstate.sav" "$gp2/Circuits" | awk '{s+=$1} END {print s}')
 echo "files changed by an export: $changed bytes"
-echo "export --all with restore point: $((export_us / 1000)).$(printf %03d $((export_us % 1000))) ms per run"
-echo "cp of the same files:            $((cp_us / 1000)).$(printf %03d $((cp_us % 1000))) ms per run"
-echo "ratio export/cp: $(awk -v a="$export_us" -v b="$cp_us" 'BEGIN {printf "%.1f", a / b}') (target: 3.0 or less)"
+echo "export --all with restore point: $(ms "$export_us") per run"
+echo "restore of that export:          $(ms "$restore_us") per run"
+echo "cp of the same files:            $(ms "$cp_us") per run"
+echo "cp + sync of the same files:     $(ms "$cpsync_us") per run"
+echo "ratio export/(cp+sync):  $(ratio "$export_us" "$cpsync_us") (target: 1.5 or less)"
+echo "ratio export/cp:         $(ratio "$export_us" "$cp_us") (target: 3.0 or less)"
+echo "ratio restore/(cp+sync): $(ratio "$restore_us" "$cpsync_us") (target: 1.5 or less)"
+echo "ratio restore/cp:        $(ratio "$restore_us" "$cp_us") (target: 3.0 or less)"
 
 # Twenty exports of the same season, from a fresh application folder.
 rm -rf "$work/app"

@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "season/app_lifecycle.h"
 #include "season/error_report.h"
+#include "season/restore_point.h"
 
 #include <system_error>
 
@@ -82,6 +83,15 @@ StartupResult StartUp(AppContext& ctx, SeasonDocument& doc, const StartupOptions
     }
 
     if (!options.programFile.empty()) RegisterFileType(ctx.reg, options.programFile);
+
+    // An earlier Lapforge that stopped part-way while it wrote into this GP2
+    // folder: the user hears so and may have it put back first, before
+    // gp2.exe is read.
+    try {
+        OfferRollBack(ctx);
+    } catch (const Error& e) {
+        ReportError(ctx, "StartUp", e);
+    }
 
     while (!DetectGP2Release(ctx)) {
         showReleaseNotFound(ctx.prompter);

@@ -191,6 +191,15 @@ void syncFolder(const fs::path& folder) {
     close(fd);
 }
 
+void syncFileSystemOf(const fs::path& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw Error(kErrFileIO, "Cannot sync " + folder.string() + ": " + why(), "FileLayer");
+    const bool ok = syncfs(fd) == 0;
+    const std::string cause = ok ? "" : why();
+    close(fd);
+    if (!ok) throw Error(kErrFileIO, "Cannot sync " + folder.string() + ": " + cause, "FileLayer");
+}
+
 void FileLayer::keepCopy(const fs::path& source, const fs::path& target) {
     const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) throw Error(kErrFileIO, "Cannot read " + source.string() + ": " + why(), "FileLayer");
@@ -203,7 +212,7 @@ void FileLayer::keepCopy(const fs::path& source, const fs::path& target) {
     }
     bool ok = copyAll(in, out);
     std::string cause = ok ? "" : why();
-    if (ok && (fdatasync(out) != 0 || fchmod(out, 0444) != 0)) {
+    if (ok && fchmod(out, 0444) != 0) {
         ok = false;
         cause = why();
     }

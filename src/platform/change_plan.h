@@ -71,8 +71,9 @@ public:
     // layer may fail or stop these writes as well.
     // A copy of `source` at `target`, made by the kernel (copy_file_range,
     // which shares the blocks where the file system can) into a temporary
-    // file that is synced and renamed over `target`; the copy is read-only.
-    // The rename lasts once the folder is synced (syncFolder).
+    // file that is renamed over `target`; the copy is read-only.  It is not
+    // synced: the copies of one restore point reach the disk together, with
+    // one syncFileSystemOf, before the manifest that names them.
     virtual void keepCopy(const std::filesystem::path& source, const std::filesystem::path& target);
     // `name` as a second name (a hard link) of the existing file `existing`.
     // Throws lapforge::Error where the file system has no hard links.
@@ -83,6 +84,11 @@ public:
 
 // Syncs a folder, so that the renames and links made in it last.
 void syncFolder(const std::filesystem::path& folder);
+
+// Syncs the whole file system `folder` lies on (syncfs): every file, link
+// and rename written there reaches the disk with one call.  Throws
+// lapforge::Error when the sync fails.
+void syncFileSystemOf(const std::filesystem::path& folder);
 
 // Drops the changes that would leave their file as it is: every patch
 // writes the bytes that are there already, or the new content equals the

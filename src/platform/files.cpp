@@ -292,11 +292,20 @@ void writeFileAtomicFrom(const fs::path& target, const std::function<bool(const 
     if (!written) fail("");
     // The replaced file keeps its permissions.
     if (existed) fchmod(fd, old.st_mode & 07777);
+    // The bytes are on the disk before the name points at them, and the
+    // rename is once the folder is synced: after a power loss the file holds
+    // its old content or its new one, never an empty one.
+    if (fdatasync(fd) != 0) fail(": " + std::error_code(errno, std::generic_category()).message());
     const int closed = close(fd);
     fd = -1;
     if (closed != 0) fail("");
     if (rename(temp.c_str(), file.c_str()) != 0) {
         fail(": " + std::error_code(errno, std::generic_category()).message());
+    }
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
     }
 }
 

@@ -45,7 +45,9 @@ std::string notAFileKind(const fs::path& file);
 // (writeTarget) and renames it over that file, so a reader never sees half a
 // file and a link stays a link.  The temporary file is `tempFile` when that
 // lies in the same folder, else a new hidden ".<name>.<n>.lapforge-tmp".
-// Throws Error on failure and leaves the old file as it was.
+// The temporary file is synced before the rename and the folder after it,
+// so the replace lasts once the call returns.  Throws Error on failure and
+// leaves the old file as it was.
 void writeFileAtomic(const fs::path& file, const std::string& bytes, const fs::path& tempFile = {});
 
 // Where writeFileAtomicFrom's producer puts the file's bytes, piece by piece,

@@ -1,6 +1,7 @@
 #include "season/gp2_writer_lock.h"
 
 #include "platform/files.h"
+#include "season/restore_point.h"
 
 #include <system_error>
 
@@ -15,7 +16,9 @@ fs::path fullPath(const fs::path& p) {
     return ec ? p.lexically_normal() : full;
 }
 
-bool isInside(const fs::path& file, const fs::path& folder) {
+}  // namespace
+
+bool liesInside(const fs::path& file, const fs::path& folder) {
     const fs::path f = fullPath(file), d = fullPath(folder);
     auto fi = f.begin();
     for (auto di = d.begin(); di != d.end(); ++di, ++fi) {
@@ -25,18 +28,23 @@ bool isInside(const fs::path& file, const fs::path& folder) {
     return true;
 }
 
-}  // namespace
+FolderLock lockWriterFolder(const AppContext& ctx, const fs::path& folder) {
+    FolderLock lock = FolderLock::take(folder, ctx.appFolder, ctx.writerWait);
+    RollBackUnfinished(ctx, folder);
+    return lock;
+}
 
 FolderLock lockGP2Folder(const AppContext& ctx) {
     if (ctx.gp2Folder.empty()) return {};
     FolderLock lock = FolderLock::take(ctx.gp2Folder, ctx.appFolder, ctx.writerWait);
     removeInterruptedWrites(ctx.gp2Folder);
     if (auto circuits = findNoCase(ctx.gp2Folder, "Circuits")) removeInterruptedWrites(*circuits);
+    RollBackUnfinished(ctx, ctx.gp2Folder);
     return lock;
 }
 
 FolderLock lockGP2FolderFor(const AppContext& ctx, const fs::path& file) {
-    if (ctx.gp2Folder.empty() || !isInside(file, ctx.gp2Folder)) return {};
+    if (ctx.gp2Folder.empty() || !liesInside(file, ctx.gp2Folder)) return {};
     FolderLock lock = lockGP2Folder(ctx);
     removeInterruptedWrites(fullPath(file).parent_path());
     return lock;

@@ -9,9 +9,11 @@
 #include "season/registry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -60,6 +62,7 @@ std::string manifestText(const RestorePoint& p) {
         << "Restored=" << p.restored << "\n"
         << "Files=" << p.files.size() << "\n"
         << "State=" << p.state << "\n";
+    if (!p.gp2Folder.empty()) out << "Folder=" << escape(p.gp2Folder.string()) << "\n";
     for (std::size_t i = 0; i < p.files.size(); ++i) {
         const RestoreFile& f = p.files[i];
         out << "\n[File" << (i + 1) << "]\n"
@@ -73,6 +76,12 @@ std::string manifestText(const RestorePoint& p) {
             << "Checksum=" << (f.checksumRepairedLater ? "lfcheck" : "") << "\n"
             << "Sha256AfterBody=" << f.sha256AfterBody << "\n";
         if (f.folderCreated) out << "FolderCreated=1\n";
+        if (!f.patched.empty()) {
+            out << "Patched=";
+            for (std::size_t r = 0; r < f.patched.size(); ++r)
+                out << (r ? "," : "") << f.patched[r].first << "+" << f.patched[r].second;
+            out << "\n";
+        }
     }
     return out.str();
 }
@@ -90,6 +99,31 @@ std::optional<std::uint64_t> wholeNumber(const std::string& text) {
 
 bool isHash(const std::string& text) {
     return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// "offset+length,..." in rising order, each range after the one before and
+// inside a file of `size` bytes; nullopt otherwise.
+std::optional<std::vector<std::pair<std::uint64_t, std::uint64_t>>> patchedRanges(const std::string& text,
+                                                                                 std::uint64_t size) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    std::uint64_t end = 0;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t comma = text.find(',', at);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string item = text.substr(at, comma - at);
+        const std::size_t plus = item.find('+');
+        if (plus == std::string::npos) return std::nullopt;
+        const std::optional<std::uint64_t> offset = wholeNumber(item.substr(0, plus));
+        const std::optional<std::uint64_t> length = wholeNumber(item.substr(plus + 1));
+        if (!offset || !length || *length == 0 || *offset < end || *offset > size || *length > size - *offset)
+            return std::nullopt;
+        ranges.emplace_back(*offset, *length);
+        end = *offset + *length;
+        at = comma + 1;
+    }
+    if (ranges.size() > kMostFiles * 10) return std::nullopt;
+    return ranges;
 }
 
 // A restore point's folder name: yyyy-mm-dd_hh-mm-ss, then "-n" for a second
@@ -114,8 +148,14 @@ RestorePoint readManifest(const fs::path& folder) {
     p.folder = folder;
     std::string text;
     std::error_code ec;
-    if (!fs::exists(folder / kManifest, ec)) {
+    const fs::file_status st = fs::symlink_status(folder / kManifest, ec);
+    if (st.type() == fs::file_type::not_found) {
         p.damage = "it has no restore.ini: an operation stopped while making it, before anything was changed";
+        return p;
+    }
+    if (fs::is_symlink(st)) {
+        // The program never makes one: whatever it names is not this point's manifest.
+        p.damage = "its restore.ini is a symbolic link, not the manifest Lapforge wrote";
         return p;
     }
     try {
@@ -143,7 +183,10 @@ RestorePoint readManifest(const fs::path& folder) {
             sections[section];
             if (section.rfind("File", 0) == 0) ++fileSections;
         } else if (auto eq = line.find('='); eq != std::string::npos) {
-            sections[section][line.substr(0, eq)] = unescape(line.substr(eq + 1));
+            // A key given twice is no edit the program makes: which one holds?
+            const std::string key = line.substr(0, eq);
+            if (!sections[section].emplace(key, unescape(line.substr(eq + 1))).second)
+                return damaged((section.empty() ? "" : "[" + section + "] ") + key + "= is there twice");
         }
     }
     if (!sections.count("Restore")) return damaged("restore.ini has no [Restore] section");
@@ -155,6 +198,11 @@ RestorePoint readManifest(const fs::path& folder) {
     if (!state.empty() && state != "writing" && state != "restoring" && state != "done")
         return damaged(quoted("State", state) + " is none of writing, restoring, done");
     if (!state.empty()) p.state = state;
+    if (const std::string folder = head["Folder"]; !folder.empty()) {
+        p.gp2Folder = fs::path(folder).lexically_normal();
+        if (!p.gp2Folder.is_absolute()) return damaged(quoted("Folder", folder) + " is not a full path");
+        if (!p.gp2Folder.has_filename() && p.gp2Folder.has_relative_path()) p.gp2Folder = p.gp2Folder.parent_path();
+    }
     const std::optional<std::uint64_t> count = wholeNumber(head["Files"]);
     if (!count) return damaged(quoted("Files", head["Files"]) + " is not a whole number");
     if (*count > kMostFiles || *count != fileSections) {
@@ -203,6 +251,11 @@ RestorePoint readManifest(const fs::path& folder) {
         f.checksumRepairedLater = s["Checksum"] == "lfcheck";
         f.sha256AfterBody = s["Sha256AfterBody"];
         f.folderCreated = s["FolderCreated"] == "1";
+        if (const std::string ranges = s["Patched"]; !ranges.empty()) {
+            auto parsed = f.existed && f.sizeAfter == f.sizeBefore ? patchedRanges(ranges, f.sizeBefore) : std::nullopt;
+            if (!parsed) return damaged(where + quoted("Patched", ranges) + " names no bytes of the file");
+            f.patched = std::move(*parsed);
+        }
         p.files.push_back(std::move(f));
     }
     return p;
@@ -210,19 +263,38 @@ RestorePoint readManifest(const fs::path& folder) {
 
 std::string bodyHash(std::string_view bytes) { return sha256Hex(bytes.substr(0, bytes.size() >= 4 ? bytes.size() - 4 : 0)); }
 
-// What a file holds now, read once.
+// What a file is now, read once.  Links are not followed: a restore point
+// names files, never what a link put in their place leads to.
 struct Current {
     bool exists = false;
+    std::string kind;  // "" for a regular file (or a missing one), else what it is
     bool readable = true;
     std::string bytes;
 };
 
+std::string kindOfEntry(mode_t mode) {
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
 Current readCurrent(const fs::path& file) {
     Current c;
-    std::error_code ec;
-    const fs::file_status st = fs::symlink_status(file, ec);
-    c.exists = fs::exists(st);
-    if (!c.exists) return c;
+    struct stat st {};
+    if (lstat(file.c_str(), &st) != 0) {
+        c.exists = errno != ENOENT;
+        c.readable = false;
+        return c;
+    }
+    c.exists = true;
+    if (!S_ISREG(st.st_mode)) {
+        c.kind = kindOfEntry(st.st_mode);
+        c.readable = false;
+        return c;
+    }
     try {
         c.bytes = readFileBytes(file);
     } catch (const Error&) {
@@ -246,6 +318,45 @@ bool holdsAfter(const RestoreFile& f, const Current& now) {
     return f.checksumRepairedLater && bodyHash(now.bytes) == f.sha256AfterBody;
 }
 
+// The bytes where a file of the point may differ from its content before
+// through the program's own writes: the patched ranges, and the checksum
+// that lfcheck.exe repairs.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> ownRanges(const RestoreFile& f) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges = f.patched;
+    if (f.checksumRepairedLater && f.sizeBefore >= 4) ranges.emplace_back(f.sizeBefore - 4, 4);
+    std::sort(ranges.begin(), ranges.end());
+    return ranges;
+}
+
+// `now` differs from `before` only inside `ranges` (sorted by offset).
+bool differsOnlyIn(const std::string& now, const std::string& before,
+                   const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges) {
+    if (now.size() != before.size()) return false;
+    std::size_t at = 0;
+    for (const auto& [offset, length] : ranges) {
+        const std::size_t from = static_cast<std::size_t>(offset);
+        if (from > at && now.compare(at, from - at, before, at, from - at) != 0) return false;
+        at = std::max(at, static_cast<std::size_t>(offset + length));
+    }
+    return at >= now.size() || now.compare(at, std::string::npos, before, at, std::string::npos) == 0;
+}
+
+// The patches that turn `now` into `before` (of the same size): each run of
+// differing bytes, with the bytes from before.
+std::vector<BytePatch> patchesBack(const std::string& now, const std::string& before) {
+    std::vector<BytePatch> out;
+    for (std::size_t i = 0; i < now.size();) {
+        if (now[i] == before[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < now.size() && now[end] != before[end]) ++end;
+        out.push_back({i, before.substr(i, end - i)});
+        i = end;
+    }
+    return out;
+}
 // The copy of `f` as the manifest describes it, or what is wrong with it.
 std::optional<std::string> readCopy(const RestorePoint& point, const RestoreFile& f, std::string& problem) {
     const fs::path copy = point.folder / f.copy;
@@ -289,7 +400,10 @@ void prune(const AppContext& ctx) {
     const std::vector<RestorePoint> all = ListRestorePoints(ctx);
     const std::size_t kept = static_cast<std::size_t>(restorePointsKept(ctx));
     for (std::size_t i = kept; i < all.size(); ++i) {
+        // A point whose manifest is not a plain file (a link, dangling or
+        // not, a FIFO, a folder) is the user's to look at: it is kept.
         std::error_code ec;
+        if (!fs::is_regular_file(fs::symlink_status(all[i].folder / kManifest, ec))) continue;
         fs::remove_all(all[i].folder, ec);
     }
     collectContents(ctx);
@@ -303,7 +417,7 @@ void pruneUnfinished(const AppContext& ctx) {
     for (fs::directory_iterator it(restoreFolder(ctx), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e2;
         if (it->is_directory(e2) && isPointName(it->path().filename().string()) &&
-            !fs::exists(it->path() / kManifest, e2) && !e2)
+            fs::symlink_status(it->path() / kManifest, e2).type() == fs::file_type::not_found)
             unfinished.push_back(it->path());
     }
     for (const fs::path& p : unfinished) fs::remove_all(p, ec);
@@ -319,6 +433,59 @@ struct Staged {
     std::string before;
     std::string after;
 };
+
+// The byte ranges the patches write, merged, in order of offset.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> patchedRangesOf(const std::vector<BytePatch>& patches) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    for (const BytePatch& p : patches)
+        if (!p.bytes.empty()) ranges.emplace_back(p.offset, p.bytes.size());
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> merged;
+    for (const auto& r : ranges) {
+        if (!merged.empty() && r.first <= merged.back().first + merged.back().second) {
+            merged.back().second = std::max(merged.back().second, r.first + r.second - merged.back().first);
+        } else {
+            merged.push_back(r);
+        }
+    }
+    return merged;
+}
+
+// The folder a plan's restore point is made for, as a real path: the GP2
+// folder when every file lies in it, otherwise the deepest folder that
+// holds them all (the folder of a track file).
+fs::path folderForPlan(const AppContext& ctx, const ChangePlan& plan) {
+    auto real = [&](const fs::path& p) {
+        std::error_code e2;
+        const fs::path r = fs::weakly_canonical(fs::absolute(p, e2), e2);
+        return e2 ? fs::absolute(p, e2).lexically_normal() : r;
+    };
+    if (!ctx.gp2Folder.empty() && std::all_of(plan.changes.begin(), plan.changes.end(), [&](const FileChange& c) {
+            return liesInside(c.target, ctx.gp2Folder);
+        }))
+        return real(ctx.gp2Folder);
+    fs::path common;
+    for (const FileChange& c : plan.changes) {
+        const fs::path parent = real(c.target).parent_path();
+        if (common.empty()) {
+            common = parent;
+            continue;
+        }
+        while (common.has_relative_path() && !liesInside(parent, common)) common = common.parent_path();
+    }
+    return common;
+}
+
+// The staged file holds what it held before the operation.
+bool holdsStaged(const Staged& s) {
+    std::error_code ec;
+    if (!s.existed) return fs::symlink_status(s.change->target, ec).type() == fs::file_type::not_found;
+    try {
+        return readFileBytes(s.change->target) == s.before;
+    } catch (const Error&) {
+        return false;
+    }
+}
 
 std::string applyPatches(std::string bytes, const std::vector<BytePatch>& patches) {
     for (const BytePatch& p : patches) {
@@ -364,29 +531,9 @@ static void removeFoldersMade(const std::vector<RestoreFile>& files) {
     for (const RestoreFile& f : files) {
         std::error_code ec;
         const fs::path folder = f.path.parent_path();
-        if (f.folderCreated && fs::is_directory(folder, ec) && fs::is_empty(folder, ec)) fs::remove(folder, ec);
+        if (f.folderCreated && fs::is_directory(fs::symlink_status(folder, ec)) && fs::is_empty(folder, ec))
+            fs::remove(folder, ec);
     }
-}
-
-std::vector<fs::path> RollBack(const RestorePoint& point, FileLayer& layer) {
-    std::vector<fs::path> failed;
-    for (const RestoreFile& f : point.files) {
-        try {
-            if (!f.existed) {
-                std::error_code ec;
-                if (fs::exists(fs::symlink_status(f.path, ec))) layer.remove(f.path);
-                continue;
-            }
-            std::string problem;
-            const std::optional<std::string> before = readCopy(point, f, problem);
-            if (!before) throw Error(kErrFileIO, problem, "RestorePoint");
-            layer.replaceWhole(f.path, *before);
-        } catch (const Error&) {
-            failed.push_back(f.path);
-        }
-    }
-    removeFoldersMade(point.files);
-    return failed;
 }
 
 std::vector<RestorePoint> ListRestorePoints(const AppContext& ctx) {
@@ -406,45 +553,140 @@ std::vector<RestorePoint> ListRestorePoints(const AppContext& ctx) {
     return points;
 }
 
-RestoreOutcome RestoreFromPoint(AppContext& ctx, const std::string& id, bool force) {
-    const FolderLock writerLock = lockGP2Folder(ctx);  // one writer at a time
-    const std::vector<RestorePoint> all = ListRestorePoints(ctx);
-    auto it = id.empty() ? all.begin()
-                         : std::find_if(all.begin(), all.end(), [&](const RestorePoint& p) { return p.id == id; });
-    if (it == all.end()) {
-        throw Error(kErrFileNotFound,
-                    id.empty() ? "There is no restore point in " + restoreFolder(ctx).string()
-                               : "There is no restore point " + id + " in " + restoreFolder(ctx).string(),
-                    "Restore");
+namespace {
+
+fs::path realPath(const fs::path& p) {
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(fs::absolute(p, ec), ec);
+    return ec ? fs::path() : real;
+}
+
+// `path` lies below `folder`, component by component.
+bool below(const fs::path& path, const fs::path& folder) {
+    auto pi = path.begin();
+    for (auto fi = folder.begin(); fi != folder.end(); ++fi, ++pi) {
+        if (fi->empty()) continue;  // a trailing separator
+        if (pi == path.end() || *pi != *fi) return false;
     }
+    return pi != path.end();
+}
+
+bool sameFolder(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return !a.empty() && !b.empty() && fs::equivalent(a, b, ec) && !ec;
+}
+
+// The folder a point's files must lie in, as a real path, or what stops
+// its put back.  A point of an older Lapforge names no folder: it is taken
+// as one of the GP2 folder only when all of its files lie there.
+fs::path folderOf(const AppContext& ctx, const RestorePoint& point, std::string& problem) {
+    if (point.gp2Folder.empty()) {
+        const fs::path gp2 = ctx.gp2Folder.empty() ? fs::path() : realPath(ctx.gp2Folder);
+        const bool inside = !gp2.empty() && std::all_of(point.files.begin(), point.files.end(), [&](const RestoreFile& f) {
+            return below(realPath(f.path.parent_path()) / f.path.filename(), gp2);
+        });
+        if (!inside) {
+            problem = "the restore point " + point.id +
+                      " was made by an earlier Lapforge that did not note its GP2 folder, and its files do not all "
+                      "lie in the GP2 folder " + (ctx.gp2Folder.empty() ? std::string("(none is set)")
+                                                                          : ctx.gp2Folder.string());
+            return {};
+        }
+        return gp2;
+    }
+    std::error_code ec;
+    const fs::path real = fs::canonical(point.gp2Folder, ec);
+    if (ec || !fs::is_directory(real, ec)) {
+        problem = "the folder " + point.gp2Folder.string() + " it was made for is not there any more";
+        return {};
+    }
+    if (real != point.gp2Folder) {
+        problem = "the folder " + point.gp2Folder.string() + " it was made for now leads to " + real.string();
+        return {};
+    }
+    // A folder the program writes into: a GP2 folder, or the folder of a
+    // track file, whose files then lie right in it (the track, lfcheck.exe).
+    const bool gp2 = sameFolder(real, ctx.gp2Folder) || findNoCase(real, "gp2.exe").has_value();
+    const bool trackFolder = std::all_of(point.files.begin(), point.files.end(), [&](const RestoreFile& f) {
+        const std::string name = f.path.filename().string();
+        return realPath(f.path.parent_path()) == real && !name.empty() && name[0] != '.';
+    });
+    if (!gp2 && !trackFolder) {
+        problem = "the folder " + real.string() +
+                  " of the restore point is no GP2 folder, and not all of its files are track files right in it";
+        return {};
+    }
+    return real;
+}
+
+// What the put back of `point` did, for the user; `force` puts back files
+// changed since by something else.  The writer lock of the point's folder
+// is held.
+RestoreOutcome restoreLocked(const AppContext& ctx, RestorePoint point, bool force) {
     RestoreOutcome out;
-    out.point = *it;
-    RestorePoint& point = out.point;
+    out.point = point;
     if (!point.damage.empty()) {
         out.message = "Nothing was put back: the restore point " + point.id + " is damaged: " + point.damage + ".";
         return out;
     }
+    std::string problem;
+    const fs::path folder = folderOf(ctx, point, problem);
+    if (folder.empty()) {
+        out.message = "Nothing was put back: " + problem + ".";
+        return out;
+    }
+    const bool unfinished = point.state == "writing" || point.state == "restoring";
 
     // Every check before the first byte changes.
     struct Step {
         const RestoreFile* file;
         Current now;
         std::optional<std::string> before;  // the copy, checked; nullopt for a file to remove
+        std::vector<BytePatch> inPlace;     // put back in place at these bytes; empty: replaced whole
     };
     std::vector<Step> steps;
-    std::vector<std::string> damagedCopies;
+    std::vector<std::string> damagedCopies, refused;
+    std::vector<fs::path> keptNew;  // files the operation made that something else changed since
     for (const RestoreFile& f : point.files) {
-        Step s{&f, readCurrent(f.path), std::nullopt};
+        // Only inside the folder, compared as real paths: no "..", link or
+        // mount leads out of it.
+        if (!below(realPath(f.path.parent_path()) / f.path.filename(), folder)) {
+            refused.push_back(f.path.string() + " lies outside the folder " + folder.string() +
+                              " the restore point was made for");
+            continue;
+        }
+        Step s{&f, readCurrent(f.path), std::nullopt, {}};
+        if (!s.now.kind.empty()) {
+            refused.push_back(f.path.string() + " is now " + s.now.kind + ", not a file");
+            continue;
+        }
         if (f.existed) {
-            std::string problem;
-            s.before = readCopy(point, f, problem);
-            if (!s.before) damagedCopies.push_back(problem);
+            std::string copyProblem;
+            s.before = readCopy(point, f, copyProblem);
+            if (!s.before) damagedCopies.push_back(copyProblem);
         }
         if (holdsBefore(f, s.now)) continue;  // nothing to put back
-        // A stopped operation, or a put back that stopped, may have left any
-        // file as it was before or as the operation leaves it.
-        if (!holdsAfter(f, s.now)) out.changedSince.push_back(f.path);
+        bool own = holdsAfter(f, s.now);
+        // A stopped operation, or a put back that stopped, may have left a
+        // patched file half-written: different only at the bytes it patched.
+        if (!own && unfinished && s.before && s.now.readable && !f.patched.empty())
+            own = differsOnlyIn(s.now.bytes, *s.before, ownRanges(f));
+        if (!own) out.changedSince.push_back(f.path);
+        if (!f.existed && !own) {
+            keptNew.push_back(f.path);  // deleted only while it holds what the operation left
+            continue;
+        }
+        // A patched file goes back the way it was patched, in place: no more
+        // room is needed than the operation took.
+        if (s.before && own && !f.patched.empty() && s.now.readable &&
+            differsOnlyIn(s.now.bytes, *s.before, ownRanges(f)))
+            s.inPlace = patchesBack(s.now.bytes, *s.before);
         steps.push_back(std::move(s));
+    }
+    if (!refused.empty()) {
+        out.message = "Nothing was put back from the restore point " + point.id + ":";
+        for (const std::string& r : refused) out.message += "\n  " + r;
+        return out;
     }
     if (!damagedCopies.empty()) {
         out.message = "Nothing was put back: these copies of the restore point " + point.id + " are damaged:";
@@ -461,13 +703,15 @@ RestoreOutcome RestoreFromPoint(AppContext& ctx, const std::string& id, bool for
     ChangePlan plan;
     std::vector<std::string> problems;
     for (const Step& s : steps) {
-        if (s.before) {
-            plan.replace(s.file->path, *s.before);
-        } else {
+        if (!s.before) {
             // The folder must let the file be removed.
-            const fs::path folder = s.file->path.parent_path();
-            if (access(folder.c_str(), W_OK | X_OK) != 0)
-                problems.push_back("The folder " + folder.string() + " cannot be written.");
+            const fs::path parent = s.file->path.parent_path();
+            if (access(parent.c_str(), W_OK | X_OK) != 0)
+                problems.push_back("The folder " + parent.string() + " cannot be written.");
+        } else if (!s.inPlace.empty()) {
+            for (const BytePatch& p : s.inPlace) plan.patch(s.file->path, p.offset, p.bytes);
+        } else {
+            plan.replace(s.file->path, *s.before);
         }
     }
     for (const std::string& p : checkChangePlan(plan)) problems.push_back(p);
@@ -490,24 +734,38 @@ RestoreOutcome RestoreFromPoint(AppContext& ctx, const std::string& id, bool for
             return out;
         }
     }
+    // Each write goes only where a regular file (or nothing) still is.
+    auto stillAFile = [](const fs::path& file) {
+        struct stat st {};
+        if (lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw Error(kErrPermissionDenied, file.string() + " is now " + kindOfEntry(st.st_mode) + ", not a file",
+                        "Restore");
+    };
     std::size_t done = 0;
     try {
         for (; done < steps.size(); ++done) {
             const Step& s = steps[done];
-            if (s.before) layer.replaceWhole(s.file->path, *s.before);
-            else layer.remove(s.file->path);
+            stillAFile(s.file->path);
+            if (!s.before) layer.remove(s.file->path);
+            else if (!s.inPlace.empty()) layer.patchInPlace(s.file->path, s.inPlace);
+            else layer.replaceWhole(s.file->path, *s.before);
         }
     } catch (const Error& e) {
-        // All or nothing: what was put back gets what it held again.
+        // All or nothing: what changed gets what it held again; a file the
+        // failed write did not change is left alone.
         std::vector<fs::path> stuck;
         for (std::size_t i = 0; i <= done && i < steps.size(); ++i) {
             const Step& s = steps[i];
             try {
+                const Current again = readCurrent(s.file->path);
+                if (!again.kind.empty()) throw Error(kErrFileIO, "not a file", "Restore");
                 if (!s.now.exists) {
-                    std::error_code ec;
-                    if (fs::exists(fs::symlink_status(s.file->path, ec))) layer.remove(s.file->path);
-                } else if (s.now.readable) {
-                    layer.replaceWhole(s.file->path, s.now.bytes);
+                    if (again.exists) layer.remove(s.file->path);
+                } else if (s.now.readable && !(again.readable && again.bytes == s.now.bytes)) {
+                    if (!s.inPlace.empty() && again.readable && again.bytes.size() == s.now.bytes.size())
+                        layer.patchInPlace(s.file->path, patchesBack(again.bytes, s.now.bytes));
+                    else
+                        layer.replaceWhole(s.file->path, s.now.bytes);
                 }
             } catch (const Error&) {
                 stuck.push_back(s.file->path);
@@ -539,14 +797,106 @@ RestoreOutcome RestoreFromPoint(AppContext& ctx, const std::string& id, bool for
         // The files are back; only the note in the manifest is missing.
     }
     out.restored = true;
+    out.point = point;
+    std::string kept;
+    if (!keptNew.empty()) {
+        kept = "\nThese files, which it made and something else changed since, were kept:";
+        for (const fs::path& p : keptNew) kept += "\n  " + p.string();
+    }
     if (steps.empty()) {
         out.message = "Nothing to put back: the files already hold what they held before \"" + point.operation +
-                      "\" of " + point.created + ".";
+                      "\" of " + point.created + "." + kept;
         return out;
     }
     out.message = "Put back " + std::to_string(point.files.size()) + " file" + (point.files.size() == 1 ? "" : "s") +
-                  " as they were before \"" + point.operation + "\" of " + point.created + ".";
+                  " as they were before \"" + point.operation + "\" of " + point.created + "." + kept;
     return out;
+}
+
+// The unfinished points of `folder`, newest first, but `except`.
+std::vector<RestorePoint> unfinishedOf(const AppContext& ctx, const fs::path& folder, const std::string& except) {
+    std::vector<RestorePoint> found;
+    const fs::path real = realPath(folder);
+    for (const RestorePoint& p : ListRestorePoints(ctx)) {
+        if (!p.damage.empty() || p.id == except || (p.state != "writing" && p.state != "restoring")) continue;
+        std::string problem;
+        if (sameFolder(folderOf(ctx, p, problem), real)) found.push_back(p);
+    }
+    return found;
+}
+
+std::vector<std::string> rollBackUnfinished(const AppContext& ctx, const fs::path& folder, const std::string& except) {
+    std::vector<std::string> told;
+    for (const RestorePoint& p : unfinishedOf(ctx, folder, except)) {
+        const RestoreOutcome out = restoreLocked(ctx, p, false);
+        const std::string what = "\"" + p.operation + "\" of " + p.created + " stopped part-way";
+        std::string text;
+        if (out.restored && out.message.rfind("Nothing to put back", 0) == 0) {
+            continue;  // it had changed nothing: the point is closed and there is nothing to tell
+        } else if (out.restored) {
+            text = what + ". Lapforge put its files back as they were before it (restore point " + p.id + "):";
+            for (const RestoreFile& f : p.files) text += "\n  " + f.path.string();
+        } else {
+            text = what + ", and its files could not be put back. " + out.message;
+        }
+        ctx.prompter.message(text, Buttons::OK, out.restored ? Icon::Information : Icon::Exclamation, kMessageTitle);
+        told.push_back(text);
+    }
+    return told;
+}
+
+}  // namespace
+
+std::vector<std::string> RollBackUnfinished(const AppContext& ctx, const fs::path& folder) {
+    return rollBackUnfinished(ctx, folder, "");
+}
+
+std::vector<RestorePoint> UnfinishedRestorePoints(const AppContext& ctx) {
+    if (ctx.gp2Folder.empty()) return {};
+    return unfinishedOf(ctx, ctx.gp2Folder, "");
+}
+
+std::vector<std::string> OfferRollBack(AppContext& ctx) {
+    const std::vector<RestorePoint> unfinished = UnfinishedRestorePoints(ctx);
+    if (unfinished.empty()) return {};
+    std::string text = "An earlier Lapforge stopped part-way while it wrote into " + ctx.gp2Folder.string() + ":";
+    for (const RestorePoint& p : unfinished) text += "\n  \"" + p.operation + "\" of " + p.created;
+    text += "\nGP2 may hold half of it.  Put its files back as they were before it now?";
+    if (ctx.prompter.message(text, Buttons::YesNo, Icon::Question, kMessageTitle) != Answer::Yes) return {};
+    // The next write into this folder would do the same first.
+    FolderLock lock = FolderLock::take(ctx.gp2Folder, ctx.appFolder, ctx.writerWait);
+    return rollBackUnfinished(ctx, ctx.gp2Folder, "");
+}
+
+RestoreOutcome RestoreFromPoint(AppContext& ctx, const std::string& id, bool force) {
+    // One writer at a time: the GP2 folder set now is locked first, as every
+    // writer does; a point made for another folder takes that one's lock
+    // instead (never both at once).
+    FolderLock writerLock;
+    if (!ctx.gp2Folder.empty()) {
+        writerLock = FolderLock::take(ctx.gp2Folder, ctx.appFolder, ctx.writerWait);
+        removeInterruptedWrites(ctx.gp2Folder);
+        if (auto circuits = findNoCase(ctx.gp2Folder, "Circuits")) removeInterruptedWrites(*circuits);
+    }
+    const std::vector<RestorePoint> all = ListRestorePoints(ctx);
+    auto it = id.empty() ? all.begin()
+                         : std::find_if(all.begin(), all.end(), [&](const RestorePoint& p) { return p.id == id; });
+    if (it == all.end()) {
+        throw Error(kErrFileNotFound,
+                    id.empty() ? "There is no restore point in " + restoreFolder(ctx).string()
+                               : "There is no restore point " + id + " in " + restoreFolder(ctx).string(),
+                    "Restore");
+    }
+    std::string problem;
+    const fs::path folder = it->damage.empty() ? folderOf(ctx, *it, problem) : fs::path();
+    if (folder.empty()) return restoreLocked(ctx, *it, force);  // names what is wrong, writes nothing
+    if (!sameFolder(folder, ctx.gp2Folder)) {
+        writerLock.release();
+        writerLock = FolderLock::take(folder, ctx.appFolder, ctx.writerWait);
+    }
+    rollBackUnfinished(ctx, folder, it->id);
+    // Read again under the lock: another Lapforge may have put it back meanwhile.
+    return restoreLocked(ctx, readManifest(it->folder), force);
 }
 
 RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, const ChangePlan& plan,
@@ -582,6 +932,7 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
     const DateTime t = ctx.clock.now();
     p.created = stamp(t);
     p.state = "writing";
+    p.gp2Folder = folderForPlan(ctx, plan);
     const std::string base = formatIsoDate(t) + "_" + twoDigits(t.hour) + "-" + twoDigits(t.minute) + "-" + twoDigits(t.second);
     std::error_code ec;
     fs::create_directories(contentsFolder(ctx), ec);
@@ -606,6 +957,7 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
             f.existed = s.existed;
             f.folderCreated = s.folderCreated;
             f.checksumRepairedLater = s.change->checksumRepairedLater;
+            if (s.existed && s.change->isPatch()) f.patched = patchedRangesOf(s.change->patches);
             if (s.existed) {
                 f.sizeBefore = s.before.size();
                 f.sha256Before = sha256Hex(s.before);
@@ -629,7 +981,9 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
             if (f.checksumRepairedLater) f.sha256AfterBody = bodyHash(s.after);
             p.files.push_back(std::move(f));
         }
-        syncFolder(contentsFolder(ctx));
+        // Every copy and link reaches the disk with one sync of the file
+        // system, then the manifest that names them.
+        syncFileSystemOf(contentsFolder(ctx));
         layer.writeOwn(p.folder / kManifest, manifestText(p));  // syncs the restore point's folder
     } catch (const Error& e) {
         discard();
@@ -640,8 +994,11 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
     // Write; on any failure put back what was written.
     std::size_t written = 0;
     auto undo = [&](const Error& e, const std::string& cause) {
+        // Only what changed is put back: a write that failed before its
+        // rename changed nothing, and neither did one that never began.
         std::vector<fs::path> failed;
         for (std::size_t i = 0; i <= written && i < staged.size(); ++i) {
+            if (holdsStaged(staged[i])) continue;
             try {
                 putBackStaged(staged[i], layer);
             } catch (const Error&) {

@@ -4,6 +4,7 @@
 #include "season/app_context.h"
 
 #include <cstdint>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ struct RestoreFile {
     // The operation also made the file's folder: it goes again with the
     // file, when nothing else was put into it since.
     bool folderCreated = false;
+    // The byte ranges (offset, length) the operation patched in place, in
+    // order of offset; empty for a file given its whole new content.  A file
+    // of a stopped operation that differs from its content before only there
+    // is its own half-write, and it is put back in place, at these bytes.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> patched;
 };
 
 struct RestorePoint {
@@ -50,6 +56,11 @@ struct RestorePoint {
     std::string created;    // yyyy-mm-dd hh:mm:ss
     std::string restored;   // when it was put back, "" while it was not
     std::filesystem::path folder;
+    // The folder the point was made for (its real path): the GP2 folder, or
+    // the folder of a track file outside it.  Every file lies inside it, and
+    // a put back writes nowhere else, holding this folder's writer lock.
+    // Empty for a point of an older Lapforge, which did not record it.
+    std::filesystem::path gp2Folder;
     std::vector<RestoreFile> files;
     // "writing" while the operation's writes had not ended (an operation that
     // was stopped: its files may be part-written), "restoring" while it was
@@ -69,12 +80,6 @@ std::filesystem::path restoreFolder(const AppContext& ctx);
 // 1 or more) under the program's settings key, 20 when it is not set.
 int restorePointsKept(const AppContext& ctx);
 
-// Puts every file of the point back as it was before, through `layer`, from
-// copies that still hold their size and SHA-256; a file the operation created
-// is removed.  Returns the files that could not be put back (empty when all
-// were).
-std::vector<std::filesystem::path> RollBack(const RestorePoint& point, FileLayer& layer);
-
 // Every restore point, newest first: a folder of AppFolder/Restore named
 // yyyy-mm-dd_hh-mm-ss[-n].  A folder whose manifest is damaged or missing is
 // listed with its `damage`.
@@ -90,7 +95,9 @@ struct RestoreOutcome {
     std::string message;                        // what happened, for the user
 };
 
-// Puts back the restore point `id` ("" for the newest).  Before the first
+// Puts back the restore point `id` ("" for the newest), holding the writer
+// lock of the folder it was made for (and finishing first what an earlier
+// operation left unfinished there: lockWriterFolder).  Before the first
 // byte changes it checks the manifest (a damaged one is named), every copy
 // against the size and SHA-256 the manifest holds (a damaged or missing copy
 // is named), every target for writability, and that each file still holds
@@ -101,7 +108,32 @@ struct RestoreOutcome {
 // file that already holds its content from before is left alone.  The put
 // back is all or nothing: a write that fails part-way puts back what the
 // files held.  Throws lapforge::Error 53 when there is no such restore point.
+//
+// It writes only inside the point's folder (gp2Folder), compared as real
+// paths: a file whose path leads out of it (through "..", a link or another
+// mount) stops the put back, and so does a file that is now a symbolic link
+// or no regular file, also with `force`.  A file the operation created is
+// deleted only while it holds what the operation left.  A point of an older
+// Lapforge without its folder is put back only when every file lies in
+// ctx.gp2Folder.  A point whose operation stopped part-way (State=writing or
+// restoring) also takes a file that differs from its content before only at
+// the bytes the operation patched as its own half-write.
 RestoreOutcome RestoreFromPoint(AppContext& ctx, const std::string& id, bool force);
+
+// With the writer lock of `folder` held: puts back every restore point of
+// that folder whose operation stopped part-way (newest first), as the
+// journal of a database is rolled back before the next write.  Each put back
+// is also told through ctx.prompter (one OK message); returns those texts.
+std::vector<std::string> RollBackUnfinished(const AppContext& ctx, const std::filesystem::path& folder);
+
+// The restore points of ctx.gp2Folder whose operation stopped part-way, newest
+// first, for the window to offer their put back when it starts.
+std::vector<RestorePoint> UnfinishedRestorePoints(const AppContext& ctx);
+
+// The question the window asks at its start when UnfinishedRestorePoints is
+// not empty; on Yes it takes the writer lock (which puts them back and says
+// so).  Returns the texts of what was put back, empty when nothing was.
+std::vector<std::string> OfferRollBack(AppContext& ctx);
 
 // Check, restore point, write: the one way the program changes a user's
 // files in place.  Checks the plan (checkChangePlan); a problem throws

@@ -284,6 +284,42 @@ TEST_F(ExportCli, AnEmptySeasonFileIsNotExported) {
     }
 }
 
+TEST_F(ExportCli, AnExportStoppedPartWayIsPutBackByTheNextExportOrByRestoreWithoutForce) {
+    const auto before = snapshot(gp2.folder);
+    const std::string exe = fs::relative(gp2.exe, gp2.folder).string();
+    // What a kill in the middle of patching gp2.exe leaves: the first half
+    // of the file as it was, the rest exported, the manifest at State=writing.
+    auto stopPartWay = [&] {
+        const auto exported = snapshot(gp2.folder);
+        fs::path point;
+        for (const auto& e : fs::directory_iterator(app / "Restore"))
+            if (e.path().filename() != "Contents" && e.path().filename() > point.filename()) point = e.path();
+        const std::string& was = before.at(exe);
+        writeFile(gp2.exe, was.substr(0, was.size() / 2) + exported.at(exe).substr(was.size() / 2));
+        std::string manifest = readFile(point / "restore.ini");
+        manifest.replace(manifest.find("State=done"), 10, "State=writing");
+        writeFile(point / "restore.ini", manifest);
+        return exported;
+    };
+    ProcessResult r = cli({"export", season.string(), "--all", "--no-run", "--yes"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto exported = stopPartWay();
+    ASSERT_FALSE(snapshot(gp2.folder) == exported);
+
+    r = cli({"export", season.string(), "--all", "--no-run", "--yes"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("\"Export to GP2\" of "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" stopped part-way. Lapforge put its files back as they were before it (restore point "),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(snapshot(gp2.folder) == exported);
+
+    stopPartWay();
+    r = cli({"restore"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(snapshot(gp2.folder) == before);
+}
+
 TEST_F(ExportCli, RestoreListsADamagedRestorePointAndPutsNothingBack) {
     ProcessResult r = cli({"export", season.string(), "--all", "--no-run", "--yes"});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 #include <map>
 
@@ -1061,6 +1064,92 @@ void stopOrFailAtEachWrite(bool kill) {
 TEST(Export, FailingAtAnyWriteLeavesGP2AsItWas) { stopOrFailAtEachWrite(false); }
 
 TEST(Export, StoppedAtAnyWriteEachFileIsAsItWasOrExportedAndRestoreGivesGP2Back) { stopOrFailAtEachWrite(true); }
+
+// Stopped at any write, each byte patch of gp2.exe and f1gstate.sav one
+// write of its own: the next export puts the stopped one back first (and
+// says so) and then leaves GP2 exactly as exported; a restore instead puts
+// GP2 back as it was, without --force.
+void stopAtEachWriteAndPatch(const std::function<void(FailingFileLayer&, int n, ExportEnv&, const ExportOptions&)>& stop,
+                             const std::function<bool(int n, int writes)>& which) {
+    ExportOptions o;
+    o.chkTimes = o.chkSettings = o.chkPoint = o.chkWare = true;
+    o.chkTrack = {true, false, true, false, false, false, false, false,
+                  false, false, false, false, false, false, false, true};
+    o.startBatch = false;
+    std::map<std::string, std::string> before, exported;
+    int writes = 0;
+    {
+        ExportEnv e;
+        before = snapshot(e.ctx.gp2Folder);
+        FailingFileLayer counting(0, true);
+        counting.eachPatch = true;
+        e.ctx.fileLayer = &counting;
+        ASSERT_EQ(ExportGP2(e.ctx, e.doc, o).status, ExportStatus::Exported);
+        exported = snapshot(e.ctx.gp2Folder);
+        writes = counting.writes();
+    }
+    ASSERT_GT(writes, 40) << writes;  // the patches of gp2.exe and f1gstate.sav each count
+    for (int n = 1; n <= writes; ++n) {
+        if (!which(n, writes)) continue;
+        const std::string round = "stopped at write " + std::to_string(n);
+        ExportEnv e;
+        FailingFileLayer layer(n, true);
+        layer.eachPatch = true;
+        stop(layer, n, e, o);
+        e.ctx.fileLayer = nullptr;
+        const auto now = snapshot(e.ctx.gp2Folder);
+        if (n % 2) {
+            const ExportResult next = ExportGP2(e.ctx, e.doc, o);
+            ASSERT_EQ(next.status, ExportStatus::Exported) << round << ": " << next.message;
+            EXPECT_EQ(snapshot(e.ctx.gp2Folder), exported) << round;
+            const bool told = std::any_of(e.prompter.messages.begin(), e.prompter.messages.end(), [](const auto& m) {
+                return m.text.rfind("\"Export to GP2\" of 2026-12-14 09:30:15 stopped part-way. Lapforge put its "
+                                    "files back as they were before it (restore point 2026-12-14_09-30-15):", 0) == 0;
+            });
+            if (now != before && now != exported) {
+                EXPECT_TRUE(told) << round;
+            }
+        } else if (now != before) {
+            const RestoreOutcome out = RestoreFromPoint(e.ctx, "", false);
+            EXPECT_TRUE(out.restored) << round << ": " << out.message;
+            EXPECT_EQ(snapshot(e.ctx.gp2Folder), before) << round;
+        }
+    }
+}
+
+// Every write, in three shards (write n with n % 3 == shard) to keep each short.
+class StoppedAtAnyWriteOrPatch : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoppedAtAnyWriteOrPatch, TheNextExportOrRestoreGivesGP2BackWhole) {
+    const int shard = GetParam();
+    stopAtEachWriteAndPatch(
+        [](FailingFileLayer& layer, int, ExportEnv& e, const ExportOptions& o) {
+            layer.atFailingWrite = [](const fs::path&, const std::string&) { throw Killed{}; };
+            e.ctx.fileLayer = &layer;
+            EXPECT_THROW(ExportGP2(e.ctx, e.doc, o), Killed);
+        },
+        [shard](int n, int) { return n % 3 == shard; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Export, StoppedAtAnyWriteOrPatch, ::testing::Range(0, 3));
+
+TEST(Export, KilledAtSomeWritesTheNextExportOrRestoreGivesGP2BackWhole) {
+    stopAtEachWriteAndPatch(
+        [](FailingFileLayer& layer, int n, ExportEnv& e, const ExportOptions& o) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                layer.atFailingWrite = [](const fs::path&, const std::string&) { raise(SIGKILL); };
+                e.ctx.fileLayer = &layer;
+                ExportGP2(e.ctx, e.doc, o);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "write " << n;
+        },
+        [](int n, int writes) { return n == 9 || n == writes / 3 || n == writes / 2 || n == writes - 3 || n == writes - 4; });
+}
 
 TEST(Export, WarnsOfTheMissingChecksumRepairOnlyAfterWriting) {
     for (bool writable : {true, false}) {

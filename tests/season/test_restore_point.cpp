@@ -464,3 +464,315 @@ TEST(RestoreChecks, ARestorePointOfPlainCopiesWithoutStateStillRestores) {
 
 }  // namespace
 }  // namespace lapforge::test
+
+#include "platform/folder_lock.h"
+#include "season/gp2_writer_lock.h"
+
+#include <sys/stat.h>
+
+namespace lapforge::test {
+namespace {
+namespace fs = std::filesystem;
+
+struct Stopped {};
+
+// Fills "{gp2}", "{real}" (its real path), "{out}" and "{id}" into a text.
+std::string filled(std::string s, const fs::path& gp2, const fs::path& out, const std::string& id) {
+    const std::map<std::string, std::string> values = {
+        {"{gp2}", gp2.string()}, {"{real}", fs::canonical(gp2).string()}, {"{out}", out.string()}, {"{id}", id}};
+    for (const auto& [key, value] : values)
+        for (std::size_t at; (at = s.find(key)) != std::string::npos;) s.replace(at, key.size(), value);
+    return s;
+}
+
+void edit(const RestorePoint& point, const std::string& from, const std::string& to) {
+    std::string text = readFile(point.folder / "restore.ini");
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    writeFile(point.folder / "restore.ini", text);
+}
+
+TEST(RestoreConfined, AHostileManifestWritesAndDeletesNothingOutsideItsGP2Folder) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& gp2, const fs::path& out, const RestorePoint&)> change;
+        std::string message;
+    } cases[] = {
+        {"Path= outside the GP2 folder",
+         [](const fs::path& g, const fs::path& o, const RestorePoint& p) {
+             edit(p, "Path=" + (g / "gp2.exe").string() + "\n", "Path=" + (o / "victim").string() + "\n");
+         },
+         "Nothing was put back from the restore point {id}:\n  {out}/victim lies outside the folder {real} the "
+         "restore point was made for"},
+        {"Path= leading out through ..",
+         [](const fs::path& g, const fs::path&, const RestorePoint& p) {
+             edit(p, "Path=" + (g / "gp2.exe").string() + "\n", "Path=" + (g / ".." / "outside" / "victim").string() + "\n");
+         },
+         "Nothing was put back from the restore point {id}:\n  {out}/victim lies outside the folder {real} the "
+         "restore point was made for"},
+        {"Path= through a linked folder",
+         [](const fs::path& g, const fs::path& o, const RestorePoint& p) {
+             fs::create_directory_symlink(o, g / "Linked");
+             edit(p, "Path=" + (g / "gp2.exe").string() + "\n", "Path=" + (g / "Linked" / "victim").string() + "\n");
+         },
+         "Nothing was put back from the restore point {id}:\n  {gp2}/Linked/victim lies outside the folder {real} the "
+         "restore point was made for"},
+        {"an added file to delete, with its own SHA-256 as after",
+         [](const fs::path&, const fs::path& o, const RestorePoint& p) {
+             edit(p, "Files=4\n", "Files=5\n");
+             std::string text = readFile(p.folder / "restore.ini");
+             text += "\n[File5]\nPath=" + (o / "victim").string() + "\nExisted=0\nCopy=\nSizeAfter=8\nSha256After=" +
+                     sha256Hex("precious") + "\n";
+             writeFile(p.folder / "restore.ini", text);
+         },
+         "Nothing was put back from the restore point {id}:\n  {out}/victim lies outside the folder {real} the "
+         "restore point was made for"},
+        {"a second Path= in one section",
+         [](const fs::path& g, const fs::path& o, const RestorePoint& p) {
+             edit(p, "Path=" + (g / "gp2.exe").string() + "\n",
+                  "Path=" + (g / "gp2.exe").string() + "\nPath=" + (o / "victim").string() + "\n");
+         },
+         "Nothing was put back: the restore point {id} is damaged: [File1] Path= is there twice."},
+        {"a GP2 file now a link to a file elsewhere",
+         [](const fs::path& g, const fs::path& o, const RestorePoint&) {
+             fs::remove(g / "gp2.exe");
+             fs::create_symlink(o / "victim", g / "gp2.exe");
+         },
+         "Nothing was put back from the restore point {id}:\n  {gp2}/gp2.exe is now a symbolic link, not a file"},
+        {"a GP2 file now a FIFO",
+         [](const fs::path& g, const fs::path&, const RestorePoint&) {
+             fs::remove(g / "f1gstate.sav");
+             ASSERT_EQ(mkfifo((g / "f1gstate.sav").c_str(), 0644), 0);
+         },
+         "Nothing was put back from the restore point {id}:\n  {gp2}/f1gstate.sav is now a FIFO (named pipe), not a "
+         "file"},
+        {"Folder= widened to hold the file outside",
+         [](const fs::path& g, const fs::path& o, const RestorePoint& p) {
+             edit(p, "Folder=" + fs::canonical(g).string() + "\n", "Folder=" + fs::canonical(g.parent_path()).string() + "\n");
+             edit(p, "Path=" + (g / "gp2.exe").string() + "\n", "Path=" + (o / "victim").string() + "\n");
+         },
+         "Nothing was put back: the folder {real}/.. of the restore point is no GP2 folder, and not all of its files "
+         "are track files right in it."},
+    };
+    for (const auto& c : cases) {
+        RestoreEnv e;
+        const fs::path out = e.dir / "outside";
+        writeFile(out / "victim", "precious");
+        const RestorePoint p = ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+        c.change(e.gp2, out, p);
+        std::map<std::string, std::string> exported;
+        for (const auto& entry : fs::recursive_directory_iterator(e.gp2))
+            if (entry.is_regular_file() && !entry.is_symlink()) exported[entry.path().string()] = readFile(entry.path());
+
+        const RestoreOutcome r = RestoreFromPoint(e.ctx, "", true);  // not even with --force
+
+        EXPECT_FALSE(r.restored) << c.name;
+        std::string expected = filled(c.message, e.gp2, out, p.id);
+        for (std::size_t at; (at = expected.find(fs::canonical(e.gp2).string() + "/..")) != std::string::npos;)
+            expected.replace(at, fs::canonical(e.gp2).string().size() + 3, fs::canonical(e.dir.path()).string());
+        EXPECT_EQ(r.message, expected) << c.name;
+        EXPECT_EQ(readFile(out / "victim"), "precious") << c.name;
+        for (const auto& [path, bytes] : exported) EXPECT_EQ(readFile(path), bytes) << c.name << " " << path;
+    }
+}
+
+TEST(RestoreConfined, APointOfAnotherGP2FolderIsPutBackOnlyThereHoldingThatFoldersLock) {
+    RestoreEnv e;
+    e.ctx.gp2Folder = e.gp2;
+    const auto before = e.files();
+    const RestorePoint p = ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+    EXPECT_NE(readFile(p.folder / "restore.ini").find("State=done\nFolder=" + fs::canonical(e.gp2).string() + "\n"),
+              std::string::npos);
+    const auto exported = e.files();
+    // The user has moved on to another GP2 folder.
+    const fs::path other = e.dir / "GP2b";
+    writeFile(other / "gp2.exe", "another GP2");
+    e.ctx.gp2Folder = other;
+    e.ctx.writerWait = std::chrono::milliseconds(50);
+    {
+        const FolderLock held = FolderLock::take(e.gp2, e.dir / "locks", std::chrono::milliseconds(0));
+        try {
+            RestoreFromPoint(e.ctx, "", false);
+            FAIL() << "the lock of the point's folder is held elsewhere";
+        } catch (const Error& err) {
+            EXPECT_NE(err.description().find(kAnotherWriter), std::string::npos) << err.description();
+        }
+        EXPECT_EQ(e.files(), exported);
+    }
+    const RestoreOutcome r = RestoreFromPoint(e.ctx, "", false);
+    EXPECT_TRUE(r.restored) << r.message;
+    EXPECT_EQ(e.files(), before);
+    EXPECT_EQ(readFile(other / "gp2.exe"), "another GP2");
+}
+
+TEST(RestoreConfined, APointWithoutItsFolderIsPutBackOnlyIntoTheGP2FolderSetNow) {
+    RestoreEnv e;
+    const auto before = e.files();
+    const RestorePoint p = ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+    edit(p, "Folder=" + fs::canonical(e.gp2).string() + "\n", "");  // as an earlier Lapforge wrote it
+
+    e.ctx.gp2Folder = e.dir / "GP2b";
+    fs::create_directories(e.ctx.gp2Folder);
+    RestoreOutcome r = RestoreFromPoint(e.ctx, "", false);
+    EXPECT_FALSE(r.restored);
+    EXPECT_EQ(r.message, "Nothing was put back: the restore point " + p.id +
+                             " was made by an earlier Lapforge that did not note its GP2 folder, and its files do not "
+                             "all lie in the GP2 folder " + e.ctx.gp2Folder.string() + ".");
+
+    e.ctx.gp2Folder = e.gp2;
+    r = RestoreFromPoint(e.ctx, "", false);
+    EXPECT_TRUE(r.restored) << r.message;
+    EXPECT_EQ(e.files(), before);
+}
+
+TEST(RestoreConfined, AFileTheOperationMadeIsDeletedOnlyWhileItHoldsWhatItLeft) {
+    RestoreEnv e;
+    ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+    writeFile(e.gp2 / "lfcheck.exe", "MZ, the user's own");
+
+    RestoreOutcome r = RestoreFromPoint(e.ctx, "", false);
+    EXPECT_FALSE(r.restored);
+    EXPECT_EQ(r.changedSince, std::vector<fs::path>{e.gp2 / "lfcheck.exe"});
+
+    r = RestoreFromPoint(e.ctx, "", true);
+    EXPECT_TRUE(r.restored) << r.message;
+    EXPECT_EQ(readFile(e.gp2 / "lfcheck.exe"), "MZ, the user's own");
+    EXPECT_EQ(readFile(e.gp2 / "gp2.exe"), "EXE-0123456789");
+    EXPECT_NE(r.message.find("\nThese files, which it made and something else changed since, were kept:\n  " +
+                             (e.gp2 / "lfcheck.exe").string()),
+              std::string::npos)
+        << r.message;
+}
+
+// gp2.exe patched at many places, as an export patches it.
+ChangePlan manyPatches(const fs::path& gp2) {
+    ChangePlan p;
+    for (int i = 0; i < 5; ++i) p.patch(gp2 / "gp2.exe", 4 + 2 * static_cast<std::uint64_t>(i), "#");
+    p.patch(gp2 / "f1gstate.sav", 0, "sav");
+    p.patch(gp2 / "f1gstate.sav", 8, "gh!");
+    return p;
+}
+
+TEST(RestoreInterrupted, AHalfPatchedFileIsPutBackWithoutForceAndByTheNextWriter) {
+    std::map<std::string, std::string> before;
+    for (int stop = 1;; ++stop) {
+        for (bool nextWriter : {false, true}) {
+            RestoreEnv e;
+            e.ctx.gp2Folder = e.gp2;
+            before = e.files();
+            FailingFileLayer layer(stop);
+            layer.eachPatch = true;
+            layer.atFailingWrite = [](const fs::path&, const std::string&) { throw Stopped{}; };
+            e.ctx.fileLayer = &layer;
+            bool stopped = false;
+            try {
+                ApplyChangePlan(e.ctx, "Quick export", manyPatches(e.gp2), "GP2 was left as it was.");
+            } catch (const Stopped&) {
+                stopped = true;
+            }
+            e.ctx.fileLayer = nullptr;
+            if (!stopped) {
+                EXPECT_EQ(stop, 8);  // five patches of gp2.exe, two of f1gstate.sav
+                return;
+            }
+            const std::string round = "stopped at patch " + std::to_string(stop);
+            ASSERT_EQ(ListRestorePoints(e.ctx).at(0).state, "writing") << round;
+            if (nextWriter) {
+                // The next writer into the folder puts it back first, and says so.
+                { const FolderLock lock = lockGP2Folder(e.ctx); }
+                EXPECT_EQ(e.files(), before) << round;
+                if (stop > 1) {
+                    ASSERT_EQ(e.prompter.messages.size(), 1u) << round;
+                    EXPECT_EQ(e.prompter.messages[0].text,
+                              "\"Quick export\" of 2026-12-14 09:30:15 stopped part-way. Lapforge put its files back as "
+                              "they were before it (restore point 2026-12-14_09-30-15):\n  " +
+                                  (e.gp2 / "gp2.exe").string() + "\n  " + (e.gp2 / "f1gstate.sav").string())
+                        << round;
+                }
+                EXPECT_EQ(ListRestorePoints(e.ctx).at(0).state, "done") << round;
+            } else {
+                const RestoreOutcome r = RestoreFromPoint(e.ctx, "", false);
+                EXPECT_TRUE(r.restored) << round << ": " << r.message;
+                EXPECT_EQ(e.files(), before) << round;
+            }
+        }
+    }
+}
+
+TEST(RestoreInterrupted, AByteChangedOutsideThePatchedBytesIsStillSomebodyElses) {
+    RestoreEnv e;
+    FailingFileLayer layer(3);
+    layer.eachPatch = true;
+    layer.atFailingWrite = [](const fs::path&, const std::string&) { throw Stopped{}; };
+    e.ctx.fileLayer = &layer;
+    EXPECT_THROW(ApplyChangePlan(e.ctx, "Quick export", manyPatches(e.gp2), "GP2 was left as it was."), Stopped);
+    e.ctx.fileLayer = nullptr;
+    std::string exe = readFile(e.gp2 / "gp2.exe");
+    exe[13] = '!';  // never patched
+    writeFile(e.gp2 / "gp2.exe", exe);
+
+    const RestoreOutcome r = RestoreFromPoint(e.ctx, "", false);
+    EXPECT_FALSE(r.restored);
+    EXPECT_EQ(r.changedSince, std::vector<fs::path>{e.gp2 / "gp2.exe"});
+}
+
+// A disk with no room left: a file can be patched in place, but no new
+// file (a temporary file of a replace) can be written.
+class FullDiskLayer : public FileLayer {
+public:
+    void replaceWhole(const fs::path& file, const std::string&) override {
+        throw Error(kErrFileIO, "Cannot write " + file.string() + ": No space left on device", "FileLayer");
+    }
+};
+
+TEST(RestoreFullDisk, AFailedFirstReplaceLeavesGP2AsItWasAndNoRestorePoint) {
+    RestoreEnv e;
+    const auto before = e.files();
+    FullDiskLayer full;
+    e.ctx.fileLayer = &full;
+    try {
+        ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+        FAIL();
+    } catch (const Error& err) {
+        EXPECT_EQ(err.description(), "Cannot write " + (e.gp2 / "Circuits" / "F1CT01.DAT").string() +
+                                         ": No space left on device. GP2 was left as it was.");
+    }
+    EXPECT_EQ(e.files(), before);
+    EXPECT_TRUE(ListRestorePoints(e.ctx).empty());
+}
+
+TEST(RestoreFullDisk, PatchedFilesArePutBackInPlaceWithoutRoomForACopy) {
+    RestoreEnv e;
+    const auto before = e.files();
+    ApplyChangePlan(e.ctx, "Quick export", manyPatches(e.gp2), "GP2 was left as it was.");
+    FullDiskLayer full;
+    e.ctx.fileLayer = &full;
+    const RestoreOutcome r = RestoreFromPoint(e.ctx, "", false);
+    EXPECT_TRUE(r.restored) << r.message;
+    EXPECT_EQ(e.files(), before);
+}
+
+TEST(RestoreDamaged, APointWhoseManifestIsADanglingLinkIsListedAndNeverPruned) {
+    RestoreEnv e;
+    e.reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kSettingsKey, "RestorePoints", "", 1);
+    const RestorePoint p = ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+    fs::remove(p.folder / "restore.ini");
+    fs::create_symlink(e.dir / "nowhere.ini", p.folder / "restore.ini");
+
+    std::vector<RestorePoint> listed = ListRestorePoints(e.ctx);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].damage, "its restore.ini is a symbolic link, not the manifest Lapforge wrote");
+
+    for (int minute = 31; minute <= 33; ++minute) {
+        e.clock.time.minute = minute;
+        ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
+    }
+    EXPECT_TRUE(fs::is_symlink(p.folder / "restore.ini"));
+    listed = ListRestorePoints(e.ctx);
+    ASSERT_EQ(listed.size(), 2u);  // the newest, as set, and the one that cannot be read
+    EXPECT_EQ(listed[1].id, p.id);
+}
+
+}  // namespace
+}  // namespace lapforge::test

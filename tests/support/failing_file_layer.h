@@ -18,8 +18,15 @@ public:
         : failingWrite_(failingWrite), ownFilesToo_(ownFilesToo) {}
 
     void patchInPlace(const std::filesystem::path& file, const std::vector<BytePatch>& patches) override {
-        count(file, "patch");
-        FileLayer::patchInPlace(file, patches);
+        if (!eachPatch) {
+            count(file, "patch");
+            FileLayer::patchInPlace(file, patches);
+            return;
+        }
+        for (const BytePatch& p : patches) {
+            count(file, "patch");
+            FileLayer::patchInPlace(file, {p});
+        }
     }
     void replaceWhole(const std::filesystem::path& file, const std::string& content) override {
         count(file, "replace");
@@ -42,6 +49,10 @@ public:
         FileLayer::writeOwn(file, bytes);
     }
     int writes() const { return writes_; }
+
+    // Each byte patch of a patched file counts as a write of its own (one
+    // pwrite each), so a stop can fall between the patches of one file.
+    bool eachPatch = false;
 
     // Called instead of failing (e.g. to end the process there: a kill).
     std::function<void(const std::filesystem::path&, const std::string&)> atFailingWrite;

@@ -21,7 +21,12 @@ constexpr const char* kRestoreDetails =
     "expected.  It also checks the manifest and every copy against the size\n"
     "and SHA-256 the manifest holds, and that every file can be written; a\n"
     "damaged restore point or copy is named and nothing is put back.  The put\n"
-    "back is all or nothing.\n";
+    "back is all or nothing.  It writes only inside the GP2 folder the restore\n"
+    "point was made for (holding that folder's lock): a file whose path leads\n"
+    "out of it, or that is now a link or no regular file, stops it, also with\n"
+    "--force.  An operation that was stopped part-way (listed as incomplete)\n"
+    "is put back without --force, and the next command that writes into that\n"
+    "GP2 folder puts it back first by itself and says so.\n";
 
 int runRestore(Invocation& inv, const Arguments& args) {
     const bool list = args.has("--list"), force = args.has("--force");
