@@ -36,9 +36,9 @@ LapTimeRow lapTimeRow(std::string_view line, std::size_t recordNumber);
 class LapTimeTable {
 public:
     // The columns of `lstTime`.
-    enum class Column { Pos, Track, Driver, Time, Type };
-    static constexpr int kColumnCount = 5;
-    // The column's heading: "Pos.", "Track", "Driver", "Time", "Type".
+    enum class Column { Pos, Track, Driver, Time, Type, Team, Date };
+    static constexpr int kColumnCount = 7;
+    // The column's heading: "Pos.", "Track", "Driver", "Time", "Type", "Team", "Date".
     static std::string_view heading(Column column);
 
     LapTimeTable() = default;
@@ -52,7 +52,7 @@ public:
     // The fields of row r; all empty for a line that is no record (too short
     // for the fixed fields, or without the separators after driver and team).
     LapTimeFields fields(std::size_t r) const noexcept;
-    // One text field of row r: Track, Driver, Time or Type ("" for Pos., which
+    // One text field of row r: Track, Driver, Time, Type, Team or Date ("" for Pos., which
     // is no text of the file; see pos()).
     std::string_view field(std::size_t r, Column column) const noexcept;
 

@@ -44,7 +44,7 @@ struct AboutAddresses {
     std::string mail = kMailAddress;
 };
 
-// "You have used this program 5 times."
+// "You have used this program 5 times." ("1 time." for one start)
 std::string usageLine(std::int64_t starts);
 
 // The credits shown one at a time, the first one at the start.

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "season/aids.h"
+#include "season/dialog_folders.h"
 #include "season/error_report.h"
 
 #include <cctype>
@@ -18,8 +19,8 @@ namespace {
 constexpr const char* kCaption = "GP2 Lapforge v1.4";
 
 constexpr const char* kImportedTracksMessage =
-    "You have imported data in this file, please select a destination directory of the imported "
-    "track's. The track files will have the same name as the track.";
+    "You have imported data in this file, please select a destination directory for the imported "
+    "tracks. The track files will have the same name as the track.";
 
 // The slot keys and the panel fields they belong to, in the order the store
 // writes them (which is the order a section that lacks them gets them in).
@@ -186,7 +187,13 @@ std::optional<BadSetting> ReloadPanels(AppContext& ctx, SeasonDocument& doc) {
     return LoadGlobalSettings(ctx, doc);
 }
 
-void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const fs::path& file) {
+void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const fs::path& given) {
+    // The season keeps, and the recent list stores, one spelling per file:
+    // absolute and without "." or "..", so that a name given relative to a
+    // command line's folder opens from anywhere.
+    std::error_code ec;
+    fs::path file = fs::absolute(given, ec).lexically_normal();
+    if (ec) file = given;
     fs::path newCopy = MakeWorkingCopy(ctx, file);
     replaceWorkingCopy(doc, newCopy);
     doc.SeasonPath = file.string();
@@ -196,8 +203,10 @@ void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const fs::path& file) 
 }
 
 bool OpenFile(AppContext& ctx, SeasonDocument& doc) {
-    auto chosen = ctx.prompter.openFile("Open", kOpenSeasonFilter, ctx.appFolder);
+    auto chosen = ctx.prompter.openFile("Open", kOpenSeasonFilter,
+                                        DialogStartFolder(ctx, doc, FileDialogKind::OpenSeason));
     if (!chosen || chosen->empty()) return false;
+    RememberDialogFolder(ctx, FileDialogKind::OpenSeason, *chosen);
     try {
         OpenSeasonFile(ctx, doc, *chosen);
     } catch (const Error& e) {
@@ -234,8 +243,10 @@ bool SaveSeason(AppContext& ctx, SeasonDocument& doc) {
 
 bool SaveFileAs(AppContext& ctx, SeasonDocument& doc) {
     if (doc.ImportedTracks) return SaveImportedTracks(ctx, doc);
-    auto chosen = ctx.prompter.saveFile("Save As", kSaveSeasonFilter, ctx.appFolder);
+    auto chosen = ctx.prompter.saveFile("Save As", kSaveSeasonFilter,
+                                        DialogStartFolder(ctx, doc, FileDialogKind::SaveSeason));
     if (!chosen || chosen->empty()) return false;
+    RememberDialogFolder(ctx, FileDialogKind::SaveSeason, *chosen);
     fs::path target = *chosen;
     if (!target.has_extension()) target += ".lfs";
     try {
@@ -282,8 +293,10 @@ bool namesGP2Circuit(const std::string& trackPath, const fs::path& gp2Folder, in
 bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc) {
     if (ctx.prompter.message(kImportedTracksMessage, Buttons::OKCancel, Icon::None, kMessageTitle) != Answer::OK)
         return false;
-    auto chosen = ctx.prompter.chooseFolder("Select Track Directory", fs::path());
+    auto chosen = ctx.prompter.chooseFolder("Select Track Directory",
+                                            DialogStartFolder(ctx, doc, FileDialogKind::TrackFolder));
     if (!chosen || chosen->empty()) return false;
+    RememberDialogFolder(ctx, FileDialogKind::TrackFolder, *chosen);
     // The slots keep full paths, whatever form the folder was given in.
     std::error_code ec;
     const fs::path folder = fs::absolute(*chosen, ec).lexically_normal();

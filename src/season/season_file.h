@@ -62,8 +62,11 @@ std::optional<BadSetting> ReloadPanels(AppContext& ctx, SeasonDocument& doc);
 // under "OpenFile"; the season that was open then stays open.
 bool OpenFile(AppContext& ctx, SeasonDocument& doc);
 
-// Opens the named season file as OpenFile does, without a dialog.  Throws
-// Error when the file cannot be copied; the open season then stays open.
+// Opens the named season file as OpenFile does, without a dialog.  The
+// season's path, and the recent list's entry, is the file's absolute path
+// without "." and ".." (a name given relative to the current folder opens
+// later from anywhere).  Throws Error when the file cannot be copied; the
+// open season then stays open.
 void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const std::filesystem::path& file);
 
 // File > Save.  True when the season file was written.

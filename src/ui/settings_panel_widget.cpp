@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lapforge::ui {
 namespace {
 
@@ -152,9 +154,14 @@ SettingsPanelWidget::SettingsPanelWidget(Prompter& prompter, QWidget* parent)
     gg->addLayout(aidsGrid, row++, 0, 1, 2);
     gg->setRowStretch(row, 1);
 
+    // On a wide screen the frames keep a width that holds their contents, so
+    // each value stays by its label; the room left stays to the right.
+    const int frameWidth = fontMetrics().averageCharWidth() * 70;
+    for (QGroupBox* frame : {player, global}) frame->setMaximumWidth(std::max(frameWidth, frame->minimumSizeHint().width()));
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(player, 1);
     layout->addWidget(global, 1);
+    layout->addStretch(0);
 
     connect(chkNoLimit_, &QCheckBox::toggled, this, &SettingsPanelWidget::updateEnabling);
     connect(chkUPower_, &QCheckBox::toggled, this, &SettingsPanelWidget::updateEnabling);
