@@ -1,6 +1,7 @@
 #include "gp2/gp2edit_patch.h"
 
 #include "gp2/batch_runner.h"
+#include "season/dialog_folders.h"
 #include "platform/error.h"
 #include "platform/files.h"
 
@@ -59,6 +60,7 @@ bool IsGP2EditPatch(const fs::path& file) {
 GP2EditDialog LoadGP2EditDialog(const fs::path& patch, const std::string& exe) {
     std::string bytes = readFileBytes(patch);
     GP2EditDialog dialog;
+    dialog.patch = patch;
     for (const SectionDef& s : kSections) {
         unsigned char present = byteAt(bytes, s.offset);
         if (present == 0) continue;
@@ -85,8 +87,10 @@ std::string UntickedKeys(const std::vector<GP2EditSection>& items) {
 std::optional<GP2EditDialog> AddExe(AppContext& ctx, SeasonDocument& doc) {
     std::string exePath = ctx.misc.ReadINI(kMisc, "ExePath", doc.WorkingCopy);
     if (exePath.empty()) {
-        auto chosen = ctx.prompter.openFile("Open", kGP2EditFilter, ctx.appFolder);
+        auto chosen = ctx.prompter.openFile("Open", kGP2EditFilter,
+                                            DialogStartFolder(ctx, doc, FileDialogKind::GP2Edit));
         if (!chosen || chosen->empty()) return std::nullopt;
+        RememberDialogFolder(ctx, FileDialogKind::GP2Edit, *chosen);
         if (!IsGP2EditPatch(*chosen)) {
             ctx.prompter.message(kNotAGP2EditPatch, Buttons::OK, Icon::Information, kMessageTitle);
             return std::nullopt;

@@ -38,6 +38,7 @@ struct GP2EditDialog {
     std::vector<GP2EditSection> items;
     bool showMenuHelmetsNote = false;  // Label1
     int heightTwips = kGP2EditHeight;
+    std::filesystem::path patch;  // the patch program attached to the season
 };
 
 // True when the file carries the GP2Edit marker.

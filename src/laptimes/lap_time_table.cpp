@@ -25,6 +25,8 @@ std::string_view LapTimeTable::heading(Column column) {
         case Column::Driver: return "Driver";
         case Column::Time: return "Time";
         case Column::Type: return "Type";
+        case Column::Team: return "Team";
+        case Column::Date: return "Date";
     }
     return {};
 }
@@ -41,6 +43,8 @@ std::string_view LapTimeTable::field(std::size_t r, Column column) const noexcep
         case Column::Driver: return f.driver;
         case Column::Time: return f.time;
         case Column::Type: return f.type;
+        case Column::Team: return f.team;
+        case Column::Date: return f.date;
     }
     return {};
 }

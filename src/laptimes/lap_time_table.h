@@ -36,9 +36,9 @@ LapTimeRow lapTimeRow(std::string_view line, std::size_t recordNumber);
 class LapTimeTable {
 public:
     // The columns of `lstTime`.
-    enum class Column { Pos, Track, Driver, Time, Type };
-    static constexpr int kColumnCount = 5;
-    // The column's heading: "Pos.", "Track", "Driver", "Time", "Type".
+    enum class Column { Pos, Track, Driver, Time, Type, Team, Date };
+    static constexpr int kColumnCount = 7;
+    // The column's heading: "Pos.", "Track", "Driver", "Time", "Type", "Team", "Date".
     static std::string_view heading(Column column);
 
     LapTimeTable() = default;
@@ -53,7 +53,7 @@ public:
     // splitLapTimeRecord), which the list shows by damagedLineText.
     LapTimeFields fields(std::size_t r) const noexcept;
     bool damaged(std::size_t r) const noexcept { return !splitLapTimeRecord(lines_[r]); }
-    // One text field of row r: Track, Driver, Time or Type ("" for Pos., which
+    // One text field of row r: Track, Driver, Time, Type, Team or Date ("" for Pos., which
     // is no text of the file; see pos()).
     std::string_view field(std::size_t r, Column column) const noexcept;
 

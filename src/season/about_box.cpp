@@ -3,7 +3,7 @@
 namespace lapforge {
 
 std::string usageLine(std::int64_t starts) {
-    return "You have used this program " + std::to_string(starts) + " times.";
+    return "You have used this program " + std::to_string(starts) + (starts == 1 ? " time." : " times.");
 }
 
 namespace {

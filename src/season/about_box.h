@@ -44,7 +44,7 @@ struct AboutAddresses {
     std::string mail = kMailAddress;
 };
 
-// "You have used this program 5 times."
+// "You have used this program 5 times." ("1 time." for one start)
 std::string usageLine(std::int64_t starts);
 
 // "Built with Qt 6.4.2 (run with Qt 6.4.2), GCC 12.2.0, C++20." for the Qt

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "season/aids.h"
+#include "season/dialog_folders.h"
 #include "season/error_report.h"
 #include "season/season_check.h"
 
@@ -19,8 +20,8 @@ namespace {
 constexpr const char* kCaption = "GP2 Lapforge v1.4";
 
 constexpr const char* kImportedTracksMessage =
-    "You have imported data in this file, please select a destination directory of the imported "
-    "track's. The track files will have the same name as the track.";
+    "You have imported data in this file, please select a destination directory for the imported "
+    "tracks. The track files will have the same name as the track.";
 
 // The slot keys and the panel fields they belong to, in the order the store
 // writes them (which is the order a section that lacks them gets them in).
@@ -196,7 +197,13 @@ std::optional<BadSetting> ReloadPanels(AppContext& ctx, SeasonDocument& doc) {
     return LoadGlobalSettings(ctx, doc);
 }
 
-void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const fs::path& file) {
+void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const fs::path& given) {
+    // The season keeps, and the recent list stores, one spelling per file:
+    // absolute and without "." or "..", so that a name given relative to a
+    // command line's folder opens from anywhere.
+    std::error_code ec;
+    fs::path file = fs::absolute(given, ec).lexically_normal();
+    if (ec) file = given;
     if (const std::string why = notASeason(file); !why.empty()) throw Error(kErrBadFileFormat, why, "OpenFile");
     fs::path newCopy = MakeWorkingCopy(ctx, file);
     replaceWorkingCopy(doc, newCopy);
@@ -263,8 +270,10 @@ OutsideChange CheckOutsideChange(AppContext& ctx, SeasonDocument& doc) {
 }
 
 bool OpenFile(AppContext& ctx, SeasonDocument& doc) {
-    auto chosen = ctx.prompter.openFile("Open", kOpenSeasonFilter, ctx.appFolder);
+    auto chosen = ctx.prompter.openFile("Open", kOpenSeasonFilter,
+                                        DialogStartFolder(ctx, doc, FileDialogKind::OpenSeason));
     if (!chosen || chosen->empty()) return false;
+    RememberDialogFolder(ctx, FileDialogKind::OpenSeason, *chosen);
     try {
         OpenSeasonFile(ctx, doc, *chosen);
     } catch (const Error& e) {
@@ -323,9 +332,11 @@ namespace {
 // The Save As dialog: the name chosen, with ".lfs" added when it has no
 // extension; the file dialog asked about replacing the name as typed, so the
 // completed name is asked about here.  nullopt when cancelled.
-std::optional<fs::path> chooseSeasonName(AppContext& ctx) {
-    auto chosen = ctx.prompter.saveFile("Save As", kSaveSeasonFilter, ctx.appFolder);
+std::optional<fs::path> chooseSeasonName(AppContext& ctx, const SeasonDocument& doc) {
+    auto chosen = ctx.prompter.saveFile("Save As", kSaveSeasonFilter,
+                                        DialogStartFolder(ctx, doc, FileDialogKind::SaveSeason));
     if (!chosen || chosen->empty()) return std::nullopt;
+    RememberDialogFolder(ctx, FileDialogKind::SaveSeason, *chosen);
     fs::path target = *chosen;
     if (!target.has_extension()) {
         target += ".lfs";
@@ -360,7 +371,7 @@ bool saveImportedTracks(AppContext& ctx, SeasonDocument& doc, bool asNewName);
 
 bool SaveFileAs(AppContext& ctx, SeasonDocument& doc) {
     if (doc.ImportedTracks) return saveImportedTracks(ctx, doc, true);
-    const std::optional<fs::path> target = chooseSeasonName(ctx);
+    const std::optional<fs::path> target = chooseSeasonName(ctx, doc);
     return target && writeSeasonAs(ctx, doc, *target);
 }
 
@@ -404,11 +415,13 @@ bool saveImportedTracks(AppContext& ctx, SeasonDocument& doc, bool asNewName) {
     // The season's name comes first: a Cancel there has copied nothing.
     std::optional<fs::path> newName;
     if (asNewName) {
-        newName = chooseSeasonName(ctx);
+        newName = chooseSeasonName(ctx, doc);
         if (!newName) return false;
     }
-    auto chosen = ctx.prompter.chooseFolder("Select Track Directory", fs::path());
+    auto chosen = ctx.prompter.chooseFolder("Select Track Directory",
+                                            DialogStartFolder(ctx, doc, FileDialogKind::TrackFolder));
     if (!chosen || chosen->empty()) return false;
+    RememberDialogFolder(ctx, FileDialogKind::TrackFolder, *chosen);
     // The slots keep full paths, whatever form the folder was given in.
     std::error_code ec;
     ProfileSession session(ctx.misc);

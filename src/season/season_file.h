@@ -63,10 +63,12 @@ std::optional<BadSetting> ReloadPanels(AppContext& ctx, SeasonDocument& doc);
 // under "OpenFile".  The season that was open then stays open.
 bool OpenFile(AppContext& ctx, SeasonDocument& doc);
 
-// Opens the named season file as OpenFile does, without a dialog.  Throws
-// Error 321 with notASeason's text for a file that is not a season, and
-// Error when the file cannot be copied; the open season then stays open and
-// the recent list is not changed.
+// Opens the named season file as OpenFile does, without a dialog.  The
+// season's path, and the recent list's entry, is the file's absolute path
+// without "." and ".." (a name given relative to the current folder opens
+// later from anywhere).  Throws Error 321 with notASeason's text for a file
+// that is not a season, and Error when the file cannot be copied; the open
+// season then stays open and the recent list is not changed.
 void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const std::filesystem::path& file);
 
 // File > Save.  True when the season file was written.  When another

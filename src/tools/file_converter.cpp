@@ -9,8 +9,10 @@
 #include "season/season_document.h"
 
 #include <algorithm>
-#include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string_view>
@@ -56,14 +58,6 @@ std::string lengthPrefixed(std::string_view record, std::size_t offset, std::siz
 
 unsigned word(std::string_view record, std::size_t offset) {
     return static_cast<unsigned char>(record[offset]) + 256u * static_cast<unsigned char>(record[offset + 1]);
-}
-
-// The decimal text of a number as Basic writes it: up to 15 significant
-// digits, no trailing zeros, a point as the decimal sign whatever the locale.
-std::string basicNumberText(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return std::string(buffer, result.ptr);
 }
 
 struct FixedField {
@@ -160,13 +154,13 @@ bool matchesConverterPattern(const std::string& fileName) {
     return name == "database.tdb" || endsWith(".lfs") || endsWith(".set");
 }
 
-ConverterSelection SelectConverterFile(const fs::path& input) {
+ConverterSelection SelectConverterFile(const fs::path& input, const fs::path& appFolder) {
     ConverterSelection s;
     s.kind = RecogniseOldFile(input);
     s.caption = converterCaption(s.kind);
     s.convertEnabled = isConvertible(s.kind);
     s.outputEnabled = s.kind != OldFileKind::LapDatabase13;
-    s.output = ProposeOutputPath(input, s.kind);
+    s.output = s.kind == OldFileKind::LapDatabase13 ? timeDatabasePath(appFolder) : ProposeOutputPath(input, s.kind);
     return s;
 }
 
@@ -189,7 +183,8 @@ SeasonValues ReadWinTrackManSeason(const std::string& bytes) {
             {"Ware", std::to_string(word(r, 368))},
             {"BPic", lengthPrefixed(r, 380, 255)},
             {"SPic", lengthPrefixed(r, 640, 255)},
-            {"Length", basicNumberText(length)},
+            // Whole metres, as the window's length box holds and saves them.
+            {"Length", std::to_string(std::lround(length))},
         };
     }
     return season;
@@ -238,6 +233,37 @@ void ConvertSeason12(AppContext& ctx, const fs::path& input, const fs::path& out
     writeSeason(ctx, output, ReadSeason12(readFileBytes(input)));
 }
 
+std::string ProgramDate(const std::string& field) {
+    const std::string text = trimBlanks(field);
+    char separator = 0;
+    std::vector<int> parts;
+    std::string digits;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        } else if ((c == '/' || c == '.') && !digits.empty() && digits.size() <= 2 &&
+                   (separator == 0 || separator == c)) {
+            separator = c;
+            parts.push_back(std::stoi(digits));
+            digits.clear();
+        } else {
+            return field;
+        }
+    }
+    if (separator == 0 || parts.size() != 2 || digits.size() != 4) return field;
+    const int year = std::stoi(digits);
+    int month = parts[0], day = parts[1];
+    if (separator == '.' || (month > 12 && day <= 12)) std::swap(month, day);
+    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                                           std::chrono::day{static_cast<unsigned>(day)}};
+    if (!date.ok()) return field;
+    char out[16];
+    std::snprintf(out, sizeof out, "%04d-%02d-%02d", year, month, day);
+    std::string converted = out;
+    if (converted.size() < field.size()) converted.resize(field.size(), ' ');
+    return converted;
+}
+
 std::vector<std::string> ReadLapDatabase13(const std::string& bytes) {
     const std::size_t whole = bytes.size() / kLapDatabaseRecordSize;
     const std::size_t rest = bytes.size() % kLapDatabaseRecordSize;
@@ -256,9 +282,10 @@ std::vector<std::string> ReadLapDatabase13(const std::string& bytes) {
         }
         auto field = [&](std::size_t offset, std::size_t width) { return record.substr(offset, width); };
         const std::string track = trimBlanks(field(0, 22));
-        lines.push_back(field(22, 8) + ";" + field(106, 10) + ";Qual;" + trimBlanks(field(62, 22)) + ";" +
+        // The dates in the program's own form, once, here.
+        lines.push_back(field(22, 8) + ";" + ProgramDate(field(106, 10)) + ";Qual;" + trimBlanks(field(62, 22)) + ";" +
                         trimBlanks(field(38, 12)) + ";" + track);
-        lines.push_back(field(30, 8) + ";" + field(116, 10) + ";Race;" + trimBlanks(field(84, 22)) + ";" +
+        lines.push_back(field(30, 8) + ";" + ProgramDate(field(116, 10)) + ";Race;" + trimBlanks(field(84, 22)) + ";" +
                         trimBlanks(field(50, 12)) + ";" + track);
     }
     return lines;

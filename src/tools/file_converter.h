@@ -49,7 +49,8 @@ bool matchesConverterPattern(const std::string& fileName);
 
 // What selecting a file in the dialog shows: the caption, whether Convert
 // and the output box are enabled, and the proposed output.  The output box is
-// disabled only for the lap-time database, whose times go to Time.lda.
+// disabled only for the lap-time database, whose times go to Time.lda of
+// `appFolder`: that file is what the box shows then.
 struct ConverterSelection {
     OldFileKind kind = OldFileKind::Unknown;
     std::string caption;
@@ -58,7 +59,7 @@ struct ConverterSelection {
     std::filesystem::path output;
 };
 // Throws Error 53 when the file does not exist.
-ConverterSelection SelectConverterFile(const std::filesystem::path& input);
+ConverterSelection SelectConverterFile(const std::filesystem::path& input, const std::filesystem::path& appFolder);
 
 // The keys of one slot in the order they are written.
 using SlotValues = std::vector<std::pair<std::string, std::string>>;
@@ -81,8 +82,15 @@ void ConvertSeason10(AppContext& ctx, const std::filesystem::path& input,
 void ConvertSeason12(AppContext& ctx, const std::filesystem::path& input,
                      const std::filesystem::path& output);
 
+// A date of an old lap-time database in the program's own form yyyy-mm-dd,
+// blank-padded to the field's width: month/day/year ("08/28/1994",
+// "8/28/1994"), day/month/year when the first number cannot be a month, and
+// day.month.year.  A field that is no such date (blank, already yyyy-mm-dd, a
+// two-digit year, no calendar date) is returned as it is.
+std::string ProgramDate(const std::string& field);
+
 // The lines that a database.tdb of version 1.3 gives for Time.lda: two per
-// record (qualifying, then race).  The record count is the whole number
+// record (qualifying, then race), dates through ProgramDate.  The record count is the whole number
 // nearest to size / 126, an exact half going to the even number; the bytes
 // missing from a last, short record count as blanks.
 std::vector<std::string> ReadLapDatabase13(const std::string& bytes);

@@ -9,7 +9,7 @@ inline constexpr const char* kMsgNoCCSetup =
     "Sorry Lapforge was not able to find the CC Setup for this track.";                               // 127
 inline constexpr const char* kMsgBadCCSetup = "Unable to read advanced track data from this track.";  // 128
 inline constexpr const char* kMsgMissingGP2Info =
-    "This is proberly a Track File but it is missing GP2Info.";                                       // 129
+    "This is probably a Track File but it is missing GP2Info.";                                       // 129
 inline constexpr const char* kMsgAddGP2Info = "Do you want to add GP2Info to this Track File?";     // 130
 
 }  // namespace lapforge

@@ -8,6 +8,7 @@
 #include "laptimes/lap_records.h"
 #include "laptimes/lap_time_database.h"
 #include "platform/error.h"
+#include "platform/open_address.h"
 #include "season/about_box.h"
 #include "gp2/gp2_export.h"
 #include "gp2/gp2_import.h"
@@ -186,7 +187,8 @@ void MainWindow::buildActions() {
     }
     connect(mnuToolbar_, &QAction::triggered, this, &MainWindow::setToolbarShown);
     connect(mnuStatusbar_, &QAction::triggered, this, &MainWindow::setStatusbarShown);
-    connect(mnuLFHome_, &QAction::triggered, this, [this] { ctx_.shell.openDocument(kHomePageAddress); });
+    connect(mnuLFHome_, &QAction::triggered, this,
+            [this] { OpenOrShowAddress(ctx_.prompter, ctx_.shell, kHomePageAddress); });
     mnuGP2Lap_->setCheckable(true);
     mnuGP2Lap_->setChecked(StartsThroughGp2Lap(ctx_.reg));
     connect(mnuGP2Lap_, &QAction::triggered, this, [this](bool on) { SaveStartThroughGp2Lap(ctx_.reg, on); });
@@ -251,7 +253,8 @@ void MainWindow::buildMenus() {
         auto* community = web->addAction(QString::fromLatin1(site.caption));
         community->setObjectName(QStringLiteral("mnuCommunity%1").arg(i + 1));
         community->setVisible(*site.address != '\0');
-        connect(community, &QAction::triggered, this, [this, i] { ctx_.shell.openDocument(kCommunitySites[i].address); });
+        connect(community, &QAction::triggered, this,
+                [this, i] { OpenOrShowAddress(ctx_.prompter, ctx_.shell, kCommunitySites[i].address); });
     }
     mnuLFHome_->setVisible(*kHomePageAddress != '\0');
     web->menuAction()->setVisible(webEntriesShown());
@@ -367,6 +370,10 @@ void MainWindow::buildCentre() {
     connect(tree_, &SeasonTreeView::aboutToDrop, this, &MainWindow::readPanels);
     connect(tree_, &SeasonTreeView::trackDropped, this, &MainWindow::trackDropped);
     connect(tree_, &SeasonTreeView::lapTimeDropped, this, [this] { trackPanel_->write(doc_.trackPanel); });
+    // Put on Slot: the keyboard's drop from the file list and the lap times.
+    connect(fileManager_, &FileManagerTab::putOnSlotRequested, tree_, &SeasonTreeView::putFileOnSlot);
+    connect(lapTimes_, &LapTimesTab::putOnSlotRequested, tree_,
+            [this](const QString& pos) { tree_->putLapTimeOnSlot(pos.toStdString()); });
 
     tree_->fill(BuildEmptySeasonTree());
 }
@@ -818,7 +825,8 @@ void MainWindow::showRecent() {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].name.empty()) continue;  // the list never shrinks while the program runs
         QAction* action = recentActions_[i];
-        action->setText(fromCp1252(entries[i].name).replace(u'&', QStringLiteral("&&")));
+        // The name is a file name: the file system's bytes, as the path.
+        action->setText(fromNativePath(entries[i].name).replace(u'&', QStringLiteral("&&")));
         action->setToolTip(fromNativePath(entries[i].path));
         action->setData(fromNativePath(entries[i].path));
         action->setVisible(true);
@@ -826,7 +834,8 @@ void MainWindow::showRecent() {
     }
 }
 
-void MainWindow::updateCaption() { setWindowTitle(fromCp1252(SeasonCaption(doc_.SeasonTitle))); }
+// The season's title is its file name: the file system's bytes.
+void MainWindow::updateCaption() { setWindowTitle(fromNativePath(SeasonCaption(doc_.SeasonTitle))); }
 
 void MainWindow::updateStatus() {
     statusVersion_->setText(ctx_.gp2Release ? fromCp1252(releaseStatusText(ctx_.gp2Release)) : QStringLiteral("GP2 Version:"));
@@ -868,7 +877,9 @@ void MainWindow::setTrackFolder() {
     tabMain_->setCurrentIndex(static_cast<int>(MainTab::FileManager));
 }
 
-void MainWindow::showHelp() { ctx_.shell.openDocument((ctx_.appFolder / "Help" / "Index.htm").string()); }
+void MainWindow::showHelp() {
+    OpenOrShowAddress(ctx_.prompter, ctx_.shell, (ctx_.appFolder / "Help" / "Index.htm").string());
+}
 
 void MainWindow::showAbout() {
     AboutDialog about(ReadStartCount(ctx_.reg), ctx_.shell, this);

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lapforge::ui {
 namespace {
 
@@ -154,12 +156,17 @@ SettingsPanelWidget::SettingsPanelWidget(Prompter& prompter, QWidget* parent)
     gg->setRowStretch(row, 1);
 
     // The page scrolls where the window is too small for it, so no label
-    // or bar is squeezed below the size it needs.
+    // or bar is squeezed below the size it needs.  On a wide screen the
+    // frames keep a width that holds their contents, so each value stays by
+    // its label; the room left stays to the right.
+    const int frameWidth = fontMetrics().averageCharWidth() * 70;
+    for (QGroupBox* frame : {player, global}) frame->setMaximumWidth(std::max(frameWidth, frame->minimumSizeHint().width()));
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("performanceContent"));
     auto* layout = new QHBoxLayout(content);
     layout->addWidget(player, 1);
     layout->addWidget(global, 1);
+    layout->addStretch(0);
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scrPerformance"));
     scroll->setWidgetResizable(true);

@@ -99,6 +99,10 @@ TrackPanelWidget::TrackPanelWidget(QWidget* parent) : QWidget(parent) {
         ++row;
     };
     addRow(tr("Track Path"), txtPath_);
+    // Boxes as wide as what they hold, so labels stay by their values on a
+    // wide screen; only the path takes the whole width.
+    const int charWidth = txtName_->fontMetrics().averageCharWidth();
+    for (QLineEdit* text : {txtName_, txtCountry_, txtAdjectiv_}) text->setMaximumWidth(charWidth * 34 + 12);
     addRow(tr("&Track Name:"), txtName_);
     addRow(tr("&Country:"), txtCountry_);
     addRow(tr("&Adjective:"), txtAdjectiv_);
@@ -122,6 +126,8 @@ TrackPanelWidget::TrackPanelWidget(QWidget* parent) : QWidget(parent) {
         team = lineEdit(frame, qPrintable(QStringLiteral("txt%1Team").arg(p)), 12);
         makeDigitsOnly(time);
         makeDigitsOnly(date);
+        for (QLineEdit* edit : {time, date, driver, team})
+            edit->setMaximumWidth(edit->fontMetrics().averageCharWidth() * (edit->maxLength() + 4) + 12);
         addEntryMask(time, EntryMask::Time);
         addEntryMask(date, EntryMask::Date);
         save = new QPushButton(frame);
@@ -140,6 +146,7 @@ TrackPanelWidget::TrackPanelWidget(QWidget* parent) : QWidget(parent) {
         grid->addWidget(buddyLabel(tr("Team"), team, frame), 2, 1);
         grid->addWidget(driver, 3, 0);
         grid->addWidget(team, 3, 1, 1, 2);
+        grid->setColumnStretch(3, 1);
         return frame;
     };
     auto* qual = recordFrame(tr("Lap Time Data - Qual"), "fraQual", txtQTime_, txtQDate_, txtQDriver_, txtQTeam_,

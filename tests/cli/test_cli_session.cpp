@@ -2,6 +2,8 @@
 
 #include "platform/error.h"
 #include "season/profile.h"
+#include "season/recent_list.h"
+#include "season/registry.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,27 @@ TEST_F(CliSessionTest, OpensChangesAndSavesASeasonThenDeletesTheWorkingCopy) {
         EXPECT_EQ(readFile(dir / "copy.lfs"), readFile(dir / "s.lfs"));
     }
     EXPECT_FALSE(fs::exists(workingCopy));
+}
+
+// A season named relative to the command line's folder goes into the recent
+// list as its absolute path, once, however it was spelt, so that the window
+// opens it from anywhere.
+TEST_F(CliSessionTest, ARelativeSeasonNameIsRememberedAbsoluteAndOnce) {
+    fs::create_directories(dir / "seasons");
+    writeFile(dir / "seasons" / "rel.lfs", "#LF14\r\n[Misc]\r\nYear=2001\r\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path());
+    const fs::path here = fs::current_path();
+    cli::Invocation inv = invocation();
+    for (const char* name : {"seasons/rel.lfs", "./seasons/rel.lfs", "seasons/../seasons/rel.lfs"}) {
+        cli::CliSession session(inv);
+        EXPECT_EQ(session.openSeason(name).SeasonPath, (here / "seasons" / "rel.lfs").string()) << name;
+    }
+    fs::current_path(before);
+    const auto recent = LoadRecent(oReg(dir / "registry"));
+    EXPECT_EQ(recent[0].path, (here / "seasons" / "rel.lfs").string());
+    EXPECT_EQ(recent[0].name, "rel.lfs");
+    EXPECT_EQ(recent[1].name, "");
 }
 
 TEST_F(CliSessionTest, TheGp2FolderIsTheOptionOrTheStoredPath) {

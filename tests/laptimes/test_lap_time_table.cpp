@@ -57,6 +57,12 @@ TEST(LapTimeTable, ReadsEveryKindOfLineEndAndALastLineWithoutOne) {
     EXPECT_EQ(table.field(0, Column::Pos), "");
     // Blank and damaged lines keep empty fields and say so.
     for (std::size_t r = 0; r < table.size(); ++r) EXPECT_EQ(table.damaged(r), r >= 3 && r <= 5) << r;
+    EXPECT_EQ(table.field(0, Column::Team), "Ferrari");
+    EXPECT_EQ(table.field(0, Column::Date), "1999-06-19");
+    EXPECT_EQ(table.field(3, Column::Team), "");
+    EXPECT_EQ(LapTimeTable::heading(Column::Team), "Team");
+    EXPECT_EQ(LapTimeTable::heading(Column::Date), "Date");
+    EXPECT_EQ(LapTimeTable::kColumnCount, 7);
 
     // Rows copied out of the table hold the same texts.
     const std::vector<LapTimeRow> rows = table;
@@ -97,6 +103,9 @@ TEST(LapTimeTable, SortsRowsByAColumnKeepingFileOrderForEqualTexts) {
         {Column::Time, false, {2, 4, 1, 3, 0}},
         {Column::Time, true, {0, 3, 1, 4, 2}},
         {Column::Type, false, {2, 1, 4, 0, 3}},
+        {Column::Team, false, {2, 3, 1, 4, 0}},
+        {Column::Date, false, {2, 4, 3, 1, 0}},
+        {Column::Date, true, {0, 1, 3, 4, 2}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sortedRowOrder(table, c.column, c.descending), c.order)

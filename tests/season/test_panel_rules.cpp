@@ -138,6 +138,8 @@ TEST(StringTable, InfoLabelsAndMessages) {
 
 TEST(AboutBox, UsageLineAndCreditsTicker) {
     EXPECT_EQ(usageLine(5), "You have used this program 5 times.");
+    EXPECT_EQ(usageLine(1), "You have used this program 1 time.");
+    EXPECT_EQ(usageLine(0), "You have used this program 0 times.");
     const int count = static_cast<int>(creditsList().size());
     EXPECT_EQ(creditsList().front(), "Special Thanks to");
     EXPECT_EQ(nextCreditsEntry(1), 2);

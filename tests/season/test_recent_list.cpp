@@ -23,6 +23,32 @@ TEST_F(SeasonTest, LoadRecentReadsTheThreeEntriesMissingAsEmpty) {
     EXPECT_EQ(list[2].name, "");
 }
 
+// A name given relative to the current folder (as on a command line) is
+// stored absolute and normalised, and each file has one entry however it was
+// spelt.
+TEST_F(SeasonTest, ARelativeNameIsStoredAbsoluteAndOnce) {
+    fs::create_directories(dir / "seasons" / "sub");
+    seasonFile("seasons/Demo.lfs", kSmallTemplate);
+    seasonFile("seasons/rel.lfs", kSmallTemplate);
+    const fs::path before = fs::current_path();
+    fs::current_path(dir / "seasons");
+    const fs::path here = fs::current_path();
+    random.values = {0.1, 0.2, 0.3, 0.4, 0.5};
+    OpenSeasonFile(ctx, doc, "rel.lfs");
+    EXPECT_EQ(doc.SeasonPath, (here / "rel.lfs").string());
+    EXPECT_EQ(doc.SeasonTitle, "rel.lfs");
+    OpenSeasonFile(ctx, doc, "./Demo.lfs");
+    OpenSeasonFile(ctx, doc, here / "Demo.lfs");
+    OpenSeasonFile(ctx, doc, "sub/../Demo.lfs");
+    fs::current_path(before);
+    const auto list = LoadRecent(reg);
+    EXPECT_EQ(list[0].name, "Demo.lfs");
+    EXPECT_EQ(list[0].path, (here / "Demo.lfs").string());
+    EXPECT_EQ(list[1].name, "rel.lfs");
+    EXPECT_EQ(list[1].path, (here / "rel.lfs").string());
+    EXPECT_EQ(list[2].name, "");
+}
+
 TEST_F(SeasonTest, OpeningTheThirdRecentEntryMovesItOnTop) {
     fs::path a = seasonFile("A.lfs", "#LF14\r\n[Track 1]\r\nName=A\r\n");
     fs::path b = seasonFile("B.lfs", "#LF14\r\n[Track 1]\r\nName=B\r\n");

@@ -498,8 +498,8 @@ TEST_F(ImportedTracksTest, TracksMoveOutOfTheGP2FolderAndAnExistingNameGetsLF) {
               "The file " + (target / "LFMonza.dat").string() + " already exists. Do you want to replace it?");
     EXPECT_EQ(prompter.messages[1].buttons, Buttons::YesNo);
     EXPECT_EQ(prompter.messages[0].text,
-              "You have imported data in this file, please select a destination directory of the imported "
-              "track's. The track files will have the same name as the track.");
+              "You have imported data in this file, please select a destination directory for the imported "
+              "tracks. The track files will have the same name as the track.");
     EXPECT_EQ(prompter.messages[0].buttons, Buttons::OKCancel);
     EXPECT_EQ(prompter.messages[0].icon, Icon::None);
     EXPECT_EQ(prompter.messages[0].title, "GP2 Lapforge");

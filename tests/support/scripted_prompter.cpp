@@ -44,27 +44,27 @@ Answer ScriptedPrompter::askDefaultNo(const std::string& text, Icon icon, const 
 
 std::optional<std::string> ScriptedPrompter::inputBox(const std::string& prompt, const std::string& title,
                                                       const std::string&) {
-    questions.push_back({"input", title, prompt});
+    questions.push_back({"input", title, prompt, {}});
     return pop(inputs);
 }
 
 std::optional<std::filesystem::path> ScriptedPrompter::chooseFolder(const std::string& title,
                                                                     const std::filesystem::path& start) {
-    questions.push_back({"folder", title, start.string()});
+    questions.push_back({"folder", title, start.string(), start});
     return pop(folders);
 }
 
 std::optional<std::filesystem::path> ScriptedPrompter::openFile(const std::string& title,
                                                                 const std::string& filter,
-                                                                const std::filesystem::path&) {
-    questions.push_back({"open", title, filter});
+                                                                const std::filesystem::path& start) {
+    questions.push_back({"open", title, filter, start});
     return pop(openFiles);
 }
 
 std::optional<std::filesystem::path> ScriptedPrompter::saveFile(const std::string& title,
                                                                 const std::string& filter,
-                                                                const std::filesystem::path&) {
-    questions.push_back({"save", title, filter});
+                                                                const std::filesystem::path& start) {
+    questions.push_back({"save", title, filter, start});
     return pop(saveFiles);
 }
 

@@ -25,6 +25,7 @@ public:
         std::string kind;  // "input", "folder", "open", "save"
         std::string title;
         std::string detail;  // the prompt, filter or start folder
+        std::filesystem::path start;  // where an open or save dialog opens
     };
 
     std::deque<Answer> answers;  // for message(); an empty queue answers the first button

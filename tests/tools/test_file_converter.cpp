@@ -94,15 +94,16 @@ TEST_F(FileConverter, SelectingAFileSetsCaptionButtonsAndProposal) {
         std::string proposal;
     } cases[] = {
         {"wtm.set", "File Converter - WinTrackMan 1.5 file", true, true, "wtm.lfs"},
-        {"database.tdb", "File Converter - Lapforge v1.3 Lap Time Database", true, false, "lf14database.tdb"},
+        {"database.tdb", "File Converter - Lapforge v1.3 Lap Time Database", true, false, ""},
         {"now.lfs", "File Converter - Lapforge v1.4", false, true, "lf14now.lfs"},
     };
     for (const Case& c : cases) {
-        ConverterSelection s = SelectConverterFile(dir / c.name);
+        ConverterSelection s = SelectConverterFile(dir / c.name, ctx.appFolder);
         EXPECT_EQ(s.caption, c.caption);
         EXPECT_EQ(s.convertEnabled, c.convert) << c.name;
         EXPECT_EQ(s.outputEnabled, c.output) << c.name;
-        EXPECT_EQ(s.output, dir / c.proposal);
+        // The lap-time database goes to the program's own Time.lda.
+        EXPECT_EQ(s.output, c.proposal.empty() ? ctx.appFolder / "Time.lda" : dir / c.proposal) << c.name;
     }
     for (const char* name : {"a.lfs", "B.SET", "DataBase.TDB", "x.Lfs"}) EXPECT_TRUE(matchesConverterPattern(name)) << name;
     for (const char* name : {"a.lda", "database.tdb.old", "lfs", "a.set.bak"}) EXPECT_FALSE(matchesConverterPattern(name)) << name;
@@ -132,10 +133,10 @@ TEST_F(FileConverter, WinTrackManSlotsBecomeKeysInTheirOrder) {
               "[Track 1]\r\nTPath=C:\\GP2\\Tracks\\monza.dat\r\nLaps=53\r\nRTime=1:20.000\r\nName=Monza\r\n"
               "Adjective=Italian\r\nCountry=Italy\r\nWare=16570\r\nBPic=C:\\Pics\\big.bmp\r\n"
               "SPic=C:\\Pics\\small.bmp\r\nLength=4290\r\n");
-    // A zero-length name is written empty; the length keeps its fraction.
+    // A zero-length name is written empty; the length is whole metres.
     EXPECT_EQ(sectionBytes(out, "Track 2"),
               "[Track 2]\r\nTPath=C:\\x.dat\r\nLaps=300\r\nRTime=1:20.000\r\nName=\r\nAdjective=Brazilian\r\n"
-              "Country=Brazil\r\nWare=65535\r\nBPic=\r\nSPic=\r\nLength=810.00003000003\r\n");
+              "Country=Brazil\r\nWare=65535\r\nBPic=\r\nSPic=\r\nLength=810\r\n");
     // An unused slot of zero bytes still writes every key.
     EXPECT_EQ(sectionBytes(out, "Track 16"),
               "[Track 16]\r\nTPath=\r\nLaps=0\r\nRTime=1:20.000\r\nName=\r\nAdjective=\r\nCountry=\r\nWare=0\r\n"
@@ -148,8 +149,9 @@ TEST_F(FileConverter, WinTrackManLengthUsesBothBytesWithTheirOwnScale) {
         std::uint8_t lo, hi;
         std::string text;
     } cases[] = {
-        {0, 55, "4290"}, {0, 0, "0"}, {1, 0, "0.3000003000003"}, {255, 255, "19966.5000765001"},
-        {10, 1, "81.000003000003"},
+        // Rounded to whole metres, as the window's length box saves them.
+        {0, 55, "4290"}, {0, 0, "0"}, {1, 0, "0"}, {255, 255, "19967"}, {10, 1, "81"}, {28, 27, "2114"},
+        {2, 0, "1"},
     };
     for (const Case& c : cases) {
         WinTrackManFile wtm;
@@ -328,6 +330,28 @@ TEST_F(FileConverter, LapDatabaseAddsOnlyTheLinesTimeLdaLacks) {
               "1:25.930;          ;Race;J. Alesi;;Monza\r\n"
               "2:21.163;          ;Qual;;;Spa\r\n"
               "1:57.117;          ;Race;;;Spa\r\n");
+}
+
+TEST_F(FileConverter, OldDatesBecomeTheProgramsOwnFormOnConversion) {
+    const struct {
+        const char* field;
+        const char* date;
+    } cases[] = {
+        {"08/28/1994", "1994-08-28"}, {"8/28/1994 ", "1994-08-28"}, {"8/2/1994  ", "1994-08-02"},
+        {"28/08/1994", "1994-08-28"}, {"28.08.1994", "1994-08-28"}, {"1994-08-28", "1994-08-28"},
+        {"          ", "          "}, {"02/30/1994", "02/30/1994"}, {"08/28/94  ", "08/28/94  "},
+        {"13/13/1994", "13/13/1994"}, {"08-28-1994", "08-28-1994"}, {"08/28.1994", "08/28.1994"},
+        {"x8/28/1994", "x8/28/1994"}, {"123/1/1994", "123/1/1994"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ProgramDate(c.field), c.date) << c.field;
+
+    const std::string db = oldLapRecordBytes({"Monza", "1:23.844", "1:25.930", "Williams", "Ferrari", "D. Hill",
+                                              "J. Alesi", "08/28/1994", "9/11/1994"});
+    writeFile(dir / "database.tdb", db);
+    EXPECT_EQ(ConvertLapDatabase(ctx, dir / "database.tdb"), 1);
+    EXPECT_EQ(readFile(ctx.appFolder / "Time.lda"),
+              "1:23.844;1994-08-28;Qual;D. Hill;Williams;Monza\r\n"
+              "1:25.930;1994-09-11;Race;J. Alesi;Ferrari;Monza\r\n");
 }
 
 TEST_F(FileConverter, LapDatabaseCountsRecordsByRoundingHalvesToEven) {

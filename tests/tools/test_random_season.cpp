@@ -130,7 +130,7 @@ TEST_F(RandomSeasonTest, ARejectedFileKeepsItsSlotAndAnUnmarkedTrackIsWritten) {
     EXPECT_EQ(slotKey(4, "Name"), "Track 14");  // the draw goes on with the next slot
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_EQ(prompter.messages[0].text,
-              "This is proberly a Track File but it is missing GP2Info.\n"
+              "This is probably a Track File but it is missing GP2Info.\n"
               "Do you want to add GP2Info to this Track File?");
     EXPECT_EQ(prompter.messages[1].text, "This is not a GP2 Track File.");
     EXPECT_EQ(prompter.messages[1].icon, Icon::Information);

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kOffer =
-    "This is proberly a Track File but it is missing GP2Info.\nDo you want to add GP2Info to this Track File?";
+    "This is probably a Track File but it is missing GP2Info.\nDo you want to add GP2Info to this Track File?";
 
 // A file that starts with `block` and ends like a track file without a block.
 std::string withLeadingText(const std::string& block) {

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QGroupBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -150,8 +151,11 @@ private slots:
         auto* catchInfos = child<QCheckBox*>(dialog, "chkCatchTrackInfos");
         QVERIFY(!child<QCheckBox*>(dialog, "chkGP2Lap")->isChecked());
         QVERIFY(!catchInfos->isEnabled());
+        QCOMPARE(dialog->windowTitle(), QString("Export To GP2"));
         click(child<QCheckBox*>(dialog, "chkGP2Lap"));
         QVERIFY(catchInfos->isEnabled());
+        // The tick lasts to the next export: the title shows it.
+        QCOMPARE(dialog->windowTitle(), QString("Export To GP2 - GP2Lap track set"));
         QVERIFY(catchInfos->isChecked());
         // Select/Deselect All leaves the way the tracks are written alone.
         click(child<QCheckBox*>(dialog, "chkAll"));
@@ -216,6 +220,23 @@ private slots:
             QCOMPARE(box->palette().color(QPalette::WindowText), QColor(Qt::red));
         }
         QVERIFY(!child<QCheckBox*>(dialog, "chkLap")->font().bold());
+        // Every kind of data sits in the frame "Track Data", top to bottom in
+        // this order, and a line under them says what red means.
+        auto* frame = child<QGroupBox*>(dialog, "fraTrackData");
+        QCOMPARE(frame->title(), QString("Track Data"));
+        int lastY = -1;
+        for (const char* name : {"chkTheTrack", "chkTrackName", "chkLap", "chkTrackLength", "chkWare", "chkTimes",
+                                 "chkPicture", "chkPoint", "chkSettings", "chkDosPath"}) {
+            auto* box = child<QCheckBox*>(dialog, name);
+            QVERIFY2(frame->isAncestorOf(box), name);
+            QVERIFY2(frame->rect().contains(box->geometry()), name);
+            QVERIFY2(box->y() > lastY, name);
+            lastY = box->y();
+        }
+        const QString redNote("Red: replaces GP2's own circuit files and track names (Restore GP2 Files puts them back).");
+        QCOMPARE(child<QLabel*>(dialog, "lblRedNote")->text(), redNote);
+        QVERIFY(frame->isAncestorOf(child<QLabel*>(dialog, "lblRedNote")));
+        QCOMPARE(child<QCheckBox*>(dialog, "chkTheTrack")->toolTip(), redNote);
         for (int i = 0; i < 16; ++i) {
             auto* slot = child<QCheckBox*>(dialog, QStringLiteral("chkTrack(%1)").arg(i));
             QCOMPARE(slot->text(), QStringLiteral("Track %1").arg(i + 1));
@@ -441,7 +462,9 @@ private slots:
         h.window->show();
         click(button);
         QDialog* dialog = openDialog(h, "frmGP2Edit");
-        QCOMPARE(dialog->windowTitle(), QString("GP2 Edit"));
+        // The attached patch is named.
+        QCOMPARE(dialog->windowTitle(), QString("GP2 Edit - patch.exe"));
+        QCOMPARE(child<QLabel*>(dialog, "lblPatch")->text(), "Patch: " + q(patch.string()));
         verifyAccessibleNames(dialog);
         auto* list = child<QTreeWidget*>(dialog, "lstGP2Edit");
         QCOMPARE(list->headerItem()->text(0), QString("Data"));

@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QDir>
 #include <QtTest>
 
 using namespace lapforge;
@@ -49,12 +50,13 @@ fs::path cliSeason(const WindowHarness& h, const std::string& name) {
     return file;
 }
 
-// The texts of the list's rows, "Pos.|Track|Driver|Time|Type".
+// The texts of the list's rows, "Pos.|Track|Driver|Time|Type" (Team and Date
+// are asserted apart).
 QStringList rows(const QAbstractItemModel* model) {
     QStringList out;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
+        for (int c = 0; c < 5; ++c) cells << model->index(r, c).data().toString();
         out << cells.join(u'|');
     }
     return out;
@@ -106,6 +108,13 @@ private slots:
                                             "3|Spa|alesi|1:50.500|Race", "4|(damaged) typed by hand|||"}));
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("Pos."));
         QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), QString("Type"));
+        // Team and Date follow as columns of their own.
+        QCOMPARE(model.columnCount(), 7);
+        QCOMPARE(model.headerData(5, Qt::Horizontal).toString(), QString("Team"));
+        QCOMPARE(model.headerData(6, Qt::Horizontal).toString(), QString("Date"));
+        QCOMPARE(model.index(0, 5).data().toString(), QString("Ferrari"));
+        QCOMPARE(model.index(0, 6).data().toString(), QString("1999-06-19"));
+        QCOMPARE(model.index(3, 5).data().toString(), QString(""));
         QCOMPARE(model.index(1, 0).data(Qt::UserRole).toString(), QString("k1"));
         QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsDragEnabled);
         model.sort(2, Qt::AscendingOrder);
@@ -469,7 +478,11 @@ private slots:
             h.action("mnuConvert")->trigger();
             auto* dialog = h.window->findChild<ui::ConverterDialog*>("frmConvert");
             QVERIFY(dialog && dialog->isVisible());
-            QCOMPARE(h.find<QLineEdit*>("txtFolder")->text(), q(h.ctx.appFolder.string()));
+            // The first time at the home folder, with room for many folders.
+            QCOMPARE(h.find<QLineEdit*>("txtFolder")->text(), QDir::homePath());
+            auto* folderView = dialog->findChild<ui::FolderTree*>()->view();
+            QVERIFY2(folderView->height() >= 18 * folderView->fontMetrics().height(),
+                     qPrintable(QString::number(folderView->height())));
             QVERIFY(!h.find<QPushButton*>("cmdConvert")->isEnabled());
             dialog->findChild<ui::FolderTree*>()->setFolder(q(old.string()));
             auto* files = h.find<QListWidget*>("File1");
@@ -488,6 +501,13 @@ private slots:
             QCOMPARE(q(h.ctx.misc.ReadINI("Track 1", "Name", old / c.output)), QString(c.name));
             QCOMPARE(h.node("t11")->text(0), q(slotCaption(1, c.name)));
             QVERIFY(h.node("t11-Track"));
+            // Opened again, the converter starts in the folder converted from.
+            h.action("mnuConvert")->trigger();
+            dialog = h.window->findChild<ui::ConverterDialog*>("frmConvert");
+            QVERIFY(dialog && dialog->isVisible());
+            QCOMPARE(h.find<QLineEdit*>("txtFolder")->text(), q(old.string()));
+            QCOMPARE(h.find<QListWidget*>("File1")->count(), 2);
+            dialog->reject();
             h.prompter.answers = {Answer::No};
         }
     }
@@ -508,6 +528,8 @@ private slots:
         QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(0)).center());
         QCOMPARE(h.find<QLabel*>("lblType")->text(), QString("File Converter - Lapforge v1.3 Lap Time Database"));
         QVERIFY(!h.find<QLineEdit*>("txtFolder")->isEnabled());
+        // The times go to the program's own database: the box names it.
+        QCOMPARE(h.find<QLineEdit*>("txtFolder")->text(), q((h.ctx.appFolder / "Time.lda").string()));
         QTest::mouseClick(h.find<QPushButton*>("cmdConvert"), Qt::LeftButton);
         QCOMPARE(h.prompter.messages.size(), std::size_t(1));
         const QString database = q((h.ctx.appFolder / "Time.lda").string());

@@ -2,6 +2,7 @@
 // the panels, the commands and the end of the program.
 #include "gp2/checksum.h"
 #include "gp2/gp2lap_export.h"
+#include "platform/open_address.h"
 #include "support/run_process.h"
 #include "support/window_harness.h"
 #include "ui/about_dialog.h"
@@ -9,6 +10,8 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QTreeView>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -453,7 +456,7 @@ private slots:
                 case Command::Close: h.window->close(); break;
             }
             QCOMPARE(h.prompter.messages.size(), std::size_t(2));
-            QCOMPARE(q(h.prompter.messages[0].text), QString("Save changes?"));
+            QCOMPARE(q(h.prompter.messages[0].text), QString("Save changes to \"kept.lfs\"?"));
             QCOMPARE(q(h.prompter.messages[1].title), QString("Error"));
             QCOMPARE(h.prompter.questions.size(), questions);  // no file was asked for
             QVERIFY(!h.window->programEnded());
@@ -526,6 +529,88 @@ private slots:
         QVERIFY(h.window->programEnded());
     }
 
+    // A name with letters outside ASCII shows in the title and the recent
+    // menu as the file system spells it, and opens again from the menu.
+    void aNonAsciiSeasonNameShowsAsTyped() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        const fs::path file = h.dir / "Saison \xC3\x96sterreich \xC3\x9F.lfs";
+        h.prompter.saveFiles = {file};
+        h.action("mnuSaveas")->trigger();
+        QVERIFY(fs::exists(file));
+        const QString name = QString::fromUtf8("Saison \xC3\x96sterreich \xC3\x9F.lfs");
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [") + name + "]");
+        QCOMPARE(h.action("mnuOpen1")->text(), name);
+        QCOMPARE(h.action("mnuOpen1")->toolTip(), QString::fromUtf8(file.string()));
+        h.action("mnuNew")->trigger();
+        h.action("mnuOpen1")->trigger();
+        QVERIFY(h.prompter.messages.empty());
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [") + name + "]");
+    }
+
+    // On a 1920x1080 screen the boxes are as wide as what they hold, each
+    // value stays by its label, and the lap-time columns fill the list.
+    void boxesFitTheirContentsAtFullHd() {
+        WindowHarness h;
+        const fs::path season = cliSeason(h, "wide.lfs");
+        QVERIFY(h.start({season.string()}));
+        h.window->resize(1920, 1080);
+        h.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+        QCOMPARE(h.window->width(), 1920);
+        h.click("t11");
+        QApplication::processEvents();
+        auto* tabs = h.find<QTabWidget*>("tabMain");
+        QCOMPARE(tabs->currentIndex(), 1);
+        const int ch = h.edit("txtName")->fontMetrics().averageCharWidth();
+        // What each box holds at most, in characters (names without a limit: 34).
+        const struct {
+            const char* name;
+            int chars;
+        } boxes[] = {{"txtName", 34},    {"txtCountry", 34}, {"txtAdjectiv", 34}, {"txtQTime", 12}, {"txtQDate", 14},
+                     {"txtQDriver", 27}, {"txtQTeam", 16},   {"txtRDriver", 27},  {"txtRTeam", 16}};
+        for (const auto& b : boxes) {
+            const int width = h.edit(b.name)->width();
+            QVERIFY2(width <= ch * b.chars + 12, qPrintable(QString("%1: %2 px").arg(b.name).arg(width)));
+            QVERIFY2(width >= ch * 8, qPrintable(QString("%1: %2 px").arg(b.name).arg(width)));
+        }
+        // The path keeps the whole width.
+        QVERIFY(h.edit("txtPath")->width() > 900);
+        // A record's second column (Date, Team) follows its first (Time, Driver) closely.
+        auto right = [&](const char* name) {
+            QWidget* w = h.edit(name);
+            return w->mapTo(h.window.get(), QPoint(w->width(), 0)).x();
+        };
+        auto left = [&](const char* name) { return h.edit(name)->mapTo(h.window.get(), QPoint(0, 0)).x(); };
+        QVERIFY(left("txtQDate") - right("txtQDriver") < 40);
+        QVERIFY(left("txtQTeam") - right("txtQDriver") < 40);
+
+        // Performance Edit: a value is at most a frame's width from its caption.
+        tabs->setCurrentIndex(3);
+        QApplication::processEvents();
+        for (const auto& [caption, value] : {std::pair{"lblWeight", "lblWeight2"}, std::pair{"Label14(0)", "lblCWeight"},
+                                             std::pair{"lblPit", "lblPitSpeed"}}) {
+            auto* c = h.find<QLabel*>(caption);
+            auto* v = h.find<QLabel*>(value);
+            const int gap = v->mapTo(h.window.get(), QPoint(v->width(), 0)).x() - c->mapTo(h.window.get(), QPoint()).x();
+            QVERIFY2(gap > 0 && gap <= ch * 70, qPrintable(QString("%1: %2 px").arg(value).arg(gap)));
+        }
+
+        // Lap Times: seven columns, Team and Date among them, filling the list.
+        tabs->setCurrentIndex(4);
+        QApplication::processEvents();
+        auto* view = h.find<QTreeView*>("lstTime");
+        QHeaderView* header = view->header();
+        QCOMPARE(header->count(), 7);
+        QCOMPARE(view->model()->headerData(5, Qt::Horizontal).toString(), QString("Team"));
+        QCOMPARE(view->model()->headerData(6, Qt::Horizontal).toString(), QString("Date"));
+        int total = 0;
+        for (int c = 0; c < header->count(); ++c) total += header->sectionSize(c);
+        QVERIFY2(total >= view->viewport()->width() - 2 && total <= view->viewport()->width() + 2,
+                 qPrintable(QString("%1 of %2 px").arg(total).arg(view->viewport()->width())));
+        QVERIFY(header->sectionSize(1) > header->sectionSize(5));
+    }
+
     void helpGp2AndAbout() {
         WindowHarness h;
         QVERIFY(h.start());
@@ -564,6 +649,30 @@ private slots:
         about.tick();
         QCOMPARE(about.creditsEntry(), 2);
         QVERIFY(about.findChild<QLabel*>("lblAbout(4)")->text() != QString("Special Thanks to"));
+    }
+
+    // Without a browser, Help and On the Web say so and show what to copy.
+    void helpAndTheWebWithoutABrowserShowWhatToCopy() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        h.shell.result = false;
+        h.action("mnuHelp")->trigger();
+        h.action("mnuCommunity1")->trigger();
+        QCOMPARE(h.prompter.messages.size(), std::size_t(2));
+        QCOMPARE(q(h.prompter.messages[0].text),
+                 "No program was found to show this file. Open it in a web browser:\r\n\r\n" +
+                     q((h.ctx.appFolder / "Help" / "Index.htm").string()));
+        QCOMPARE(q(h.prompter.messages[1].text),
+                 QString("No web browser was found. Copy this address into one:\r\n\r\nhttps://grandprix2.de/"));
+        QCOMPARE(h.prompter.messages[1].icon, Icon::Information);
+        QCOMPARE(h.prompter.messages[1].buttons, Buttons::OK);
+        QCOMPARE(q(h.prompter.messages[1].title), QString("GP2 Lapforge"));
+        // With a browser nothing is said.
+        h.shell.result = true;
+        h.action("mnuCommunity2")->trigger();
+        QCOMPARE(h.prompter.messages.size(), std::size_t(2));
+        QCOMPARE(q(noHandlerMessage("mailto:someone@example.org")),
+                 QString("No mail program was found. Write to this address:\r\n\r\nsomeone@example.org"));
     }
 
     void gp2ButtonStartsGp2LapWhenTheEditMenuSaysSo() {

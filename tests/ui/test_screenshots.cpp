@@ -254,6 +254,12 @@ private slots:
         d->findChild<QPushButton*>("cmdF1")->click();
         shootWidget(d, "point-editor");
         d->reject();
+
+        // The whole window on a 1920x1080 screen, on the Track Data tab.
+        h.window->resize(1920, 1080);
+        h.click("t13");
+        QCOMPARE(h.window->size(), QSize(1920, 1080));
+        shoot("main-window-1920x1080");
         h.prompter.answers = {Answer::No};
     }
 

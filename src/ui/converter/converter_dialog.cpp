@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "season/app_context.h"
+#include "season/dialog_folders.h"
 #include "season/error_report.h"
 #include "tools/file_converter.h"
 #include "ui/files/folder_tree.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -77,14 +79,17 @@ ConverterDialog::ConverterDialog(AppContext& ctx, QWidget* parent) : QDialog(par
     layout->addWidget(input, 1);
     layout->addWidget(output);
     layout->addLayout(buttons);
-    resize(620, 460);
+    // Room for many folders of the tree at once.
+    folders_->view()->setMinimumHeight(folders_->view()->fontMetrics().height() * 18);
+    resize(680, 640);
 
     connect(folders_, &FolderTree::folderChanged, this, &ConverterDialog::setFolder);
     connect(files_, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* current) { fileSelected(current); });
-    const QString appFolder = fromPath(ctx_.appFolder);
-    setFolder(appFolder);
-    folders_->setFolder(appFolder);
+    // The folder last converted from, else the home folder.
+    const QString start = fromPath(DialogStartFolder(ctx_, FileDialogKind::Converter));
+    setFolder(start);
+    folders_->setFolder(start);
 }
 
 void ConverterDialog::setFolder(const QString& folder) {
@@ -110,7 +115,7 @@ void ConverterDialog::fileSelected(QListWidgetItem* item) {
     if (!item) return;
     input_ = toPath(folder_) / toPath(item->text());
     try {
-        const ConverterSelection selection = SelectConverterFile(input_);
+        const ConverterSelection selection = SelectConverterFile(input_, ctx_.appFolder);
         lblType_->setText(fromCp1252(selection.caption));
         cmdConvert_->setEnabled(selection.convertEnabled);
         txtFolder_->setEnabled(selection.outputEnabled);
@@ -127,6 +132,7 @@ void ConverterDialog::convert() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const ConvertResult result = ConvertFile(ctx_, input_, toPath(txtFolder_->text()));
+        RememberDialogFolder(ctx_, FileDialogKind::Converter, input_);
         QApplication::restoreOverrideCursor();
         if (result.kind == OldFileKind::LapDatabase13) {
             emit timesAdded();

@@ -14,28 +14,33 @@
 namespace lapforge::ui {
 namespace {
 
-// The boxes of the kinds of data, in the order they are shown.  A new kind
-// is one more row here (and its member in ExportOptions).
+// The boxes of the kinds of data, all in the frame "Track Data", in the
+// order they are shown: first what goes into each ticked slot, then what is
+// written once.  A new kind is one more row here (and its member in
+// ExportOptions).
 struct KindRow {
     const char* name;
     const char* caption;
     bool ExportOptions::*member;
-    bool inTrackDataFrame;  // the frame "Track Data"
-    bool redBold;
+    bool replacesGp2Own;  // red bold: overwrites GP2's own circuit files or names
     bool ExportDialogState::*enabledBy;
 };
 const KindRow kKindRows[] = {
-    {"chkTheTrack", "Track", &ExportOptions::chkTheTrack, true, true, nullptr},
-    {"chkTrackName", "Track Name/Country", &ExportOptions::chkTrackName, true, true, nullptr},
-    {"chkTimes", "Lap Times", &ExportOptions::chkTimes, true, false, &ExportDialogState::timesEnabled},
-    {"chkPoint", "Points", &ExportOptions::chkPoint, true, false, nullptr},
-    {"chkSettings", "GP2 Settings", &ExportOptions::chkSettings, true, false, &ExportDialogState::settingsEnabled},
-    {"chkLap", "Lap Data", &ExportOptions::chkLap, false, false, nullptr},
-    {"chkTrackLength", "Track Length", &ExportOptions::chkTrackLength, false, false, nullptr},
-    {"chkWare", "Tyre Wear", &ExportOptions::chkWare, false, false, nullptr},
-    {"chkPicture", "Menu Pictures", &ExportOptions::chkPicture, false, false, nullptr},
-    {"chkDosPath", "GP2Edit File", &ExportOptions::chkDosPath, false, false, &ExportDialogState::dosPathEnabled},
+    {"chkTheTrack", "Track", &ExportOptions::chkTheTrack, true, nullptr},
+    {"chkTrackName", "Track Name/Country", &ExportOptions::chkTrackName, true, nullptr},
+    {"chkLap", "Lap Data", &ExportOptions::chkLap, false, nullptr},
+    {"chkTrackLength", "Track Length", &ExportOptions::chkTrackLength, false, nullptr},
+    {"chkWare", "Tyre Wear", &ExportOptions::chkWare, false, nullptr},
+    {"chkTimes", "Lap Times", &ExportOptions::chkTimes, false, &ExportDialogState::timesEnabled},
+    {"chkPicture", "Menu Pictures", &ExportOptions::chkPicture, false, nullptr},
+    {"chkPoint", "Points", &ExportOptions::chkPoint, false, nullptr},
+    {"chkSettings", "GP2 Settings", &ExportOptions::chkSettings, false, &ExportDialogState::settingsEnabled},
+    {"chkDosPath", "GP2Edit File", &ExportOptions::chkDosPath, false, &ExportDialogState::dosPathEnabled},
 };
+
+// What the red bold boxes mean, under the frame and as their tips.
+constexpr const char* kRedNote =
+    "Red: replaces GP2's own circuit files and track names (Restore GP2 Files puts them back).";
 
 // What lblNote says while there is no f1gstate.sav.
 constexpr const char* kNoGameStateNote =
@@ -74,7 +79,8 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
     auto* otherLayout = new QVBoxLayout;
     for (const KindRow& row : kKindRows) {
         QCheckBox* b = box(QString::fromLatin1(row.name), tr(row.caption), initial.*row.member);
-        if (row.redBold) {
+        if (row.replacesGp2Own) {
+            b->setToolTip(tr(kRedNote));
             QFont f = b->font();
             f.setBold(true);
             b->setFont(f);
@@ -83,7 +89,7 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
             p.setColor(QPalette::ButtonText, Qt::red);
             b->setPalette(p);
         }
-        (row.inTrackDataFrame ? trackDataLayout : otherLayout)->addWidget(b);
+        trackDataLayout->addWidget(b);
         kinds_.push_back({b, row.member, row.enabledBy});
     }
     // The tracks as a GP2Lap track set instead of copies over GP2's circuit
@@ -98,12 +104,18 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
                               initial.catchTrackInfos);
     chkCatchTrackInfos_->setEnabled(initial.gp2LapTrackSet);
     connect(chkGP2Lap_, &QCheckBox::toggled, chkCatchTrackInfos_, &QCheckBox::setEnabled);
+    // The tick lasts from one export to the next: the title says it is on.
+    connect(chkGP2Lap_, &QCheckBox::toggled, this, &ExportDialog::updateTitle);
     gp2LapLayout->addWidget(chkGP2Lap_);
     gp2LapLayout->addWidget(chkCatchTrackInfos_);
     otherLayout->addWidget(gp2Lap);
     otherLayout->addStretch();
 
     chkAll_ = box(QStringLiteral("chkAll"), tr("Select/Deselect All"), false);
+    auto* lblRedNote = new QLabel(tr(kRedNote), trackData);
+    lblRedNote->setObjectName(QStringLiteral("lblRedNote"));
+    lblRedNote->setWordWrap(true);
+    trackDataLayout->addWidget(lblRedNote);
     lblNote_ = new QLabel(tr(kNoGameStateNote));
     lblNote_->setObjectName(QStringLiteral("lblNote"));
     lblNote_->setWordWrap(true);
@@ -143,6 +155,10 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
     connect(chkAll_, &QCheckBox::clicked, this, &ExportDialog::allClicked);
     connect(cmdExport_, &QPushButton::clicked, this, &ExportDialog::exportClicked);
     connect(cmdCancel_, &QPushButton::clicked, this, &ExportDialog::reject);
+}
+
+void ExportDialog::updateTitle() {
+    setWindowTitle(chkGP2Lap_->isChecked() ? tr("Export To GP2 - GP2Lap track set") : tr("Export To GP2"));
 }
 
 std::vector<QCheckBox*> ExportDialog::allBoxes() const {

@@ -50,6 +50,8 @@ private:
     };
 
     std::vector<QCheckBox*> allBoxes() const;
+    // "Export To GP2", with " - GP2Lap track set" while that box is ticked.
+    void updateTitle();
     void allClicked();
     void otherClicked();
     void updateSlotNote();

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "season/error_report.h"
+#include "season/slot_choice.h"
 #include "season/string_table.h"
 #include "trackfile/gp2info_writer.h"
 #include "trackfile/track_messages.h"
@@ -16,6 +17,7 @@
 #include "ui/qt_text.h"
 #include "ui/trackmap/track_map_widget.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDrag>
 #include <QFileInfo>
@@ -133,6 +135,8 @@ FileManagerTab::FileManagerTab(AppContext& ctx, QWidget* parent) : QWidget(paren
             lblMisc_ = new QPlainTextEdit(fraFileInfo_);
             lblMisc_->setFixedHeight(lblMisc_->fontMetrics().height() * 4 + 10);
             lblMisc_->setToolTip(tr("Click to edit"));
+            // Tab moves on, as in every other box; Enter still breaks the line.
+            lblMisc_->setTabChangesFocus(true);
             field = lblMisc_;
         } else {
             auto* edit = new QLineEdit(fraFileInfo_);
@@ -204,6 +208,13 @@ FileManagerTab::FileManagerTab(AppContext& ctx, QWidget* parent) : QWidget(paren
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("mnuPopup"));
+    putOnSlot_ = new QAction(tr("&Put on Slot..."), this);
+    putOnSlot_->setObjectName(QStringLiteral("mnuPutOnSlot"));
+    putOnSlot_->setShortcut(QKeySequence(Qt::Key_Insert));
+    putOnSlot_->setShortcutContext(Qt::WidgetShortcut);
+    list_->addAction(putOnSlot_);
+    popup_->addAction(putOnSlot_);
+    connect(putOnSlot_, &QAction::triggered, this, &FileManagerTab::requestPutOnSlot);
 
     connect(folders_, &FolderTree::folderChanged, this, [this](const QString& folder) {
         itemKind_ = DropKind::None;
@@ -316,6 +327,19 @@ QMimeData* FileManagerTab::dragData() const {
     const auto index = static_cast<std::size_t>(list_->indexOfTopLevelItem(item));
     if (index >= items_.size()) return nullptr;
     return fileItemMimeData(itemKind_, items_[index].path);
+}
+
+void FileManagerTab::requestPutOnSlot() {
+    QTreeWidgetItem* item = list_->currentItem();
+    const auto index = item ? static_cast<std::size_t>(list_->indexOfTopLevelItem(item)) : items_.size();
+    if (!dragAllowed() || index >= items_.size()) {
+        ctx_.prompter.message(kMsgSelectFileFirst, Buttons::OK, Icon::Information, kPutOnSlotTitle);
+        return;
+    }
+    DroppedFile file;
+    file.path = items_[index].path;
+    file.kind = itemKind_;
+    emit putOnSlotRequested(file);
 }
 
 TrackFileInfo FileManagerTab::info() const {

@@ -2,6 +2,7 @@
 
 #include "season/app_context.h"
 #include "trackfile/file_list.h"
+#include "trackfile/track_drop.h"
 #include "trackfile/track_info.h"
 
 #include <QWidget>
@@ -13,6 +14,7 @@
 class QGroupBox;
 class QLabel;
 class QMimeData;
+class QAction;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -59,6 +61,11 @@ public:
 
     // The pop-up menu of the file list (mnuPopup).
     QMenu* popupMenu() const { return popup_; }
+    // "Put on Slot..." (pop-up menu and the Insert key in the list): emits
+    // putOnSlotRequested with the item a drag would carry now; without one it
+    // says to select a file first.
+    QAction* putOnSlotAction() const { return putOnSlot_; }
+    void requestPutOnSlot();
     // Where the track map of the examined track goes, inside "Track File Info".
     QWidget* trackMapPlace() const { return mapPlace_; }
     // The default track path among the folder tree's places.
@@ -80,6 +87,7 @@ signals:
     void trackExamined(const QString& path, bool accepted);
     void jamCheckRequested(const QString& path);
     void advancedSettingsRequested(const QString& path);
+    void putOnSlotRequested(const lapforge::DroppedFile& file);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,6 +120,7 @@ private:
     QLabel* imgPre_;
     QLabel* lblPicInfo_;
     QMenu* popup_;
+    QAction* putOnSlot_;
 
     std::vector<FileListItem> items_;
     std::filesystem::path examined_;

@@ -18,7 +18,15 @@ constexpr int kTwipsPerPixel = 15;
 GP2EditListDialog::GP2EditListDialog(const lapforge::GP2EditDialog& sections, QWidget* parent)
     : QDialog(parent), sections_(sections) {
     setObjectName(QStringLiteral("frmGP2Edit"));
-    setWindowTitle(tr("GP2 Edit"));
+    // The patch program attached to the season, by name in the title and
+    // with its whole path above the list.
+    const QString patchName = fromPath(sections_.patch.filename());
+    setWindowTitle(patchName.isEmpty() ? tr("GP2 Edit") : tr("GP2 Edit - %1").arg(patchName));
+    auto* lblPatch = new QLabel(tr("Patch: %1").arg(fromPath(sections_.patch)));
+    lblPatch->setObjectName(QStringLiteral("lblPatch"));
+    lblPatch->setWordWrap(true);
+    lblPatch->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblPatch->setVisible(!sections_.patch.empty());
     setWindowModality(Qt::WindowModal);
 
     lstGP2Edit_ = new QTreeWidget;
@@ -52,6 +60,7 @@ GP2EditListDialog::GP2EditListDialog(const lapforge::GP2EditDialog& sections, QW
     buttons->addStretch();
     buttons->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblPatch);
     layout->addWidget(lstGP2Edit_, 1);
     layout->addWidget(label1_);
     layout->addLayout(buttons);

@@ -8,12 +8,19 @@
 #include "ui/laptimes/add_time_dialog.h"
 #include "ui/laptimes/lap_time_model.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace lapforge::ui {
 
@@ -36,12 +43,32 @@ LapTimesTab::LapTimesTab(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     list_->setModel(model_);
     list_->setSortingEnabled(true);
     list_->sortByColumn(0, Qt::AscendingOrder);
-    // Fixed widths: a column fitted to its contents would read every row.
+    // Widths from the fields' sizes, not from the rows: a column fitted to its
+    // contents would read every row.  Track and Driver share what is left of
+    // a wide window (fitColumns).
     QHeaderView* header = list_->header();
     header->setStretchLastSection(false);
     const QFontMetrics metrics = list_->fontMetrics();
-    const int widths[] = {7, 20, 17, 9, 5};
-    for (int c = 0; c < 5; ++c) header->resizeSection(c, metrics.horizontalAdvance(QString(widths[c], u'0')) + 12);
+    // Pos., Track, Driver, Time, Type, Team, Date
+    const int widths[] = {7, 20, 17, 9, 5, 12, 10};
+    for (std::size_t c = 0; c < baseWidths_.size(); ++c) {
+        baseWidths_[c] = metrics.horizontalAdvance(QString(widths[c], u'0')) + 12;
+        header->resizeSection(static_cast<int>(c), baseWidths_[c]);
+    }
+    list_->viewport()->installEventFilter(this);
+
+    putOnSlot_ = new QAction(tr("&Put on Slot..."), this);
+    putOnSlot_->setObjectName(QStringLiteral("mnuPutTimeOnSlot"));
+    putOnSlot_->setShortcut(QKeySequence(Qt::Key_Insert));
+    putOnSlot_->setShortcutContext(Qt::WidgetShortcut);
+    list_->addAction(putOnSlot_);
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("mnuTimePopup"));
+    popup_->addAction(putOnSlot_);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popup_->popup(list_->viewport()->mapToGlobal(at)); });
+    connect(putOnSlot_, &QAction::triggered, this, &LapTimesTab::requestPutOnSlot);
 
     cmdAdd_ = new QPushButton(tr("&Add New"), this);
     cmdAdd_->setObjectName(QStringLiteral("cmdAdd"));
@@ -61,6 +88,21 @@ LapTimesTab::LapTimesTab(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
+}
+
+void LapTimesTab::fitColumns() {
+    int total = 0;
+    for (int w : baseWidths_) total += w;
+    const int extra = std::max(0, list_->viewport()->width() - total);
+    QHeaderView* header = list_->header();
+    for (std::size_t c = 0; c < baseWidths_.size(); ++c) header->resizeSection(static_cast<int>(c), baseWidths_[c]);
+    header->resizeSection(1, baseWidths_[1] + extra / 2);
+    header->resizeSection(2, baseWidths_[2] + extra - extra / 2);
+}
+
+bool LapTimesTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::Resize) fitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void LapTimesTab::reload() {
@@ -85,6 +127,14 @@ void LapTimesTab::addNew() {
         reload();
     });
     dialog->open();
+}
+
+void LapTimesTab::requestPutOnSlot() {
+    const QModelIndexList selected = list_->selectionModel()->selectedRows();
+    if (selected.isEmpty()) return;
+    // The text a drag of the row carries.
+    const std::unique_ptr<QMimeData> data(model_->mimeData(selected));
+    if (data && data->hasText()) emit putOnSlotRequested(data->text());
 }
 
 void LapTimesTab::deleteSelected() {

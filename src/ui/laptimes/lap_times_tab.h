@@ -2,6 +2,10 @@
 
 #include <QWidget>
 
+#include <array>
+
+class QAction;
+class QMenu;
 class QPushButton;
 class QTreeView;
 
@@ -34,15 +38,35 @@ public:
     // selected.
     void deleteSelected();
 
+    // "Put on Slot..." (the list's pop-up menu and the Insert key): emits
+    // putOnSlotRequested with the selected row's "Pos." text, as its drag
+    // carries it.  Nothing happens while no row is selected.
+    void requestPutOnSlot();
+    QAction* putOnSlotAction() const { return putOnSlot_; }
+    QMenu* popupMenu() const { return popup_; }
+
     QTreeView* view() const { return list_; }
     LapTimeModel* model() const { return model_; }
 
+signals:
+    void putOnSlotRequested(const QString& pos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The columns at their widths from the fields' sizes; what a wider list
+    // has beyond them goes half to Track, half to Driver.
+    void fitColumns();
+    std::array<int, 7> baseWidths_{};
+
     AppContext& ctx_;
     LapTimeModel* model_ = nullptr;
     QTreeView* list_ = nullptr;
     QPushButton* cmdAdd_ = nullptr;
     QPushButton* cmdDelete_ = nullptr;
+    QAction* putOnSlot_ = nullptr;
+    QMenu* popup_ = nullptr;
 };
 
 }  // namespace lapforge::ui

@@ -3,6 +3,7 @@
 #include "ui/busy_cursor.h"
 
 #include "laptimes/lap_records.h"
+#include "season/slot_choice.h"
 #include "ui/filemanager/file_item_mime.h"
 #include "ui/filemanager/file_manager_tab.h"
 #include "ui/qt_text.h"
@@ -204,7 +205,7 @@ void SeasonTreeView::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     if (shownTab_ == MainTab::LapTimes) {
-        dropLapTime(data, key);
+        storeLapTime(data->text().toStdString(), key);
     } else {
         dropFile(data, key);
     }
@@ -221,6 +222,10 @@ void SeasonTreeView::dropFile(const QMimeData* data, const std::string& key) {
         file.path = toPath(urls.first().toLocalFile());  // of several files only the first
         file.fromDesktop = true;
     }
+    storeFile(file, key);
+}
+
+void SeasonTreeView::storeFile(const DroppedFile& file, const std::string& key) {
     TrackFileInfo info = fileManager_ ? fileManager_->info() : TrackFileInfo{};
     emit aboutToDrop();
     const TrackDropResult result = DropTrack(ctx_, doc_, tree_, key, file, info);
@@ -234,9 +239,21 @@ void SeasonTreeView::dropFile(const QMimeData* data, const std::string& key) {
     emit trackDropped(result);
 }
 
-void SeasonTreeView::dropLapTime(const QMimeData* data, const std::string& key) {
+void SeasonTreeView::storeLapTime(const std::string& pos, const std::string& key) {
     emit aboutToDrop();
-    if (DropTime(ctx_, doc_, data->text().toStdString(), key) == DropResult::Stored) emit lapTimeDropped();
+    if (DropTime(ctx_, doc_, pos, key) == DropResult::Stored) emit lapTimeDropped();
+}
+
+// ---- Put on Slot ----------------------------------------------------------------
+
+void SeasonTreeView::putFileOnSlot(const DroppedFile& file) {
+    const std::string key = AskSlotKey(ctx_.prompter, SlotOfKey(selectedKey()));
+    if (!key.empty()) storeFile(file, key);
+}
+
+void SeasonTreeView::putLapTimeOnSlot(const std::string& pos) {
+    const std::string key = AskSlotKey(ctx_.prompter, SlotOfKey(selectedKey()));
+    if (!key.empty()) storeLapTime(pos, key);
 }
 
 }  // namespace lapforge::ui

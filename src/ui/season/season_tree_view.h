@@ -50,6 +50,12 @@ public:
     // The key of the node marked as drop target ("" for none).
     std::string dropTargetKey() const;
 
+    // Put on Slot, the keyboard's drop: asks for the slot (suggesting the
+    // selected one), then stores as a drop on that slot's node does.
+    void putFileOnSlot(const DroppedFile& file);
+    // The same for a lap-time row; `pos` is the row's "Pos." text, as its drag carries it.
+    void putLapTimeOnSlot(const std::string& pos);
+
 signals:
     // A node was clicked (also the node that was selected already).
     void nodeClicked(const std::string& key, bool slotIsEmpty);
@@ -74,7 +80,8 @@ private:
     bool wanted(const QMimeData* data) const;
     void markDropTarget(QTreeWidgetItem* item);
     void dropFile(const QMimeData* data, const std::string& key);
-    void dropLapTime(const QMimeData* data, const std::string& key);
+    void storeFile(const DroppedFile& file, const std::string& key);
+    void storeLapTime(const std::string& pos, const std::string& key);
     QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const QString& caption, const std::string& key, TreeImage image);
 
     AppContext& ctx_;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/prompter.h"
+
+#include <string>
+
+namespace lapforge {
+
+// "Put on Slot": the keyboard's way to what a drop on a slot node does.  The
+// slot is asked for by number; the answer becomes the slot node's key, which
+// the caller hands to the same core call as a drop on that node.
+
+inline constexpr const char* kPutOnSlotTitle = "Put on Slot";
+inline constexpr const char* kPutOnSlotPrompt = "Put it on which slot (1 to 16)?";
+// 'There is no slot "<typed>": type a number from 1 to 16.'
+std::string noSuchSlotMessage(const std::string& typed);
+// Put on Slot from the file list before an item can be put anywhere.
+inline constexpr const char* kMsgSelectFileFirst =
+    "Select a track file or a menu picture in the list first (after it was put on a slot, select it again).";
+
+// The slot numbered by `text` (spaces around it allowed): 1 to 16, or 0 for
+// anything else.
+int ParseSlotNumber(const std::string& text);
+
+// Asks for the slot (the input box suggests `suggested` when it is a slot).
+// The slot node's key ("t11".."t26"), or "" when the user cancelled or typed
+// no slot number (which is said).
+std::string AskSlotKey(Prompter& prompter, int suggested);
+
+}  // namespace lapforge
