@@ -348,7 +348,7 @@ TEST_F(FileConverter, OldDatesBecomeTheProgramsOwnFormOnConversion) {
     const std::string db = oldLapRecordBytes({"Monza", "1:23.844", "1:25.930", "Williams", "Ferrari", "D. Hill",
                                               "J. Alesi", "08/28/1994", "9/11/1994"});
     writeFile(dir / "database.tdb", db);
-    EXPECT_EQ(ConvertLapDatabase(ctx, dir / "database.tdb"), 1);
+    EXPECT_EQ(ConvertLapDatabase(ctx, dir / "database.tdb").records, 1);
     EXPECT_EQ(readFile(ctx.appFolder / "Time.lda"),
               "1:23.844;1994-08-28;Qual;D. Hill;Williams;Monza\r\n"
               "1:25.930;1994-09-11;Race;J. Alesi;Ferrari;Monza\r\n");
