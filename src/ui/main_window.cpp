@@ -131,7 +131,8 @@ void MainWindow::buildActions() {
         {&MainWindow::mnuOpen_, "mnuOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), true,
          &MainWindow::openSeason},
         {&MainWindow::mnuSave_, "mnuSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), true, &MainWindow::saveSeason},
-        {&MainWindow::mnuSaveas_, "mnuSaveas", "Save &as...", QKeySequence(), true, &MainWindow::saveSeasonAs},
+        {&MainWindow::mnuSaveas_, "mnuSaveas", "Save &as...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), true,
+         &MainWindow::saveSeasonAs},
         {&MainWindow::mnuConvert_, "mnuConvert", "File &Converter...", QKeySequence(), true,
          &MainWindow::openConverter},
         {&MainWindow::mnuImport_, "mnuImport", "&Import from GP2...", QKeySequence(Qt::CTRL | Qt::Key_I), true,
@@ -173,6 +174,8 @@ void MainWindow::buildActions() {
     mnuSaveas_->setIcon(themeIcon("document-save-as", QStyle::SP_DialogSaveButton));
     mnuExit_->setIcon(themeIcon("application-exit", QStyle::SP_DialogCloseButton));
     mnuHelp_->setIcon(themeIcon("help-contents", QStyle::SP_DialogHelpButton));
+    // F1 opens the help too, as on every desktop.
+    mnuHelp_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_H), QKeySequence(Qt::Key_F1)});
     mnuAbout_->setIcon(themeIcon("help-about", QStyle::SP_MessageBoxInformation));
     for (QAction* toggle : {mnuToolbar_, mnuStatusbar_}) {
         toggle->setCheckable(true);

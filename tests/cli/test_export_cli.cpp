@@ -173,7 +173,7 @@ TEST_F(ExportCli, AGP2FileThatIsNoRegularFileIsNamedAndNothingIsWritten) {
             ProcessResult r = cli({"export", season.string(), "--all", "--no-run"});
 
             EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err, "Nothing was exported to GP2:\r\n" + target.string() + " is " + k.words +
+            EXPECT_EQ(r.err, "lapforge-cli: Nothing was exported to GP2:\r\n" + target.string() + " is " + k.words +
                                  ", not a file.\n");
             EXPECT_EQ(r.out, "");
             EXPECT_TRUE(entries() == before);

@@ -219,7 +219,7 @@ TEST_F(TrackfileCli, TrackFileWritersRefuseAReadOnlyFile) {
             const ProcessResult r = cli(args);
 
             EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err, file.string() + " is read-only: make it writable and try again.\n"
+            EXPECT_EQ(r.err, "lapforge-cli: " + file.string() + " is read-only: make it writable and try again.\n"
                                              "The track file was not changed.\n");
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(readFile(file), before);

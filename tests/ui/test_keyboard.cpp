@@ -242,8 +242,13 @@ private slots:
         QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(view->selectionModel()->selectedRows().first().row(), 1);
         w.h.prompter.inputs.push_back(std::string("2"));
+        // Monaco's time on Baltica's slot: asked first, as its drop is.
+        w.h.prompter.answers = {Answer::Yes};
+        const std::size_t said = w.h.prompter.messages.size();
         w.key(Qt::Key_Insert);
         QCOMPARE(w.h.prompter.questions.size(), std::size_t(2));
+        QCOMPARE(w.h.prompter.messages.size(), said + 1);
+        QVERIFY(w.h.prompter.messages.back().defaultNo);
         QCOMPARE(q(w.slotValue(2, "QTime")), QString("1:18.002"));
         QCOMPARE(q(w.slotValue(2, "QDriver")), QString("Hill"));
     }

@@ -115,7 +115,7 @@ private slots:
             {"mnuNew", "&New", "Ctrl+N", true},
             {"mnuOpen", "&Open...", "Ctrl+O", true},
             {"mnuSave", "&Save", "Ctrl+S", true},
-            {"mnuSaveas", "Save &as...", "", true},
+            {"mnuSaveas", "Save &as...", "Ctrl+Shift+S", true},
             {"mnuConvert", "File &Converter...", "", true},
             {"mnuImport", "&Import from GP2...", "Ctrl+I", true},
             {"mnuExport", "&Export to GP2...", "Ctrl+E", true},
@@ -649,6 +649,23 @@ private slots:
         about.tick();
         QCOMPARE(about.creditsEntry(), 2);
         QVERIFY(about.findChild<QLabel*>("lblAbout(4)")->text() != QString("Special Thanks to"));
+    }
+
+    // The desktop's keys: F1 opens the help, Ctrl+Shift+S is Save As.
+    void f1OpensTheHelpAndCtrlShiftSSavesAs() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        h.window->show();
+        h.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+        QTest::keyClick(h.window.get(), Qt::Key_F1);
+        QCOMPARE(h.shell.started.size(), std::size_t(1));
+        QCOMPARE(q(h.shell.started.back().target), q((h.ctx.appFolder / "Help" / "Index.htm").string()));
+        h.prompter.saveFiles = {std::nullopt};
+        const std::size_t asked = h.prompter.questions.size();
+        QTest::keyClick(h.window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(h.prompter.questions.size(), asked + 1);
+        QCOMPARE(q(h.prompter.questions.back().kind), QString("save"));
     }
 
     // Without a browser, Help and On the Web say so and show what to copy.
