@@ -424,6 +424,36 @@ private slots:
         QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [a.lfs]"));
     }
 
+    // A file that is not a season (random bytes) is refused by File > Open:
+    // the open season stays, the recent list is not touched, and nothing is
+    // later offered for saving.
+    void aFileThatIsNoSeasonSaysSoAndStaysClosed() {
+        WindowHarness h;
+        const fs::path season = cliSeason(h, "a.lfs");
+        std::string junk(64 * 1024, '\0');
+        unsigned state = 12345;
+        for (char& c : junk) {
+            state = state * 1103515245u + 12345u;
+            c = static_cast<char>(state >> 24);
+        }
+        junk[100] = '\0';
+        const fs::path bad = h.dir / "random.lfs";
+        writeFile(bad, junk);
+        QVERIFY(h.start({season.string()}));
+        h.prompter.openFiles = {bad};
+        h.action("mnuOpen")->trigger();
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        QCOMPARE(q(h.prompter.messages[0].text),
+                 q(bad.string() + " is not a season file: it holds bytes that are no text."));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [a.lfs]"));
+        QCOMPARE(h.action("mnuOpen1")->text(), QString("a.lfs"));
+        QVERIFY(!h.action("mnuOpen2")->isVisible());
+        QCOMPARE(h.node("t11")->text(0), QString("1. Monza"));
+        h.action("mnuNew")->trigger();
+        QCOMPARE(h.prompter.messages.size(), std::size_t(1));  // no "Save changes?"
+        QVERIFY(readFile(bad) == junk);
+    }
+
     void aFailedSaveBehindTheQuestionKeepsTheSeason() {
         enum class Command { New, Open, Recent, Exit, Close };
         for (Command command : {Command::New, Command::Open, Command::Recent, Command::Exit, Command::Close}) {
