@@ -11,18 +11,6 @@
 
 namespace lapforge {
 
-namespace {
-
-std::string kindOfMode(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "no regular file";
-}
-
-}  // namespace
-
 std::string notAFileWords(const std::filesystem::path& entry) {
     struct stat st {};
     if (lstat(entry.c_str(), &st) != 0) return "";
@@ -30,9 +18,10 @@ std::string notAFileWords(const std::filesystem::path& entry) {
         struct stat target {};
         if (stat(entry.c_str(), &target) != 0)
             return errno == ELOOP ? "a link loop (its symbolic links lead in a circle)" : "a link to a missing file";
-        return S_ISREG(target.st_mode) ? "" : "a link to " + kindOfMode(target.st_mode);
+        const std::string kind = notAFileKind(entry);
+        return kind.empty() ? "" : "a link to " + kind;
     }
-    return S_ISREG(st.st_mode) ? "" : kindOfMode(st.st_mode);
+    return notAFileKind(entry);
 }
 
 std::string gp2FileProblem(const std::filesystem::path& gp2Folder, const std::string& name) {
