@@ -31,16 +31,15 @@ std::string saveChangesQuestion(const SeasonDocument& doc) {
     return "Save changes to \"" + doc.SeasonTitle + "\"?";
 }
 
+bool SeasonHasUnsavedChanges(AppContext& ctx, const SeasonDocument& doc) {
+    if (doc.SeasonPath.empty()) return doc.SeasonChanged;
+    ctx.misc.flushProfiles();  // the working copy as the user left it
+    std::error_code ec;
+    return SeasonEditedHere(doc) || !fs::is_regular_file(doc.SeasonPath, ec);
+}
+
 SaveCheck CheckIfSave(AppContext& ctx, SeasonDocument& doc) {
-    bool ask = false;
-    if (!doc.SeasonPath.empty()) {
-        ctx.misc.flushProfiles();  // the working copy as the user left it
-        std::error_code ec;
-        ask = SeasonEditedHere(doc) || !fs::is_regular_file(doc.SeasonPath, ec);
-    } else {
-        ask = doc.SeasonChanged;
-    }
-    if (!ask) return SaveCheck::Unchanged;
+    if (!SeasonHasUnsavedChanges(ctx, doc)) return SaveCheck::Unchanged;
     switch (ctx.prompter.message(saveChangesQuestion(doc), Buttons::YesNoCancel, Icon::None, kMessageTitle)) {
         case Answer::Yes: return SaveSeason(ctx, doc) ? SaveCheck::Saved : SaveCheck::NotSaved;
         case Answer::Cancel: return SaveCheck::Cancelled;

@@ -38,11 +38,15 @@ constexpr bool SeasonMayGo(SaveCheck check) {
 // "Save changes to the new season?" while it is untitled.
 std::string saveChangesQuestion(const SeasonDocument& doc);
 
+// True when the season has changes the user made here that are not in its
+// file: the working copy differs from the file as last opened or saved here,
+// or the file cannot be read; for an untitled season, when SeasonChanged is
+// set.  A change another program made to the file is not one.
+bool SeasonHasUnsavedChanges(AppContext& ctx, const SeasonDocument& doc);
+
 // The save prompt before the season is replaced or the program ends: asks
-// saveChangesQuestion when the user changed the season here (SeasonEditedHere; a
-// change another program made to the file is not one) or its file cannot be
-// read, or, for an untitled season, when SeasonChanged is set.  Yes saves as
-// File > Save does.
+// saveChangesQuestion when SeasonHasUnsavedChanges.  Yes saves as File > Save
+// does.
 SaveCheck CheckIfSave(AppContext& ctx, SeasonDocument& doc);
 
 // Deletes every file (not the folders) in `folder`; errors are ignored.

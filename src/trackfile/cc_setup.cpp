@@ -7,6 +7,7 @@
 #include "trackfile/track_messages.h"
 
 #include <fstream>
+#include <utility>
 
 namespace lapforge {
 
@@ -166,6 +167,35 @@ void LeaveCCBoxes(CCSetupBoxes& b) {
     b.txtAcce = LeaveCCBox(CCBox::Acceleration, b.txtAcce);
     b.txtAir = LeaveCCBox(CCBox::AirResistance, b.txtAir);
     b.txtFuel = LeaveCCBox(CCBox::Fuel, b.txtFuel);
+}
+
+std::optional<std::string> CCBoxRangeProblem(CCBox box, const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    const Range range = rangeOf(box);
+    const long long value = valueOf(text);
+    if (value >= range.bottom && value <= range.top) return std::nullopt;
+    const char* name = "";
+    switch (box) {
+        case CCBox::FrontWing: name = "Front Wing"; break;
+        case CCBox::RearWing: name = "Rear Wing"; break;
+        case CCBox::Grip: name = "Track Grip"; break;
+        case CCBox::BrakeBalance: name = "Brake balance"; break;
+        case CCBox::Acceleration: name = "Acceleration"; break;
+        case CCBox::AirResistance: name = "Air Resistance"; break;
+        case CCBox::Fuel: name = "Fuel Consumption"; break;
+    }
+    return std::string(name) + " must be a number from " + std::to_string(range.bottom) + " to " +
+           std::to_string(range.top) + ".";
+}
+
+std::optional<CCBoxProblem> CCBoxOutOfRange(const CCSetupBoxes& b) {
+    const std::pair<CCBox, const std::string*> boxes[] = {
+        {CCBox::FrontWing, &b.txtFWing}, {CCBox::RearWing, &b.txtRWing},         {CCBox::Acceleration, &b.txtAcce},
+        {CCBox::Grip, &b.txtGrip},       {CCBox::AirResistance, &b.txtAir},      {CCBox::BrakeBalance, &b.txtBrack},
+        {CCBox::Fuel, &b.txtFuel}};
+    for (const auto& [box, text] : boxes)
+        if (auto message = CCBoxRangeProblem(box, *text)) return CCBoxProblem{box, std::move(*message)};
+    return std::nullopt;
 }
 
 std::optional<CCSetupBoxes> ShowCCSetup(const CCSetupRecord& record) {

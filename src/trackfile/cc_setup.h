@@ -74,13 +74,27 @@ const std::array<const char*, 6>& ccGearLabels();
 // "A".."D"
 inline constexpr std::array<const char*, 4> kCCCompounds = {"A", "B", "C", "D"};
 
-// Leaving a box: an empty box takes its default, a number above the range
-// becomes the top and one below it the bottom (0; -32 for the brake
-// balance) (numeric comparison; text that is no number counts as 0).
-// Returns the box's new text.
+// A box brought into range: an empty box takes its default, a number above
+// the range becomes the top and one below it the bottom (0; -32 for the
+// brake balance) (numeric comparison; text that is no number counts as 0).
+// Returns the box's new text.  The dialog fills an empty box so on leaving
+// it, and refuses a number out of range (CCBoxRangeProblem) instead.
 std::string LeaveCCBox(CCBox box, const std::string& text);
 // LeaveCCBox on every box with a range; the gear boxes stay as they are.
 void LeaveCCBoxes(CCSetupBoxes& boxes);
+
+// What the dialog says of a box holding a number outside its range, naming
+// the box: "Front Wing must be a number from 0 to 20."; nullopt when the box
+// is empty (it takes its default) or in range.
+std::optional<std::string> CCBoxRangeProblem(CCBox box, const std::string& text);
+
+// The first box, in the dialog's order, whose number is outside its range,
+// and what is said of it: the dialog refuses to save until it is corrected.
+struct CCBoxProblem {
+    CCBox box;
+    std::string message;
+};
+std::optional<CCBoxProblem> CCBoxOutOfRange(const CCSetupBoxes& boxes);
 
 // The boxes as the dialog fills them from a record: wings and gears as
 // byte - 151 (signed), the compound index as byte - 52, the brake balance
@@ -118,7 +132,8 @@ void ReportCCSetupLoadError(AppContext& ctx, const Error& error);
 
 using CCSetupSaveResult = TrackSaveResult;
 
-// Save: brings the boxes into range (as leaving each box does), refuses an
+// Save: brings the boxes into range (as LeaveCCBox does; the dialog refuses a
+// number out of range first, see CCBoxOutOfRange), refuses an
 // empty gear box with a message naming the gear, writes the record at the
 // position found when the dialog opened and runs Setup.bat, which repairs the
 // file's checksum with lfcheck.exe.  Record and fuel value go into the file

@@ -42,7 +42,10 @@
 #include "ui/settings_panel_widget.h"
 #include "ui/track_panel_widget.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QDir>
@@ -367,6 +370,8 @@ void MainWindow::buildCentre() {
             [this](const QString& path) { showJamCheck(toNativePath(path), path); });
     connect(settingsPanel_, &SettingsPanelWidget::quickExportClicked, this, &MainWindow::quickExport);
     connect(settingsPanel_, &SettingsPanelWidget::quickImportClicked, this, &MainWindow::quickImport);
+    watchPanelEdits(trackPanel_);
+    watchPanelEdits(settingsPanel_);
 
     connect(tree_, &SeasonTreeView::nodeClicked, this, &MainWindow::nodeClicked);
     connect(tree_, &SeasonTreeView::deletePressed, this, &MainWindow::deleteSelectedNode);
@@ -494,6 +499,7 @@ void MainWindow::trackDropped(const TrackDropResult& result) {
     tabMain_->setTabEnabled(1, result.slotTabsEnabled);
     tabMain_->setTabEnabled(2, result.slotTabsEnabled);
     trackPanel_->setSlotControlsEnabled(result.slotControlsEnabled);
+    updateCaption();
 }
 
 void MainWindow::applyNodeClick(const NodeClickResult& result) {
@@ -519,6 +525,7 @@ void MainWindow::deleteSelectedNode() {
     doc_.SeasonChanged = true;
     showTrackPanel();
     trackPanel_->setSlotControlsEnabled(false);
+    updateCaption();
 }
 
 void MainWindow::nameEdited(const QString& name) {
@@ -578,7 +585,8 @@ void MainWindow::saveSeason() {
     const bool rewritesPaths = doc_.ImportedTracks;
     {
         WaitCursor wait;
-        SaveSeason(ctx_, doc_);
+        // The panels are in the saved file now.
+        if (SaveSeason(ctx_, doc_)) panelsEdited_ = false;
     }
     if (rewritesPaths && !doc_.ImportedTracks) rebuildTree();
     showRecent();
@@ -590,7 +598,7 @@ void MainWindow::saveSeasonAs() {
     const bool rewritesPaths = doc_.ImportedTracks;
     StoreTrackSlot(ctx_, doc_, doc_.CurrentSlot);
     StoreGlobalSettings(ctx_, doc_);
-    SaveFileAs(ctx_, doc_);
+    if (SaveFileAs(ctx_, doc_)) panelsEdited_ = false;
     if (rewritesPaths && !doc_.ImportedTracks) rebuildTree();
     showRecent();
     updateCaption();
@@ -697,6 +705,7 @@ std::string MainWindow::miscKey(const char* key) const { return ctx_.misc.ReadIN
 
 void MainWindow::noteChangedKeys(const std::string& before, const std::string& after) {
     if (before != after) doc_.SeasonChanged = true;
+    updateCaption();
 }
 
 void MainWindow::addGp2Edit() {
@@ -838,7 +847,28 @@ void MainWindow::showRecent() {
 }
 
 // The season's title is its file name: the file system's bytes.
-void MainWindow::updateCaption() { setWindowTitle(fromNativePath(SeasonCaption(doc_.SeasonTitle))); }
+void MainWindow::updateCaption() {
+    // "[*]" is Qt's place for the unsaved-changes mark: shown as "*" while
+    // the window is modified, hidden otherwise.
+    setWindowTitle(fromNativePath(SeasonCaption(doc_.SeasonTitle)) + QStringLiteral("[*]"));
+    bool modified = panelsEdited_;
+    if (!modified && trackPanel_ && settingsPanel_)
+        modified = !sameTrackPanel(trackPanel_->read(), shownTrack_) ||
+                   !sameSettingsPanel(settingsPanel_->read(), shownSettings_);
+    if (!modified && !doc_.WorkingCopy.empty()) modified = SeasonHasUnsavedChanges(ctx_, doc_);
+    setWindowModified(modified);
+}
+
+void MainWindow::watchPanelEdits(QWidget* panel) {
+    // Only what the user does: the panels' own writes do not count.
+    auto update = [this] { updateCaption(); };
+    for (auto* b : panel->findChildren<QAbstractButton*>()) connect(b, &QAbstractButton::clicked, this, update);
+    for (auto* e : panel->findChildren<QLineEdit*>()) connect(e, &QLineEdit::textEdited, this, update);
+    for (auto* c : panel->findChildren<QComboBox*>()) connect(c, &QComboBox::activated, this, update);
+    // A slider's action comes before its new value: read it afterwards.
+    for (auto* s : panel->findChildren<QAbstractSlider*>())
+        connect(s, &QAbstractSlider::actionTriggered, this, update, Qt::QueuedConnection);
+}
 
 void MainWindow::updateStatus() {
     statusVersion_->setText(ctx_.gp2Release ? fromCp1252(releaseStatusText(ctx_.gp2Release)) : QStringLiteral("GP2 Version:"));
@@ -965,6 +995,7 @@ void MainWindow::quickImport() {
         auto problem = QuickImportSettings(ctx_, doc_);
         doc_.SeasonChanged = true;
         showSettingsPanel();
+        updateCaption();
         reportLoadProblem(problem);
     } catch (const Error& e) {
         ReportError(ctx_, "cmdImportSettings_Click", e);

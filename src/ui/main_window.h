@@ -112,6 +112,7 @@ private:
     void tabChanged(int index);
     void showRecent();
     void updateCaption();
+    void watchPanelEdits(QWidget* panel);
     void updateStatus();
     void setToolbarShown(bool shown);
     void setStatusbarShown(bool shown);

@@ -162,6 +162,44 @@ TEST(ShowCCSetup, ShowsBiasedWingsAndGearsAndRawPhysics) {
     }
 }
 
+TEST(CCBoxOutOfRange, NamesTheFirstBoxOutOfItsRangeInTheDialogsOrder) {
+    const struct {
+        CCBox box;
+        const char* text;
+        const char* message;  // empty: accepted
+    } cases[] = {
+        {CCBox::FrontWing, "", ""},
+        {CCBox::FrontWing, "20", ""},
+        {CCBox::FrontWing, "99", "Front Wing must be a number from 0 to 20."},
+        {CCBox::RearWing, "21", "Rear Wing must be a number from 0 to 20."},
+        {CCBox::Grip, "101", "Track Grip must be a number from 0 to 100."},
+        {CCBox::Acceleration, "100", ""},
+        {CCBox::AirResistance, "255", "Air Resistance must be a number from 0 to 100."},
+        {CCBox::BrakeBalance, "-32", ""},
+        {CCBox::BrakeBalance, "-40", "Brake balance must be a number from -32 to 32."},
+        {CCBox::BrakeBalance, "33", "Brake balance must be a number from -32 to 32."},
+        {CCBox::Fuel, "32767", ""},
+        {CCBox::Fuel, "40000", "Fuel Consumption must be a number from 0 to 32767."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CCBoxRangeProblem(c.box, c.text).value_or(""), c.message) << int(c.box) << " [" << c.text << "]";
+
+    CCSetupBoxes boxes;
+    boxes.txtFWing = "12";
+    boxes.txtBrack = "-40";
+    boxes.txtGrip = "150";
+    auto problem = CCBoxOutOfRange(boxes);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->box, CCBox::Grip);
+    EXPECT_EQ(problem->message, "Track Grip must be a number from 0 to 100.");
+    boxes.txtGrip = "";
+    problem = CCBoxOutOfRange(boxes);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->box, CCBox::BrakeBalance);
+    boxes.txtBrack = "-32";
+    EXPECT_FALSE(CCBoxOutOfRange(boxes));
+}
+
 TEST(LeaveCCBox, EmptyBoxesTakeTheirDefaultAndNumbersAreKeptInRange) {
     const struct {
         CCBox box;

@@ -306,7 +306,7 @@ private slots:
         QVERIFY(child<QCheckBox*>(dialog, "chkTime")->isEnabled());
         click(child<QPushButton*>(dialog, "cmdImport"));
         QVERIFY(!dialog->isVisible());
-        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4"));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4[*]"));
         QCOMPARE(h.node("t13")->text(0), q("3. " + h.ctx.misc.ReadINI("Track 3", "Name", h.window->document().WorkingCopy)));
         QVERIFY(h.window->document().SeasonChanged);
 
@@ -358,7 +358,7 @@ private slots:
         QCOMPARE(q(h.prompter.questions[0].kind), QString("save"));
         QVERIFY(fs::is_empty(tracks));
         QVERIFY(h.window->document().ImportedTracks);
-        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4"));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4[*]"));
 
         h.prompter.questions.clear();
         h.prompter.answers = {Answer::OK};
@@ -371,7 +371,7 @@ private slots:
         QVERIFY(!fs::is_empty(tracks));
         QVERIFY(fs::exists(h.dir / "Imported.lfs"));
         QVERIFY(!h.window->document().ImportedTracks);
-        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [Imported.lfs]"));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [Imported.lfs][*]"));
     }
 
     // A file gp2lap.cfg names that the import does not take is named in a

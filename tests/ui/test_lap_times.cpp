@@ -497,7 +497,7 @@ private slots:
             QCOMPARE(q(h.prompter.messages[0].text), QString("The season is converted. Do you want to open it now?"));
             QVERIFY(fs::exists(old / c.output));
             QTRY_VERIFY(!h.window->findChild<ui::ConverterDialog*>("frmConvert"));
-            QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [%1]").arg(c.output));
+            QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [%1][*]").arg(c.output));
             QCOMPARE(q(h.ctx.misc.ReadINI("Track 1", "Name", old / c.output)), QString(c.name));
             QCOMPARE(h.node("t11")->text(0), q(slotCaption(1, c.name)));
             QVERIFY(h.node("t11-Track"));

@@ -18,11 +18,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include "gp2/checksum.h"
 
+#include <QWindow>
 #include <QtTest>
 
 using namespace lapforge;
@@ -62,7 +64,7 @@ private slots:
         WindowHarness h;
         QVERIFY(h.start());
         QCOMPARE(h.window->objectName(), QString("frmMain"));
-        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4"));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4[*]"));
         QCOMPARE(h.find<QLabel*>("stbMain(1)")->text(), QString("GP2 Lapforge"));
         QCOMPARE(h.find<QLabel*>("stbMain(2)")->text(), QString("GP2 Version: American Version 1.0b"));
         QCOMPARE(h.find<QLabel*>("stbMain(3)")->text(), "GP2 Directory: " + q(h.gp2Folder().string()));
@@ -163,7 +165,7 @@ private slots:
         QVERIFY(h.start());
         h.prompter.openFiles.push_back(season);
         h.action("mnuOpen")->trigger();
-        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [life.lfs]"));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [life.lfs][*]"));
         QCOMPARE(h.node("t11")->text(0), QString("1. Monza"));
         QCOMPARE(h.node("t11")->childCount(), 2);
         QCOMPARE(h.node("t11-Track")->text(0), QString("/tracks/monza.dat"));
@@ -235,7 +237,7 @@ private slots:
             WindowHarness h;
             const fs::path season = cliSeason(h, "q.lfs");
             QVERIFY(h.start({season.string()}));
-            QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [q.lfs]"));
+            QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [q.lfs][*]"));
             h.click("t11");
             h.type("txtCountry", "Italy");  // never stored before the question
             h.prompter.answers = {c.answer};
@@ -396,7 +398,7 @@ private slots:
         h.prompter.answers = {Answer::No};
         h.action("mnuNew")->trigger();
         QCOMPARE(h.prompter.messages.size(), std::size_t(1));
-        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4"));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4[*]"));
         QCOMPARE(h.node("t11")->text(0), QString("Track 1"));
         QCOMPARE(h.window->document().CurrentSlot, 0);
         QVERIFY(!h.find<QTabWidget*>("tabMain")->isTabEnabled(1));
@@ -415,13 +417,13 @@ private slots:
         QCOMPARE(h.action("mnuOpen2")->text(), QString("a.lfs"));
         QVERIFY(h.action("mnuSep3")->isVisible());
         h.action("mnuOpen2")->trigger();
-        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [a.lfs]"));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [a.lfs][*]"));
         QCOMPARE(h.action("mnuOpen1")->text(), QString("a.lfs"));
         fs::remove(b);
         h.action("mnuOpen2")->trigger();
         QCOMPARE(h.prompter.messages.size(), std::size_t(1));
         QCOMPARE(q(h.prompter.messages[0].text), QString("File not found!"));
-        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [a.lfs]"));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [a.lfs][*]"));
     }
 
     // A file that is not a season (random bytes) is refused by File > Open:
@@ -490,7 +492,7 @@ private slots:
             QCOMPARE(q(h.prompter.messages[1].title), QString("Error"));
             QCOMPARE(h.prompter.questions.size(), questions);  // no file was asked for
             QVERIFY(!h.window->programEnded());
-            QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [kept.lfs]"));
+            QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [kept.lfs][*]"));
             QVERIFY(fs::exists(h.window->document().WorkingCopy));
             QVERIFY(h.find<QCheckBox*>("chkNoLimit")->isChecked());
 
@@ -518,7 +520,7 @@ private slots:
                  "The file " + q(other.string()) + " already exists. Do you want to replace it?");
         QVERIFY(h.prompter.messages[0].defaultNo);
         QVERIFY(readFile(other) == before);
-        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [mine.lfs]"));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [mine.lfs][*]"));
     }
 
     void aSeasonChangedByTheCommandLineIsNotOfferedForSavingButForReloading() {
@@ -544,7 +546,7 @@ private slots:
         h.action("mnuNew")->trigger();
         QCOMPARE(h.prompter.messages.size(), std::size_t(1));
         QVERIFY(readFile(season) == changed);
-        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4"));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4[*]"));
 
         // Reloaded, the window shows it.
         h.prompter.openFiles = {season};
@@ -569,13 +571,13 @@ private slots:
         h.action("mnuSaveas")->trigger();
         QVERIFY(fs::exists(file));
         const QString name = QString::fromUtf8("Saison \xC3\x96sterreich \xC3\x9F.lfs");
-        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [") + name + "]");
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [") + name + "][*]");
         QCOMPARE(h.action("mnuOpen1")->text(), name);
         QCOMPARE(h.action("mnuOpen1")->toolTip(), QString::fromUtf8(file.string()));
         h.action("mnuNew")->trigger();
         h.action("mnuOpen1")->trigger();
         QVERIFY(h.prompter.messages.empty());
-        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [") + name + "]");
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [") + name + "][*]");
     }
 
     // On a 1920x1080 screen the boxes are as wide as what they hold, each
@@ -679,6 +681,37 @@ private slots:
         about.tick();
         QCOMPARE(about.creditsEntry(), 2);
         QVERIFY(about.findChild<QLabel*>("lblAbout(4)")->text() != QString("Special Thanks to"));
+    }
+
+    // A change the user makes shows as "*" after the caption until it is saved.
+    void theTitleMarksUnsavedChangesUntilCtrlSSaves() {
+        WindowHarness h;
+        const fs::path season = cliSeason(h, "kept.lfs");
+        QVERIFY(h.start());
+        h.prompter.openFiles = {season};
+        h.action("mnuOpen")->trigger();
+        h.window->show();
+        h.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+        QWindow* shown = h.window->windowHandle();
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [kept.lfs][*]"));
+        QVERIFY(!h.window->isWindowModified());
+        QCOMPARE(shown->title(), QString("GP2 Lapforge v1.4 [kept.lfs]"));
+
+        auto* tabs = h.find<QTabWidget*>("tabMain");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(3).center());
+        auto* box = h.find<QCheckBox*>("chkNoLimit");
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QVERIFY(box->isChecked());
+        QVERIFY(h.window->isWindowModified());
+        QCOMPARE(shown->title(), QString("GP2 Lapforge v1.4 [kept.lfs]*"));
+
+        QTest::keyClick(h.window.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(h.prompter.messages.empty());
+        QVERIFY(!h.window->isWindowModified());
+        QCOMPARE(shown->title(), QString("GP2 Lapforge v1.4 [kept.lfs]"));
+        QVERIFY(readFile(season) == readFile(h.window->document().WorkingCopy));
     }
 
     // The desktop's keys: F1 opens the help, Ctrl+Shift+S is Save As.

@@ -208,7 +208,8 @@ private slots:
         QCOMPARE(box("txtFuel")->text(), QString("6874"));
         QCOMPARE(dialog->findChild<QComboBox*>("cboTire")->currentText(), QString("C"));
 
-        // Letters and a paste of text are refused; a range is applied on leaving a box.
+        // Letters and a paste of text are refused; a number out of range stays
+        // as typed on leaving its box and Save refuses it, naming the box.
         box("txtGrip")->setFocus();
         box("txtGrip")->selectAll();
         QTest::keyClicks(box("txtGrip"), "x1y5z0");
@@ -217,15 +218,40 @@ private slots:
         box("txtGrip")->paste();
         QCOMPARE(box("txtGrip")->text(), QString("150"));
         box("txtBrack")->setFocus();  // leaving the grip box
-        QCOMPARE(box("txtGrip")->text(), QString("100"));
+        QCOMPARE(box("txtGrip")->text(), QString("150"));
         box("txtBrack")->selectAll();
         QTest::keyClicks(box("txtBrack"), "-40");
         box("txtFWing")->setFocus();
-        QCOMPARE(box("txtBrack")->text(), QString("-32"));
+        QCOMPARE(box("txtBrack")->text(), QString("-40"));
         box("txtFWing")->selectAll();
-        QTest::keyClicks(box("txtFWing"), "15");
-        // Enter saves without leaving the box, and the dialog stays open.
-        QTest::keyClick(box("txtFWing"), Qt::Key_Return);
+        QTest::keyClicks(box("txtFWing"), "99");
+        // Enter saves without leaving the box: each box out of range is named
+        // in turn, receives the focus, and nothing is written.
+        struct Refusal {
+            const char* box;
+            const char* message;
+            const char* corrected;
+        };
+        const Refusal refusals[] = {{"txtFWing", "Front Wing must be a number from 0 to 20.", "15"},
+                                    {"txtGrip", "Track Grip must be a number from 0 to 100.", "100"},
+                                    {"txtBrack", "Brake balance must be a number from -32 to 32.", "-32"}};
+        QLineEdit* typing = box("txtFWing");
+        for (const Refusal& r : refusals) {
+            const std::size_t said = h.prompter.messages.size();
+            QTest::keyClick(typing, Qt::Key_Return);
+            QCOMPARE(h.prompter.messages.size(), said + 1);
+            QCOMPARE(q(h.prompter.messages.back().text), QString(r.message));
+            QCOMPARE(h.prompter.messages.back().icon, Icon::Exclamation);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(QApplication::focusWidget(), box(r.box));
+            QCOMPARE(readFileBytes(track), before);
+            typing = box(r.box);
+            QTest::keyClicks(typing, r.corrected);  // the whole text is selected: typing replaces it
+            QCOMPARE(typing->text(), QString(r.corrected));
+        }
+        const std::size_t said = h.prompter.messages.size();
+        QTest::keyClick(typing, Qt::Key_Return);
+        QCOMPARE(h.prompter.messages.size(), said);
         QVERIFY(dialog->isVisible());
         // The status bar says what was saved, and names the restore point made before.
         {

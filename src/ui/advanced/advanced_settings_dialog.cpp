@@ -1,6 +1,7 @@
 #include "ui/advanced/advanced_settings_dialog.h"
 
 #include "platform/error.h"
+#include "platform/prompter.h"
 #include "trackfile/track_save.h"
 #include "ui/field_filters.h"
 #include "ui/qt_text.h"
@@ -180,6 +181,8 @@ void AdvancedSettingsDialog::showBoxes(const CCSetupBoxes& b) {
 void AdvancedSettingsDialog::leaveBox(QLineEdit* box) {
     const auto kind = static_cast<CCBox>(box->property(kBoxRole).toInt());
     const std::string text = toCp1252(box->text());
+    // A number out of range stays as typed: Save refuses it and says why.
+    if (CCBoxRangeProblem(kind, text)) return;
     const std::string left = LeaveCCBox(kind, text);
     if (left != text) box->setText(fromCp1252(left));
 }
@@ -193,7 +196,17 @@ bool AdvancedSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void AdvancedSettingsDialog::save() {
     setup_.boxes = boxes();
-    // Enter saves without leaving the box: every box is brought into range first.
+    if (const auto problem = CCBoxOutOfRange(setup_.boxes)) {
+        ctx_.prompter.message(problem->message, Buttons::OK, Icon::Exclamation, kMessageTitle);
+        for (QLineEdit* box : findChildren<QLineEdit*>()) {
+            if (box->property(kBoxRole).isValid() && static_cast<CCBox>(box->property(kBoxRole).toInt()) == problem->box) {
+                box->setFocus();
+                box->selectAll();
+            }
+        }
+        return;
+    }
+    // Enter saves without leaving the box: empty boxes take their defaults first.
     const CCSetupSaveResult result = SaveCCSetup(ctx_, setup_);
     showBoxes(setup_.boxes);
     if (auto* main = qobject_cast<QMainWindow*>(parentWidget()); main && result.written)

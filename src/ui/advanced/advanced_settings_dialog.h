@@ -31,7 +31,8 @@ public:
 
     // The boxes as they stand.
     CCSetupBoxes boxes() const;
-    // Brings the boxes into range and writes the setup (cmdSave).
+    // Writes the setup (cmdSave); a box out of its range is refused with a
+    // message naming it and its range, and receives the focus.
     void save();
 
 signals:
