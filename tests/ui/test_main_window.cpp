@@ -447,7 +447,7 @@ private slots:
         QCOMPARE(h.prompter.messages.size(), std::size_t(1));
         QCOMPARE(q(h.prompter.messages[0].text),
                  q(bad.string() + " is not a season file: it holds bytes that are no text."));
-        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [a.lfs]"));
+        QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4 [a.lfs][*]"));
         QCOMPARE(h.action("mnuOpen1")->text(), QString("a.lfs"));
         QVERIFY(!h.action("mnuOpen2")->isVisible());
         QCOMPARE(h.node("t11")->text(0), QString("1. Monza"));
