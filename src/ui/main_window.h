@@ -86,6 +86,7 @@ private:
     void buildActions();
     void buildMenus();
     void buildToolbar();
+    void drawIcons();
     void buildCentre();
     void buildStatusBar();
 
