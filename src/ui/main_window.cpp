@@ -67,6 +67,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cctype>
 #include <tuple>
 
 namespace lapforge::ui {
@@ -104,6 +105,7 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     buildToolbar();
     buildCentre();
     buildStatusBar();
+    watchSettingsWrites();
     // The menus' access keys win over those of the tabs' labels and buttons.
     QString menuKeys;
     for (QAction* m : menuBar()->actions()) menuKeys += accessKeyOf(m->text());
@@ -428,7 +430,25 @@ bool MainWindow::startUp(const StartupOptions& options) {
     showRecent();
     showLapTimes();
     updateCaption();
+    reportSettingsWrite();
     return true;
+}
+
+// Every command of the window (menus, toolbar, the tabs' own entries) may
+// write a setting: the check runs after each, connected after the command
+// itself.
+void MainWindow::watchSettingsWrites() {
+    for (QAction* action : findChildren<QAction*>())
+        connect(action, &QAction::triggered, this, &MainWindow::reportSettingsWrite);
+}
+
+void MainWindow::reportSettingsWrite() {
+    if (settingsFailureShown_) return;
+    std::string why = ctx_.reg.writeError();
+    if (why.empty()) return;
+    settingsFailureShown_ = true;
+    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    ctx_.prompter.message(why, Buttons::OK, Icon::Exclamation, kMessageTitle);
 }
 
 // ---- panels and tree --------------------------------------------------------

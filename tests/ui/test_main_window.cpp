@@ -158,6 +158,41 @@ private slots:
         QApplication::setPalette(before);
     }
 
+    void aSettingThatCannotBeSavedIsSaidOnceARun() {
+        const struct {
+            const char* store;
+            const char* first;
+            const char* second;
+        } cases[] = {
+            {"folder", "mnuGP2Lap", "mnuToolbar"},
+            {"read-only", "mnuToolbar", "mnuStatusbar"},
+            {"folder", "mnuStatusbar", "mnuGP2Lap"},
+        };
+        for (const auto& c : cases) {
+            WindowHarness h;
+            QVERIFY(h.start());
+            QVERIFY(h.prompter.messages.empty());
+            const fs::path store = h.reg.storeFile();
+            std::string why;
+            if (std::string(c.store) == "folder") {
+                fs::remove(store);
+                fs::create_directory(store);
+                why = "Permission denied: " + store.string() + " is a folder";
+            } else {
+                fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+                why = "it is read-only";
+            }
+            h.action(QString::fromLatin1(c.first))->trigger();
+            QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+            QCOMPARE(q(h.prompter.messages[0].text),
+                     q("The settings could not be saved in " + store.string() + ": " + why));
+            QCOMPARE(h.prompter.messages[0].icon, Icon::Exclamation);
+            h.action(QString::fromLatin1(c.second))->trigger();
+            h.action(QString::fromLatin1(c.first))->trigger();
+            QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+        }
+    }
+
     void menusAndToolbarAsTheTablesSay() {
         WindowHarness h;
         QVERIFY(h.start());
