@@ -29,12 +29,20 @@ add_custom_command(
   COMMAND ${GZIP} -9nf "${_gen}/lapforge-cli.1"
   DEPENDS lapforge-cli "${_linux}/lapforge-cli.h2m"
   COMMENT "Writing the manual page of lapforge-cli from its help")
-configure_file("${_linux}/lapforge.1.in" "${_gen}/lapforge.1" @ONLY)
-add_custom_command(
-  OUTPUT "${_gen}/lapforge.1.gz"
-  COMMAND ${GZIP} -9nc "${_gen}/lapforge.1" > "${_gen}/lapforge.1.gz"
-  DEPENDS "${_gen}/lapforge.1"
-  COMMENT "Compressing the manual page of lapforge")
+if(LAPFORGE_BUILD_UI)
+  # The window's program prints its help and exits without a display.
+  add_custom_command(
+    OUTPUT "${_gen}/lapforge.1.gz"
+    COMMAND ${CMAKE_COMMAND} -E env LAPFORGE_DOSBOX=off QT_QPA_PLATFORM=offscreen
+            ${HELP2MAN} --no-info --no-discard-stderr --section=1
+            "--name=season manager for the DOS racing game GP2"
+            "--include=${_linux}/lapforge.h2m"
+            --output=${_gen}/lapforge.1 $<TARGET_FILE:lapforge>
+    COMMAND ${GZIP} -9nf "${_gen}/lapforge.1"
+    DEPENDS lapforge "${_linux}/lapforge.h2m"
+    COMMENT "Writing the manual page of lapforge from its help")
+  set(_window_manual "${_gen}/lapforge.1.gz")
+endif()
 
 # Shell completions, made from the commands and options of the help.
 add_custom_command(
@@ -54,7 +62,7 @@ add_custom_command(
   DEPENDS "${_gen}/changelog.Debian")
 
 add_custom_target(lapforge_package_files ALL
-  DEPENDS "${_gen}/lapforge-cli.1.gz" "${_gen}/lapforge.1.gz" "${_gen}/completions/lapforge-cli"
+  DEPENDS "${_gen}/lapforge-cli.1.gz" ${_window_manual} "${_gen}/completions/lapforge-cli"
           "${_gen}/changelog.gz")
 
 set(_doc "${CMAKE_INSTALL_DATADIR}/doc/${LAPFORGE_PACKAGE_NAME}")

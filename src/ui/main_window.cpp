@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/program_icon.h"
 
 #include "ui/busy_cursor.h"
 
@@ -69,6 +70,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cctype>
 #include <tuple>
 
 namespace lapforge::ui {
@@ -106,6 +108,7 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     buildToolbar();
     buildCentre();
     buildStatusBar();
+    watchSettingsWrites();
     // The menus' access keys win over those of the tabs' labels and buttons.
     QString menuKeys;
     for (QAction* m : menuBar()->actions()) menuKeys += accessKeyOf(m->text());
@@ -175,7 +178,6 @@ void MainWindow::buildActions() {
     mnuOpen_->setIcon(themeIcon("document-open", QStyle::SP_DialogOpenButton));
     mnuSave_->setIcon(themeIcon("document-save", QStyle::SP_DialogSaveButton));
     mnuSaveas_->setIcon(themeIcon("document-save-as", QStyle::SP_DialogSaveButton));
-    mnuExit_->setIcon(themeIcon("application-exit", QStyle::SP_DialogCloseButton));
     mnuHelp_->setIcon(themeIcon("help-contents", QStyle::SP_DialogHelpButton));
     // F1 opens the help too, as on every desktop.
     mnuHelp_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_H), QKeySequence(Qt::Key_F1)});
@@ -315,6 +317,7 @@ void MainWindow::buildToolbar() {
         if (b.separatorAfter) toolbar_->addSeparator();
         this->*b.action = action;
     }
+    drawIcons();
     // The toolbar's own right-click menu shows and hides it as View > Toolbar does.
     connect(toolbar_->toggleViewAction(), &QAction::triggered, this, &MainWindow::setToolbarShown);
 }
@@ -432,7 +435,25 @@ bool MainWindow::startUp(const StartupOptions& options) {
     showRecent();
     showLapTimes();
     updateCaption();
+    reportSettingsWrite();
     return true;
+}
+
+// Every command of the window (menus, toolbar, the tabs' own entries) may
+// write a setting: the check runs after each, connected after the command
+// itself.
+void MainWindow::watchSettingsWrites() {
+    for (QAction* action : findChildren<QAction*>())
+        connect(action, &QAction::triggered, this, &MainWindow::reportSettingsWrite);
+}
+
+void MainWindow::reportSettingsWrite() {
+    if (settingsFailureShown_) return;
+    std::string why = ctx_.reg.writeError();
+    if (why.empty()) return;
+    settingsFailureShown_ = true;
+    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    ctx_.prompter.message(why, Buttons::OK, Icon::Exclamation, kMessageTitle);
 }
 
 // ---- panels and tree --------------------------------------------------------
@@ -808,7 +829,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// Qt's own pictures for these are black whatever the palette: the theme's
+// or pictures drawn in the palette's text colour instead.
+void MainWindow::drawIcons() {
+    const QIcon run = themeOrDrawnIcon("media-playback-start", DrawnIcon::Run, palette());
+    const QIcon exit = themeOrDrawnIcon("application-exit", DrawnIcon::Exit, palette());
+    tbGP2_->setIcon(run);
+    tbExit_->setIcon(exit);
+    mnuExit_->setIcon(exit);
+}
+
 bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && tbExit_) drawIcons();
     if (event->type() == QEvent::WindowActivate && !ending_)
         QMetaObject::invokeMethod(this, &MainWindow::checkOutsideChange, Qt::QueuedConnection);
     return QMainWindow::event(event);

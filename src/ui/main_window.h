@@ -86,6 +86,11 @@ private:
     void buildActions();
     void buildMenus();
     void buildToolbar();
+    void drawIcons();
+    // A settings write that failed is said once a run, after the command
+    // that wrote it.
+    void reportSettingsWrite();
+    void watchSettingsWrites();
     void buildCentre();
     void buildStatusBar();
 
@@ -142,6 +147,7 @@ private:
     SeasonDocument doc_;
     bool ended_ = false;
     bool ending_ = false;
+    bool settingsFailureShown_ = false;
     bool checkingOutside_ = false;
 
     // The menu entries (named after their menu items) and the toolbar

@@ -27,6 +27,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace lapforge;
 using namespace lapforge::test;
 namespace fs = std::filesystem;
@@ -53,6 +55,32 @@ void cliSet(const WindowHarness& h, const fs::path& file, const std::string& sec
 }
 
 bool folderIsEmpty(const fs::path& folder) { return !fs::exists(folder) || fs::is_empty(folder); }
+
+// A palette of one brightness: window and buttons in `ground`, text in `ink`.
+QPalette paletteOf(const QColor& ground, const QColor& ink) {
+    QPalette p(ink, ground, ground.lighter(130), ground.darker(130), ground.darker(110), ink, ink, ground, ground);
+    p.setColor(QPalette::ButtonText, ink);
+    p.setColor(QPalette::WindowText, ink);
+    return p;
+}
+
+double luminance(const QColor& c) { return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue(); }
+
+// How far the mean luminance of an icon's opaque pixels lies from the ground's (0 to 255).
+double contrastOn(const QIcon& icon, const QColor& ground) {
+    const QImage image = icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 128) continue;
+            sum += luminance(c);
+            ++count;
+        }
+    if (count == 0) return 0;
+    return std::abs(sum / count - luminance(ground));
+}
 
 }  // namespace
 
@@ -102,6 +130,68 @@ private slots:
             QVERIFY(h.start());
             QCOMPARE(q(reg().GetValue(h, "GP2Path")), q(h.gp2Folder().string()));
             QCOMPARE(h.find<QLabel*>("stbMain(3)")->text(), "GP2 Directory: " + q(h.gp2Folder().string()));
+        }
+    }
+
+    void toolbarIconsShowOnADarkAndOnALightPalette() {
+        WindowHarness h;
+        QVERIFY(h.start());
+        const QPalette before = QApplication::palette();
+        const struct {
+            const char* name;
+            QColor ground;
+            QColor ink;
+        } palettes[] = {
+            {"dark", QColor(0x20, 0x20, 0x20), QColor(0xf0, 0xf0, 0xf0)},
+            {"light", QColor(0xf4, 0xf4, 0xf4), QColor(0x10, 0x10, 0x10)},
+            {"dark again", QColor(0x10, 0x18, 0x28), QColor(0xe0, 0xe0, 0xe0)},
+        };
+        for (const auto& p : palettes) {
+            QApplication::setPalette(paletteOf(p.ground, p.ink));
+            QCoreApplication::processEvents();
+            for (const char* action : {"GP2", "Exit", "mnuExit"}) {
+                const double contrast = contrastOn(h.action(QString::fromLatin1(action))->icon(), p.ground);
+                if (contrast <= 90)
+                    QFAIL(qPrintable(QStringLiteral("%1 on the %2 palette: contrast %3")
+                                         .arg(QString::fromLatin1(action), QString::fromLatin1(p.name))
+                                         .arg(contrast)));
+            }
+        }
+        QApplication::setPalette(before);
+    }
+
+    void aSettingThatCannotBeSavedIsSaidOnceARun() {
+        const struct {
+            const char* store;
+            const char* first;
+            const char* second;
+        } cases[] = {
+            {"folder", "mnuGP2Lap", "mnuToolbar"},
+            {"read-only", "mnuToolbar", "mnuStatusbar"},
+            {"folder", "mnuStatusbar", "mnuGP2Lap"},
+        };
+        for (const auto& c : cases) {
+            WindowHarness h;
+            QVERIFY(h.start());
+            QVERIFY(h.prompter.messages.empty());
+            const fs::path store = h.reg.storeFile();
+            std::string why;
+            if (std::string(c.store) == "folder") {
+                fs::remove(store);
+                fs::create_directory(store);
+                why = "Permission denied: " + store.string() + " is a folder";
+            } else {
+                fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+                why = "it is read-only";
+            }
+            h.action(QString::fromLatin1(c.first))->trigger();
+            QCOMPARE(h.prompter.messages.size(), std::size_t(1));
+            QCOMPARE(q(h.prompter.messages[0].text),
+                     q("The settings could not be saved in " + store.string() + ": " + why));
+            QCOMPARE(h.prompter.messages[0].icon, Icon::Exclamation);
+            h.action(QString::fromLatin1(c.second))->trigger();
+            h.action(QString::fromLatin1(c.first))->trigger();
+            QCOMPARE(h.prompter.messages.size(), std::size_t(1));
         }
     }
 
