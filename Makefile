@@ -54,10 +54,12 @@ else
 	./build/bin/lapforge
 endif
 
+# The demo is made again when it is of the older layout (the odd files among
+# the tracks, no stored track path).
 demo: run-build
-	@if [ ! -f $(DEMO)/Demo.lfs ]; then \
+	@if [ ! -f $(DEMO)/Demo.lfs ] || [ -f $(DEMO)/Tracks/NoInfo.dat ]; then \
 	  set -e; rm -rf $(DEMO); mkdir -p $(DEMO)/app; \
-	  $(DEMO_ENV) $(CLI) demo $(DEMO) >/dev/null; \
+	  $(DEMO_ENV) $(CLI) demo --store $(DEMO) >/dev/null; \
 	  $(DEMO_ENV) $(CLI) --gp2 $(DEMO)/GP2 detect --store >/dev/null; \
 	  $(DEMO_ENV) $(CLI) season new $(DEMO)/Demo.tmp.lfs; \
 	  $(DEMO_ENV) $(CLI) --gp2 $(DEMO)/GP2 random $(DEMO)/Demo.tmp.lfs $(DEMO)/Tracks >/dev/null; \

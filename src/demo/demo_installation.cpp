@@ -168,12 +168,18 @@ DemoInstallation buildDemoInstallation(const fs::path& dir) {
         ++index;
     }
 
+    // The odd files live in a folder of their own, so that a season drawn
+    // from DIR/Tracks gets sixteen named tracks.
+    demo.oddFolder = demo.tracksFolder / "Odd";
+    fs::create_directories(demo.oddFolder, ec);
+    if (ec) throw Error(kErrPathNotFound, "Cannot create " + demo.oddFolder.string() + ": " + ec.message(),
+                        "buildDemoInstallation");
     SampleTrack bare;
     bare.jamNames = {kJamsPresent[0], kJamsPresent[3]};
-    demo.trackWithoutBlock = demo.tracksFolder / "NoInfo.dat";
+    demo.trackWithoutBlock = demo.oddFolder / "NoInfo.dat";
     writeNew(demo.trackWithoutBlock, MakeSampleTrack(bare));
 
-    demo.notATrack = demo.tracksFolder / "Readme.dat";
+    demo.notATrack = demo.oddFolder / "Readme.dat";
     writeNew(demo.notATrack, "This file only looks like a track file by its name.\r\n");
 
     const std::array<std::pair<const char*, int>, 3> pictures = {{

@@ -11,6 +11,7 @@ struct DemoInstallation {
     std::filesystem::path gp2Folder;     // DIR/GP2
     std::filesystem::path tracksFolder;  // DIR/Tracks
     std::vector<std::filesystem::path> trackFiles;  // with a #GP2INFO block
+    std::filesystem::path oddFolder;     // DIR/Tracks/Odd: the two files below
     std::filesystem::path trackWithoutBlock;
     std::filesystem::path notATrack;
     std::vector<std::filesystem::path> bigPictures;    // 640 x 480
@@ -23,8 +24,9 @@ struct DemoInstallation {
 // program without owning GP2: DIR/GP2 (a gp2.exe of the American release with
 // an installed season, f1gstate.sav, Circuits/, gamejams/, bitmaps/) and
 // DIR/Tracks (track files with #GP2INFO blocks, computer-car setups and jam
-// lists, one track without a block, one file that is no track, and menu
-// pictures of both sizes).  Nothing in it comes from the real game.
+// lists, and menu pictures of both sizes; each track has a name, so a random
+// season drawn from the folder names every slot) with DIR/Tracks/Odd (one
+// track without a block and one file that is no track).  Nothing in it comes from the real game.
 // Throws Error when DIR/GP2 or DIR/Tracks already exists, so nothing of the
 // user's is overwritten.
 DemoInstallation buildDemoInstallation(const std::filesystem::path& dir);

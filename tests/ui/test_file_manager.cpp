@@ -65,6 +65,11 @@ struct Browser {
         if (!h.start({season.string()})) qFatal("no window");
     }
     ui::FileManagerTab* tab() const { return h.find<ui::FileManagerTab*>("FileManagerTab"); }
+    // The demo's folder of a track without a block and a file that is no track.
+    void showOddFolder() const {
+        tab()->setFolder(q(demo.oddFolder.string()));
+        QApplication::processEvents();  // the refilled list lays out its rows
+    }
     QTreeWidget* list() const { return h.find<QTreeWidget*>("lstFile"); }
     ui::SeasonTreeView* tree() const { return h.find<ui::SeasonTreeView*>("TreeView1"); }
     QTabWidget* tabs() const { return h.find<QTabWidget*>("tabMain"); }
@@ -188,8 +193,12 @@ private slots:
         QVERIFY(!b.h.find<QLabel*>("imgPre")->pixmap().isNull());
         b.clickRow(b.demo.smallPictures[0]);
         QCOMPARE(b.h.find<QLabel*>("lblPicInfo")->text(), QString("Small Menu Picture"));
+    }
 
-        // A file that is no track: message 108, nothing to drag.
+    // A file that is no track: message 108, nothing to drag.
+    void aFileThatIsNoTrackIsReportedAndCannotBeDragged() {
+        Browser b;
+        b.showOddFolder();
         b.clickRow(b.demo.notATrack);
         QCOMPARE(b.h.prompter.messages.size(), std::size_t(1));
         QCOMPARE(q(b.h.prompter.messages[0].text), QString("This is not a GP2 Track File."));
@@ -277,6 +286,7 @@ private slots:
         Browser b;
         const std::string before = readFile(b.demo.trackWithoutBlock);
         b.h.prompter.answers = {Answer::No};
+        b.showOddFolder();
         b.clickRow(b.demo.trackWithoutBlock);
         QCOMPARE(b.h.prompter.messages.size(), std::size_t(1));
         QVERIFY(b.h.prompter.messages[0].buttons == Buttons::YesNo);
