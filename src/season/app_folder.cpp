@@ -1,8 +1,11 @@
 #include "season/app_folder.h"
 
 #include "platform/files.h"
+#include "platform/sha256.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <system_error>
 #include <unistd.h>
 
@@ -50,6 +53,99 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, ec);
 }
 
+constexpr const char* kStampName = ".installed-data";
+
+// The program's own documents in a data folder, as paths relative to it: the
+// season template and the help pages.
+std::vector<fs::path> documentsOf(const fs::path& data) {
+    std::vector<fs::path> files;
+    if (auto mall = findNoCase(data, "Mall.lda")) files.push_back(mall->filename());
+    if (auto help = findNoCase(data, "Help")) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(*help, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code e2;
+            if (it->is_regular_file(e2)) files.push_back(it->path().lexically_relative(data));
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string hashOf(const fs::path& file) {
+    try {
+        return sha256Hex(readFileBytes(file));
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
+// The stamp: "Version=..." and one "relative/path=SHA-256" line per
+// document, the content this program put there.
+std::map<std::string, std::string> readStamp(const fs::path& folder) {
+    std::map<std::string, std::string> stamp;
+    std::string text;
+    try {
+        text = readFileBytes(folder / kStampName);
+    } catch (const std::exception&) {
+        return stamp;
+    }
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (const std::size_t eq = line.rfind('='); eq != std::string::npos) stamp[line.substr(0, eq)] = line.substr(eq + 1);
+        start = end + 1;
+    }
+    return stamp;
+}
+
+void writeStamp(const fs::path& folder, const std::string& version, const std::map<std::string, std::string>& hashes) {
+    std::string text = "Version=" + version + "\n";
+    for (const auto& [name, hash] : hashes) text += name + "=" + hash + "\n";
+    try {
+        writeFileAtomic(folder / kStampName, text);
+    } catch (const std::exception&) {
+        // without a stamp the next start keeps every document it finds changed
+    }
+}
+
+// Brings the documents of `folder` to this version's from `data`.
+void refreshDocuments(const fs::path& folder, const fs::path& data, const std::string& version, bool copiedNow,
+                      std::vector<std::string>* notes) {
+    const std::map<std::string, std::string> stamp = readStamp(folder);
+    if (!copiedNow) {
+        const auto recorded = stamp.find("Version");
+        if (recorded != stamp.end() && recorded->second == version) return;
+    }
+    std::map<std::string, std::string> hashes;
+    for (const fs::path& relative : documentsOf(data)) {
+        const std::string name = relative.generic_string();
+        const fs::path installed = data / relative;
+        const fs::path target = folder / relative;
+        const std::string wanted = hashOf(installed);
+        if (wanted.empty()) continue;
+        hashes[name] = wanted;
+        std::error_code ec;
+        const bool present = fs::exists(fs::symlink_status(target, ec));
+        const std::string have = present ? hashOf(target) : "";
+        if (have == wanted) continue;
+        const auto put = stamp.find(name);
+        if (!present || (put != stamp.end() && put->second == have)) {
+            try {
+                fs::create_directories(target.parent_path(), ec);
+                copyFileAtomic(installed, target);
+            } catch (const std::exception&) {
+                // reported where the file is used
+            }
+        } else if (notes) {
+            notes->push_back("Your own " + target.string() + " was kept; the one of version " + version + " is " +
+                             installed.string() + ".");
+        }
+    }
+    writeStamp(folder, version, hashes);
+}
+
 }  // namespace
 
 fs::path executableFolder() {
@@ -71,6 +167,7 @@ AppFolderSources appFolderSources(const std::optional<fs::path>& option, const f
     } else {
         s.userDataFolder = fs::path(".gp2-lapforge");
     }
+    s.programVersion = LAPFORGE_VERSION;
 #ifdef LAPFORGE_INSTALLED_DATA_DIR
     s.dataFolders.emplace_back(LAPFORGE_INSTALLED_DATA_DIR);
 #endif
@@ -88,11 +185,12 @@ fs::path chooseAppFolder(const AppFolderSources& s) {
     return s.userDataFolder;
 }
 
-fs::path prepareAppFolder(const AppFolderSources& s) {
+fs::path prepareAppFolder(const AppFolderSources& s, std::vector<std::string>* notes) {
     fs::path folder = chooseAppFolder(s);
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (!holdsTemplate(folder)) {
+    const bool copiedNow = !holdsTemplate(folder);
+    if (copiedNow) {
         for (const fs::path& data : s.dataFolders) {
             if (!holdsTemplate(data) || sameFolder(data, folder)) continue;
             // Only the program's own data: the executable's folder holds
@@ -112,6 +210,13 @@ fs::path prepareAppFolder(const AppFolderSources& s) {
                     }
                 }
             }
+            break;
+        }
+    }
+    if (!s.programVersion.empty()) {
+        for (const fs::path& data : s.dataFolders) {
+            if (!holdsTemplate(data) || sameFolder(data, folder)) continue;
+            refreshDocuments(folder, data, s.programVersion, copiedNow, notes);
             break;
         }
     }

@@ -16,6 +16,11 @@ struct AppFolderSources {
     // Folders that may hold the installed data (Mall.lda, Help/ ...), first
     // one holding Mall.lda wins.
     std::vector<std::filesystem::path> dataFolders;
+    // The running program's version.  When it is not the version that last
+    // filled the folder, the program's own documents there (the season
+    // template and the help pages) are refreshed, unless the user changed
+    // them; "" refreshes nothing.
+    std::string programVersion;
 };
 
 // The folder of the running executable ("" when it cannot be told).
@@ -35,6 +40,13 @@ std::filesystem::path chooseAppFolder(const AppFolderSources& sources);
 // Chooses the folder, creates it when needed, copies into it every data file
 // it lacks (never replacing one it has) and creates File/ and Bat/.  Returns
 // the folder.  Failures are left for the operations that use the folder.
-std::filesystem::path prepareAppFolder(const AppFolderSources& sources);
+//
+// After an upgrade (sources.programVersion differs from the version recorded
+// in the folder's ".installed-data"), the season template and the help
+// pages that the user did not change since they were copied are replaced by
+// this version's; one the user changed is kept, and a sentence saying so goes
+// to `notes` (once: the new version is recorded).  Time.lda and GP2Utils are
+// the user's and are never replaced.
+std::filesystem::path prepareAppFolder(const AppFolderSources& sources, std::vector<std::string>* notes = nullptr);
 
 }  // namespace lapforge

@@ -67,6 +67,56 @@ TEST(AppFolder, AFirstStartFillsTheFolderFromTheInstalledData) {
     EXPECT_EQ(readFile(folder / "Mall.lda"), "#LF14\r\nmine\r\n");
 }
 
+// After an upgrade the template and the help pages the user left as they
+// were copied are this version's; one the user changed is kept and said
+// once; Time.lda is never touched.
+TEST(AppFolder, AnUpgradeRefreshesTheDocumentsTheUserDidNotChange) {
+    TempDir dir;
+    const fs::path data = dir / "share";
+    fs::create_directories(data / "Help");
+    writeFile(data / "Mall.lda", "#LF14\r\ntemplate 1\r\n");
+    writeFile(data / "Help" / "Index.htm", "<html>1");
+    writeFile(data / "Help" / "Export.htm", "<html>export 1");
+    writeFile(data / "Time.lda", "");
+    AppFolderSources s;
+    s.exeFolder = dir / "bin";
+    s.userDataFolder = dir / "user" / "gp2-lapforge";
+    s.dataFolders = {data};
+    s.programVersion = "1.4.0";
+    std::vector<std::string> notes;
+    const fs::path folder = prepareAppFolder(s, &notes);
+    EXPECT_TRUE(notes.empty());
+    writeFile(folder / "Help" / "Export.htm", "<html>my own notes");
+    writeFile(folder / "Time.lda", "1:23.456;1999-06-19;Qual;Me;Team;Monza\r\n");
+
+    // The same version again: nothing is looked at.
+    writeFile(data / "Mall.lda", "#LF14\r\ntemplate 2\r\n");
+    prepareAppFolder(s, &notes);
+    EXPECT_EQ(readFile(folder / "Mall.lda"), "#LF14\r\ntemplate 1\r\n");
+
+    // A new version: the unchanged ones are replaced, the changed one kept and named.
+    writeFile(data / "Help" / "Index.htm", "<html>2");
+    writeFile(data / "Help" / "Export.htm", "<html>export 2");
+    writeFile(data / "Help" / "New.htm", "<html>new");
+    writeFile(data / "Time.lda", "");
+    s.programVersion = "1.5.0";
+    prepareAppFolder(s, &notes);
+    EXPECT_EQ(readFile(folder / "Mall.lda"), "#LF14\r\ntemplate 2\r\n");
+    EXPECT_EQ(readFile(folder / "Help" / "Index.htm"), "<html>2");
+    EXPECT_EQ(readFile(folder / "Help" / "New.htm"), "<html>new");
+    EXPECT_EQ(readFile(folder / "Help" / "Export.htm"), "<html>my own notes");
+    EXPECT_EQ(readFile(folder / "Time.lda"), "1:23.456;1999-06-19;Qual;Me;Team;Monza\r\n");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "Your own " + (folder / "Help" / "Export.htm").string() + " was kept; the one of version 1.5.0 is " +
+                            (data / "Help" / "Export.htm").string() + ".");
+
+    // Said once: the next start of the same version says nothing.
+    notes.clear();
+    prepareAppFolder(s, &notes);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(readFile(folder / "Help" / "Export.htm"), "<html>my own notes");
+}
+
 // The template that ships with the program lies beside the test programs.
 TEST(Template, MeetsWhatTheProgramRequires) {
     const fs::path mall = executableFolder() / "Mall.lda";

@@ -86,8 +86,9 @@ CliSession::CliSession(Invocation& inv)
       reg_(),
       prompter_(inv.err),
       shell_(inv.err),
-      ctx_(prepareAppFolder(appFolderSources(inv.appFolder, executableFolder())), prompter_, shell_, clock_,
-           random_, reg_) {
+      ctx_(prepareAppFolder(appFolderSources(inv.appFolder, executableFolder()), &dataNotes_), prompter_, shell_,
+           clock_, random_, reg_) {
+    for (const std::string& note : dataNotes_) inv_.err << "lapforge-cli: " << note << "\n";
     if (inv.gp2Folder) {
         ctx_.gp2Folder = *inv.gp2Folder;
     } else {

@@ -122,6 +122,7 @@ private:
     DosBoxShell shell_;
     SystemClock clock_;
     SystemRandom random_;
+    std::vector<std::string> dataNotes_;  // filled while ctx_ is made
     AppContext ctx_;
     SeasonDocument doc_;
     std::optional<BadSetting> loadProblem_;

@@ -4,6 +4,7 @@
 #include "season/app_folder.h"
 #include "season/app_lifecycle.h"
 #include "season/registry.h"
+#include "season/string_table.h"
 #include "ui/first_paint_probe.h"
 #include "ui/gui_arguments.h"
 #include "ui/main_window.h"
@@ -47,7 +48,9 @@ int main(int argc, char** argv) {
     ui::QtShell shell;
     SystemClock clock;
     SystemRandom random;
-    AppContext ctx(prepareAppFolder(appFolderSources(parsed.appFolder, exeFolder)), prompter, shell, clock, random, reg);
+    std::vector<std::string> dataNotes;
+    AppContext ctx(prepareAppFolder(appFolderSources(parsed.appFolder, exeFolder), &dataNotes), prompter, shell, clock,
+                   random, reg);
 
     ui::MainWindow window(ctx);
     prompter.setParent(&window);
@@ -57,6 +60,8 @@ int main(int argc, char** argv) {
     options.programFile = exeFolder / "lapforge";
     options.arguments = parsed.rest;
     if (!window.startUp(options)) return 0;
+    // After an upgrade: the documents of the user's own that were kept.
+    for (const std::string& note : dataNotes) prompter.message(note, Buttons::OK, Icon::Information, kMessageTitle);
     ui::FirstPaintProbe::installOn(&window);
     window.show();
     const int status = QApplication::exec();
