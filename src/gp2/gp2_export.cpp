@@ -113,6 +113,15 @@ std::string textBlockTooLong(const TextBlock& installed, std::size_t room, const
     return text;
 }
 
+// The export stops before its first write: the result says why, and so does
+// a message to the user.
+ExportResult& stopBeforeWriting(ExportResult& r, AppContext& ctx, std::string why) {
+    r.status = ExportStatus::CheckFailed;
+    r.message = std::move(why);
+    ctx.prompter.message(r.message, Buttons::OK, Icon::Exclamation, kMessageTitle);
+    return r;
+}
+
 }  // namespace
 
 ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions& options) {
@@ -122,10 +131,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     try {
         writerLock = lockGP2Folder(ctx);
     } catch (const Error& e) {
-        r.status = ExportStatus::CheckFailed;
-        r.message = e.description();
-        ctx.prompter.message(r.message, Buttons::OK, Icon::Exclamation, kMessageTitle);
-        return r;
+        return stopBeforeWriting(r, ctx, e.description());
     }
     const fs::path& wc = doc.WorkingCopy;
     ProfileSession session(ctx.misc);  // the season is read once
@@ -147,10 +153,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
                 problems.push_back(std::move(problem));
         }
         if (!problems.empty()) {
-            r.status = ExportStatus::CheckFailed;
-            r.message = "Nothing was exported to GP2:" + joinLines(problems);
-            ctx.prompter.message(r.message, Buttons::OK, Icon::Exclamation, kMessageTitle);
-            return r;
+            return stopBeforeWriting(r, ctx, "Nothing was exported to GP2:" + joinLines(problems));
         }
     }
 
@@ -344,10 +347,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     }
 
     if (!problems.empty()) {
-        r.status = ExportStatus::CheckFailed;
-        r.message = "Nothing was exported to GP2:" + joinLines(problems);
-        ctx.prompter.message(r.message, Buttons::OK, Icon::Exclamation, kMessageTitle);
-        return r;
+        return stopBeforeWriting(r, ctx, "Nothing was exported to GP2:" + joinLines(problems));
     }
 
     // A slot's file that is no GP2 track file is copied (or named in
@@ -428,10 +428,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
 
     for (const std::string& p : checkChangePlan(plan.changes)) problems.push_back(p);
     if (!problems.empty()) {
-        r.status = ExportStatus::CheckFailed;
-        r.message = "Nothing was exported to GP2:" + joinLines(problems);
-        ctx.prompter.message(r.message, Buttons::OK, Icon::Exclamation, kMessageTitle);
-        return r;
+        return stopBeforeWriting(r, ctx, "Nothing was exported to GP2:" + joinLines(problems));
     }
 
     // Only what changes is written and kept; an export that changes nothing
