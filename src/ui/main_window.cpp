@@ -39,6 +39,7 @@
 #include "ui/points/point_editor_dialog.h"
 #include "ui/restore/restore_dialog.h"
 #include "ui/season/season_tree_view.h"
+#include "ui/settings_write_report.h"
 #include "ui/qt_text.h"
 #include "ui/settings_panel_widget.h"
 #include "ui/track_panel_widget.h"
@@ -108,7 +109,8 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     buildToolbar();
     buildCentre();
     buildStatusBar();
-    watchSettingsWrites();
+    settingsReport_ = new SettingsWriteReport(ctx_.reg, ctx_.prompter, this);
+    settingsReport_->watch(this);
     // The menus' access keys win over those of the tabs' labels and buttons.
     QString menuKeys;
     for (QAction* m : menuBar()->actions()) menuKeys += accessKeyOf(m->text());
@@ -435,25 +437,8 @@ bool MainWindow::startUp(const StartupOptions& options) {
     showRecent();
     showLapTimes();
     updateCaption();
-    reportSettingsWrite();
+    settingsReport_->check();
     return true;
-}
-
-// Every command of the window (menus, toolbar, the tabs' own entries) may
-// write a setting: the check runs after each, connected after the command
-// itself.
-void MainWindow::watchSettingsWrites() {
-    for (QAction* action : findChildren<QAction*>())
-        connect(action, &QAction::triggered, this, &MainWindow::reportSettingsWrite);
-}
-
-void MainWindow::reportSettingsWrite() {
-    if (settingsFailureShown_) return;
-    std::string why = ctx_.reg.writeError();
-    if (why.empty()) return;
-    settingsFailureShown_ = true;
-    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
-    ctx_.prompter.message(why, Buttons::OK, Icon::Exclamation, kMessageTitle);
 }
 
 // ---- panels and tree --------------------------------------------------------

@@ -23,6 +23,8 @@ class QToolBar;
 
 namespace lapforge::ui {
 
+class SettingsWriteReport;
+
 class FileManagerTab;
 class LapTimesTab;
 class SeasonTreeView;
@@ -87,10 +89,6 @@ private:
     void buildMenus();
     void buildToolbar();
     void drawIcons();
-    // A settings write that failed is said once a run, after the command
-    // that wrote it.
-    void reportSettingsWrite();
-    void watchSettingsWrites();
     void buildCentre();
     void buildStatusBar();
 
@@ -147,8 +145,8 @@ private:
     SeasonDocument doc_;
     bool ended_ = false;
     bool ending_ = false;
-    bool settingsFailureShown_ = false;
     bool checkingOutside_ = false;
+    SettingsWriteReport* settingsReport_ = nullptr;
 
     // The menu entries (named after their menu items) and the toolbar
     // buttons (tb + their key).  A button that does a menu entry's command
