@@ -71,7 +71,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <cctype>
 #include <tuple>
 
 namespace lapforge::ui {
