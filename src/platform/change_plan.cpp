@@ -269,29 +269,57 @@ void FileLayer::writeOwn(const fs::path& file, const std::string& bytes) {
     syncFolder(file.parent_path());
 }
 
+std::optional<bool> holdsPatches(const fs::path& file, const std::vector<BytePatch>& patches) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    bool same = true;
+    std::string held;
+    for (const BytePatch& p : patches) {
+        if (p.offset > size || p.bytes.size() > size - p.offset) {
+            same = false;
+            break;
+        }
+        held.resize(p.bytes.size());
+        std::size_t got = 0;
+        while (got < held.size()) {
+            const ssize_t n = pread(fd, held.data() + got, held.size() - got, static_cast<off_t>(p.offset + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                close(fd);
+                return std::nullopt;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        if (held != p.bytes) {
+            same = false;
+            break;
+        }
+    }
+    close(fd);
+    return same;
+}
+
 void dropUnchanged(ChangePlan& plan) {
     std::vector<FileChange> kept;
     for (FileChange& c : plan.changes) {
-        std::string now;
-        try {
-            now = readFileBytes(c.target);
-        } catch (const Error&) {
-            kept.push_back(std::move(c));
-            continue;
-        }
-        bool same = true;
+        std::optional<bool> same;
         if (c.content) {
-            same = *c.content == now;
-        } else {
-            for (const BytePatch& p : c.patches) {
-                if (p.offset > now.size() || p.bytes.size() > now.size() - p.offset ||
-                    now.compare(static_cast<std::size_t>(p.offset), p.bytes.size(), p.bytes) != 0) {
-                    same = false;
-                    break;
-                }
+            try {
+                same = *c.content == readFileBytes(c.target);
+            } catch (const Error&) {
             }
+        } else {
+            same = holdsPatches(c.target, c.patches);
         }
-        if (!same) kept.push_back(std::move(c));
+        if (!same.value_or(false)) kept.push_back(std::move(c));
     }
     plan.changes = std::move(kept);
 }

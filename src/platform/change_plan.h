@@ -95,6 +95,11 @@ void syncFileSystemOf(const std::filesystem::path& folder);
 // file's.  A file that cannot be read keeps its change.
 void dropUnchanged(ChangePlan& plan);
 
+// True when `file` holds the bytes of each patch at its offset already (only
+// those ranges are read); false when it does not or is too short; nullopt
+// when it cannot be read.
+std::optional<bool> holdsPatches(const std::filesystem::path& file, const std::vector<BytePatch>& patches);
+
 FileLayer& defaultFileLayer();
 
 }  // namespace lapforge

@@ -216,20 +216,23 @@ std::string readFileBytes(const fs::path& file) {
         close(fd);
         throw Error(kErrFileIO, "Cannot read " + file.string());
     }
+    // Read straight into the result, in large pieces; a file that grew
+    // since the fstat is read to its end all the same.
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    // Read in large pieces: a byte-wise read is slow on a 6 MB gp2.exe.
-    char buffer[1 << 16];
+    std::size_t have = 0;
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             close(fd);
             throw Error(kErrFileIO, "Cannot read " + file.string());
         }
         if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        have += static_cast<std::size_t>(n);
     }
+    bytes.resize(have);
     close(fd);
     return bytes;
 }

@@ -1,5 +1,6 @@
 #include "platform/sha256.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -115,29 +116,49 @@ void compressAll(std::array<std::uint32_t, 8>& h, const unsigned char* data, std
 
 }  // namespace
 
-std::string sha256Hex(std::string_view bytes) {
-    std::array<std::uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                      0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+void Sha256::update(std::string_view bytes) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t whole = bytes.size() / 64 * 64;
-    compressAll(h, data, whole / 64);
+    std::size_t size = bytes.size();
+    total_ += size;
+    if (pendingSize_ > 0) {
+        const std::size_t take = std::min(size, pending_.size() - pendingSize_);
+        std::copy(data, data + take, pending_.begin() + static_cast<std::ptrdiff_t>(pendingSize_));
+        pendingSize_ += take;
+        data += take;
+        size -= take;
+        if (pendingSize_ < pending_.size()) return;
+        compressAll(state_, pending_.data(), 1);
+        pendingSize_ = 0;
+    }
+    const std::size_t whole = size / 64 * 64;
+    compressAll(state_, data, whole / 64);
+    std::copy(data + whole, data + size, pending_.begin());
+    pendingSize_ = size - whole;
+}
+
+std::string Sha256::hex() {
     // The tail, a 1 bit, zeros and the length in bits, big-endian.
     std::array<unsigned char, 128> tail{};
-    const std::size_t rest = bytes.size() - whole;
-    for (std::size_t i = 0; i < rest; ++i) tail[i] = data[whole + i];
-    tail[rest] = 0x80;
-    const std::size_t tailSize = rest < 56 ? 64 : 128;
-    const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
+    std::copy(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pendingSize_), tail.begin());
+    tail[pendingSize_] = 0x80;
+    const std::size_t tailSize = pendingSize_ < 56 ? 64 : 128;
+    const std::uint64_t bits = total_ * 8;
     for (int i = 0; i < 8; ++i) tail[tailSize - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
-    compressAll(h, tail.data(), tailSize / 64);
+    compressAll(state_, tail.data(), tailSize / 64);
 
     static const char* kHex = "0123456789abcdef";
     std::string out;
     out.reserve(64);
-    for (std::uint32_t v : h) {
+    for (std::uint32_t v : state_) {
         for (int shift = 28; shift >= 0; shift -= 4) out += kHex[(v >> shift) & 0xF];
     }
     return out;
+}
+
+std::string sha256Hex(std::string_view bytes) {
+    Sha256 hash;
+    hash.update(bytes);
+    return hash.hex();
 }
 
 }  // namespace lapforge

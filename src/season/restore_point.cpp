@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -430,8 +431,14 @@ struct Staged {
     const FileChange* change = nullptr;
     bool existed = false;
     bool folderCreated = false;  // its folder is made by the operation
-    std::string before;
-    std::string after;
+    std::string before;             // a replaced file: its whole content before
+    std::vector<std::string> held;  // a patched file: the bytes each patch overwrites
+    std::uint64_t sizeBefore = 0;
+    // The content after the operation, kept as its size and hashes only.
+    std::uint64_t sizeAfter = 0;
+    std::string sha256Before;
+    std::string sha256After;
+    std::string sha256AfterBody;  // all but the last four bytes
 };
 
 // The byte ranges the patches write, merged, in order of offset.
@@ -480,6 +487,12 @@ fs::path folderForPlan(const AppContext& ctx, const ChangePlan& plan) {
 bool holdsStaged(const Staged& s) {
     std::error_code ec;
     if (!s.existed) return fs::symlink_status(s.change->target, ec).type() == fs::file_type::not_found;
+    if (s.change->isPatch()) {
+        // Only the patched bytes can have been changed by the operation.
+        std::vector<BytePatch> original;
+        for (std::size_t i = 0; i < s.held.size(); ++i) original.push_back({s.change->patches[i].offset, s.held[i]});
+        return holdsPatches(s.change->target, original).value_or(false);
+    }
     try {
         return readFileBytes(s.change->target) == s.before;
     } catch (const Error&) {
@@ -487,14 +500,64 @@ bool holdsStaged(const Staged& s) {
     }
 }
 
-std::string applyPatches(std::string bytes, const std::vector<BytePatch>& patches) {
+// Reads a file to be patched a piece at a time, never whole: the hashes of
+// its content before and after the patches, and the bytes each patch
+// overwrites (to undo it).
+void stagePatched(Staged& s, const std::vector<BytePatch>& patches) {
+    const fs::path& file = s.change->target;
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) close(fd);
+        throw Error(kErrFileIO, "Cannot read " + file.string(), "RestorePoint");
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
     for (const BytePatch& p : patches) {
-        if (p.offset > bytes.size() || p.bytes.size() > bytes.size() - p.offset) {
+        if (p.offset > size || p.bytes.size() > size - p.offset) {
+            close(fd);
             throw Error(kErrFileIO, "A patch runs past the end of the file", "RestorePoint");
         }
-        bytes.replace(static_cast<std::size_t>(p.offset), p.bytes.size(), p.bytes);
     }
-    return bytes;
+    s.sizeBefore = s.sizeAfter = size;
+    s.held.assign(patches.size(), std::string());
+    Sha256 before, after, body;
+    const std::uint64_t bodyEnd = size >= 4 ? size - 4 : 0;
+    std::string piece(std::size_t(1) << 20, '\0');
+    std::uint64_t at = 0;
+    while (true) {
+        const ssize_t n = ::read(fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            close(fd);
+            throw Error(kErrFileIO, "Cannot read " + file.string(), "RestorePoint");
+        }
+        if (n == 0) break;
+        const auto got = static_cast<std::uint64_t>(n);
+        const std::string_view view(piece.data(), static_cast<std::size_t>(n));
+        before.update(view);
+        // What the file holds under each patch, before any patch is applied.
+        for (std::size_t i = 0; i < patches.size(); ++i) {
+            const BytePatch& p = patches[i];
+            const std::uint64_t from = std::max(p.offset, at), to = std::min(p.offset + p.bytes.size(), at + got);
+            if (from >= to) continue;
+            s.held[i].resize(p.bytes.size());
+            std::copy_n(piece.data() + (from - at), to - from, s.held[i].data() + (from - p.offset));
+        }
+        // Then the piece as the patches leave it, in order: a later one wins.
+        for (const BytePatch& p : patches) {
+            const std::uint64_t from = std::max(p.offset, at), to = std::min(p.offset + p.bytes.size(), at + got);
+            if (from >= to) continue;
+            std::copy_n(p.bytes.data() + (from - p.offset), to - from, piece.data() + (from - at));
+        }
+        after.update(view);
+        if (at < bodyEnd) body.update(view.substr(0, static_cast<std::size_t>(std::min(got, bodyEnd - at))));
+        at += got;
+    }
+    close(fd);
+    if (at != size) throw Error(kErrFileIO, file.string() + " changed while it was read", "RestorePoint");
+    s.sha256Before = before.hex();
+    s.sha256After = after.hex();
+    if (s.change->checksumRepairedLater) s.sha256AfterBody = body.hex();
 }
 
 // Puts one staged file back as it was, through `layer`.
@@ -508,8 +571,7 @@ void putBackStaged(const Staged& s, FileLayer& layer) {
     if (s.change->isPatch()) {
         // The bytes it patched, patched back.
         std::vector<BytePatch> back;
-        for (const BytePatch& p : s.change->patches)
-            back.push_back({p.offset, s.before.substr(static_cast<std::size_t>(p.offset), p.bytes.size())});
+        for (std::size_t i = 0; i < s.held.size(); ++i) back.push_back({s.change->patches[i].offset, s.held[i]});
         std::reverse(back.begin(), back.end());
         layer.patchInPlace(target, back);
     } else {
@@ -918,8 +980,20 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
             std::error_code ec;
             s.existed = fs::exists(c.target, ec);
             s.folderCreated = !s.existed && c.createFolder && !fs::is_directory(c.target.parent_path(), ec);
-            if (s.existed) s.before = readFileBytes(c.target);
-            s.after = c.content ? *c.content : applyPatches(s.before, c.patches);
+            if (c.content) {
+                if (s.existed) {
+                    s.before = readFileBytes(c.target);
+                    s.sizeBefore = s.before.size();
+                    s.sha256Before = sha256Hex(s.before);
+                }
+                s.sizeAfter = c.content->size();
+                s.sha256After = sha256Hex(*c.content);
+                if (c.checksumRepairedLater) s.sha256AfterBody = bodyHash(*c.content);
+            } else if (s.existed) {
+                stagePatched(s, c.patches);
+            } else {
+                throw Error(kErrFileNotFound, c.target.string() + " was not found.", "RestorePoint");
+            }
             staged.push_back(std::move(s));
         }
     } catch (const Error& e) {
@@ -959,8 +1033,8 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
             f.checksumRepairedLater = s.change->checksumRepairedLater;
             if (s.existed && s.change->isPatch()) f.patched = patchedRangesOf(s.change->patches);
             if (s.existed) {
-                f.sizeBefore = s.before.size();
-                f.sha256Before = sha256Hex(s.before);
+                f.sizeBefore = s.sizeBefore;
+                f.sha256Before = s.sha256Before;
                 f.copy = std::to_string(++index) + "-" + f.path.filename().string();
                 const fs::path stored = contentsFolder(ctx) / f.sha256Before;
                 std::error_code e2;
@@ -976,9 +1050,9 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
                     layer.keepCopy(stored, p.folder / f.copy);  // a file system without hard links
                 }
             }
-            f.sizeAfter = s.after.size();
-            f.sha256After = sha256Hex(s.after);
-            if (f.checksumRepairedLater) f.sha256AfterBody = bodyHash(s.after);
+            f.sizeAfter = s.sizeAfter;
+            f.sha256After = s.sha256After;
+            f.sha256AfterBody = s.sha256AfterBody;
             p.files.push_back(std::move(f));
         }
         // Every copy and link reaches the disk with one sync of the file

@@ -32,5 +32,19 @@ TEST(Sha256, GivesTheKnownDigests) {
     for (const auto& c : cases) EXPECT_EQ(sha256Hex(c.input), c.digest) << c.input.size() << " bytes";
 }
 
+// Given in pieces of every awkward size, the digest is the one of the whole.
+TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
+    const std::string whole = byteRamp(5);
+    const std::string expected = sha256Hex(whole);
+    for (std::size_t piece : {1u, 3u, 55u, 63u, 64u, 65u, 127u, 500u}) {
+        Sha256 hash;
+        for (std::size_t at = 0; at < whole.size(); at += piece) hash.update(std::string_view(whole).substr(at, piece));
+        EXPECT_EQ(hash.hex(), expected) << "pieces of " << piece;
+    }
+    Sha256 empty;
+    empty.update("");
+    EXPECT_EQ(empty.hex(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
 }  // namespace
 }  // namespace lapforge
