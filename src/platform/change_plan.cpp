@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -130,6 +131,59 @@ void FileLayer::patchInPlace(const fs::path& file, const std::vector<BytePatch>&
 }
 
 void FileLayer::replaceWhole(const fs::path& file, const std::string& content) { writeFileAtomic(file, content); }
+
+void FileLayer::stageReplace(const fs::path& file, const std::string& content, ReplaceBatch& batch) {
+    StagedWrite w = stageFileWrite(file, content);
+    batch.add(std::move(w.temp), std::move(w.file));
+}
+
+void FileLayer::commitReplaces(ReplaceBatch& batch) { batch.commit(); }
+
+ReplaceBatch::~ReplaceBatch() { discard(); }
+
+void ReplaceBatch::discard() {
+    for (const Pending& p : pending_) {
+        std::error_code ignored;
+        fs::remove(p.temp, ignored);
+    }
+    pending_.clear();
+}
+
+void ReplaceBatch::add(fs::path temp, fs::path file) { pending_.push_back({std::move(temp), std::move(file)}); }
+
+void ReplaceBatch::commit() {
+    // Every new content is on the disk before any name points at it: one
+    // sync for each file system the temporary files lie on.
+    std::vector<dev_t> synced;
+    for (const Pending& p : pending_) {
+        struct stat st {};
+        if (stat(p.temp.c_str(), &st) != 0) {
+            throw Error(kErrFileIO, "Cannot write " + p.file.string() + ": " + std::strerror(errno), "FileLayer");
+        }
+        if (std::find(synced.begin(), synced.end(), st.st_dev) != synced.end()) continue;
+        const fs::path folder = p.temp.parent_path().empty() ? fs::path(".") : p.temp.parent_path();
+        try {
+            syncFileSystemOf(folder);
+        } catch (const Error& e) {
+            throw Error(kErrFileIO, "Cannot write " + p.file.string() + ": " + e.description(), "FileLayer");
+        }
+        synced.push_back(st.st_dev);
+    }
+    // Then the renames, in order, and each folder synced once after them.
+    std::vector<fs::path> folders;
+    while (!pending_.empty()) {
+        const Pending& p = pending_.front();
+        if (rename(p.temp.c_str(), p.file.c_str()) != 0) {
+            const std::string cause = std::strerror(errno);
+            for (const fs::path& f : folders) syncFolder(f);
+            throw Error(kErrFileIO, "Cannot write " + p.file.string() + ": " + cause, "FileLayer");
+        }
+        const fs::path folder = p.file.parent_path().empty() ? fs::path(".") : p.file.parent_path();
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        pending_.erase(pending_.begin());
+    }
+    for (const fs::path& f : folders) syncFolder(f);
+}
 
 void FileLayer::remove(const fs::path& file) {
     std::error_code ec;

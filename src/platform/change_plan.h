@@ -54,6 +54,36 @@ struct ChangePlan {
 // Empty when every change can be made.
 std::vector<std::string> checkChangePlan(const ChangePlan& plan);
 
+// Whole-file replaces made durable together: each new content waits in a
+// temporary file beside its target (FileLayer::stageReplace) until
+// FileLayer::commitReplaces syncs them all with one sync per file system,
+// renames each over its target and syncs each folder once.  What is not
+// committed (a batch given up when another write failed) is removed with
+// the batch.
+class ReplaceBatch {
+public:
+    ReplaceBatch() = default;
+    ReplaceBatch(const ReplaceBatch&) = delete;
+    ReplaceBatch& operator=(const ReplaceBatch&) = delete;
+    ~ReplaceBatch();
+
+    // Adds a written temporary file and the file it is to replace.
+    void add(std::filesystem::path temp, std::filesystem::path file);
+    bool empty() const { return pending_.empty(); }
+    // Syncs, renames and syncs the folders, as above; renamed files leave the
+    // batch.  Throws lapforge::Error naming the file whose rename failed.
+    void commit();
+    // Removes the temporary files not committed yet.
+    void discard();
+
+private:
+    struct Pending {
+        std::filesystem::path temp;
+        std::filesystem::path file;
+    };
+    std::vector<Pending> pending_;
+};
+
 // How the changes reach the disk.  The default layer patches through an
 // in-place write and replaces through a temporary file and rename; tests put
 // a layer in between to make a write fail part-way.
@@ -63,6 +93,11 @@ public:
     // Throws lapforge::Error when the file cannot be written.
     virtual void patchInPlace(const std::filesystem::path& file, const std::vector<BytePatch>& patches);
     virtual void replaceWhole(const std::filesystem::path& file, const std::string& content);
+    // replaceWhole in two steps, for many files at once: the content is
+    // written into `batch`, and reaches `file` when the batch is committed
+    // (commitReplaces).
+    virtual void stageReplace(const std::filesystem::path& file, const std::string& content, ReplaceBatch& batch);
+    virtual void commitReplaces(ReplaceBatch& batch);
     virtual void remove(const std::filesystem::path& file);
     // Makes one folder whose parent exists.
     virtual void makeFolder(const std::filesystem::path& folder);

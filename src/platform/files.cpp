@@ -241,75 +241,113 @@ void writeFileAtomic(const fs::path& target, const std::string& bytes, const fs:
     writeFileAtomicFrom(target, [&](const ByteSink& sink) { return sink(bytes); }, tempFile);
 }
 
-void writeFileAtomicFrom(const fs::path& target, const std::function<bool(const ByteSink&)>& produce,
-                         const fs::path& tempFile) {
+namespace {
+
+// A temporary file opened for writing beside the file a replace of `target`
+// writes (the file its links name), with what the rename must keep.
+struct Replacement {
+    fs::path file;    // the file the rename replaces
+    fs::path folder;  // its folder
+    fs::path temp;    // the temporary file, open as fd
+    int fd = -1;
+    bool existed = false;
+    mode_t mode = 0;  // the replaced file's permissions
+};
+
+Replacement openReplacement(const fs::path& target, const fs::path& tempFile) {
     std::error_code ec;
+    Replacement r;
     // A link is followed, so the file it names is replaced and the link stays.
-    const fs::path file = writeTarget(target);
-    fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    if (!fs::is_directory(folder, ec)) {
-        throw Error(kErrPathNotFound, "Path not found: " + folder.string());
+    r.file = writeTarget(target);
+    r.folder = r.file.parent_path().empty() ? fs::path(".") : r.file.parent_path();
+    if (!fs::is_directory(r.folder, ec)) {
+        throw Error(kErrPathNotFound, "Path not found: " + r.folder.string());
     }
     // A read-only target stays read-only: the rename would replace it anyway.
     struct stat old {};
-    const bool existed = stat(file.c_str(), &old) == 0;
-    if (existed && !isWritable(file)) {
-        throw Error(kErrPermissionDenied, "Permission denied: " + file.string());
+    r.existed = stat(r.file.c_str(), &old) == 0;
+    if (r.existed && !isWritable(r.file)) {
+        throw Error(kErrPermissionDenied, "Permission denied: " + r.file.string());
     }
-    const std::string name = file.filename().string();
-    fs::path temp;
-    int fd = -1;
-    if (!tempFile.empty() && tempFile.parent_path() == file.parent_path()) {
+    r.mode = old.st_mode & 07777;
+    const std::string name = r.file.filename().string();
+    if (!tempFile.empty() && tempFile.parent_path() == r.file.parent_path()) {
         // A file of that name left by an interrupted write goes first.
         fs::remove(tempFile, ec);
-        temp = tempFile;
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        r.temp = tempFile;
+        r.fd = open(r.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     } else {
-        removeStaleTemporariesOf(folder, name);
+        removeStaleTemporariesOf(r.folder, name);
         // A name of its own, so that two writers of one file never share a
         // temporary file.
         static std::atomic<unsigned> counter{0};
-        for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-            temp = folder / ("." + name + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) +
-                             kTempSuffix);
-            fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST) break;
+        for (int tries = 0; r.fd < 0 && tries < 100; ++tries) {
+            r.temp = r.folder / ("." + name + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) +
+                                 kTempSuffix);
+            r.fd = open(r.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (r.fd < 0 && errno != EEXIST) break;
         }
     }
-    if (fd < 0) throw Error(kErrPermissionDenied, "Permission denied: " + file.string());
+    if (r.fd < 0) throw Error(kErrPermissionDenied, "Permission denied: " + r.file.string());
+    return r;
+}
+
+// Writes what `produce` gives into the open temporary file and closes it,
+// synced first when `sync`; on any failure the temporary file is removed
+// and Error (or what `produce` threw) is thrown.
+void fillReplacement(Replacement& r, const std::function<bool(const ByteSink&)>& produce, bool sync) {
     auto fail = [&](const std::string& why) {
-        closeQuietly(fd);
+        closeQuietly(r.fd);
+        r.fd = -1;
         std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw Error(kErrFileIO, "Cannot write " + file.string() + why);
+        fs::remove(r.temp, ignored);
+        throw Error(kErrFileIO, "Cannot write " + r.file.string() + why);
     };
     bool written = false;
     try {
-        written = produce([&](std::string_view piece) { return writeAll(fd, piece); });
+        written = produce([&](std::string_view piece) { return writeAll(r.fd, piece); });
     } catch (...) {
-        closeQuietly(fd);
+        closeQuietly(r.fd);
+        r.fd = -1;
         std::error_code ignored;
-        fs::remove(temp, ignored);
+        fs::remove(r.temp, ignored);
         throw;
     }
     if (!written) fail("");
     // The replaced file keeps its permissions.
-    if (existed) fchmod(fd, old.st_mode & 07777);
+    if (r.existed) fchmod(r.fd, r.mode);
+    if (sync && fdatasync(r.fd) != 0) fail(": " + std::error_code(errno, std::generic_category()).message());
+    const int closed = close(r.fd);
+    r.fd = -1;
+    if (closed != 0) fail("");
+}
+
+}  // namespace
+
+void writeFileAtomicFrom(const fs::path& target, const std::function<bool(const ByteSink&)>& produce,
+                         const fs::path& tempFile) {
+    Replacement r = openReplacement(target, tempFile);
     // The bytes are on the disk before the name points at them, and the
     // rename is once the folder is synced: after a power loss the file holds
     // its old content or its new one, never an empty one.
-    if (fdatasync(fd) != 0) fail(": " + std::error_code(errno, std::generic_category()).message());
-    const int closed = close(fd);
-    fd = -1;
-    if (closed != 0) fail("");
-    if (rename(temp.c_str(), file.c_str()) != 0) {
-        fail(": " + std::error_code(errno, std::generic_category()).message());
+    fillReplacement(r, produce, true);
+    if (rename(r.temp.c_str(), r.file.c_str()) != 0) {
+        const std::string cause = std::error_code(errno, std::generic_category()).message();
+        std::error_code ignored;
+        fs::remove(r.temp, ignored);
+        throw Error(kErrFileIO, "Cannot write " + r.file.string() + ": " + cause);
     }
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = open(r.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         close(dir);
     }
+}
+
+StagedWrite stageFileWrite(const fs::path& target, const std::string& bytes) {
+    Replacement r = openReplacement(target, {});
+    fillReplacement(r, [&](const ByteSink& sink) { return sink(bytes); }, false);
+    return {r.temp, r.file};
 }
 
 void appendFileBytes(const fs::path& target, const std::string& bytes) {

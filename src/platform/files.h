@@ -61,6 +61,18 @@ using ByteSink = std::function<bool(std::string_view)>;
 void writeFileAtomicFrom(const fs::path& file, const std::function<bool(const ByteSink&)>& produce,
                          const fs::path& tempFile = {});
 
+// The first half of a writeFileAtomic, for writes made durable together:
+// the bytes in a temporary file beside the file that `file` names, written
+// and closed but neither synced nor renamed.  The caller syncs it (with the
+// others of its kind), renames `temp` over `file` and syncs the folder, or
+// removes `temp`.  Refuses what writeFileAtomic refuses; throws Error and
+// leaves no temporary file on failure.
+struct StagedWrite {
+    fs::path temp;
+    fs::path file;
+};
+StagedWrite stageFileWrite(const fs::path& file, const std::string& bytes);
+
 // Appends the bytes to `file` (through a link to the file it names), making
 // it when missing.  A target that is no regular file is refused like
 // writeFileAtomic refuses it, and nothing is written.  Throws Error.

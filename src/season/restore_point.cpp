@@ -804,15 +804,25 @@ RestoreOutcome restoreLocked(const AppContext& ctx, RestorePoint point, bool for
                         "Restore");
     };
     std::size_t done = 0;
+    ReplaceBatch batch;
     try {
         for (; done < steps.size(); ++done) {
             const Step& s = steps[done];
             stillAFile(s.file->path);
             if (!s.before) layer.remove(s.file->path);
             else if (!s.inPlace.empty()) layer.patchInPlace(s.file->path, s.inPlace);
-            else layer.replaceWhole(s.file->path, *s.before);
+            else layer.stageReplace(s.file->path, *s.before, batch);
+        }
+        if (!steps.empty()) {
+            done = steps.size() - 1;
+            // Each target is still a file, just before the renames.
+            for (const Step& s : steps) {
+                if (s.before && s.inPlace.empty()) stillAFile(s.file->path);
+            }
+            layer.commitReplaces(batch);
         }
     } catch (const Error& e) {
+        batch.discard();
         // All or nothing: what changed gets what it held again; a file the
         // failed write did not change is left alone.
         std::vector<fs::path> stuck;
@@ -1096,6 +1106,9 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
         }
         throw Error(e.number(), text, e.source());
     };
+    // The whole new contents wait in one batch and reach their files
+    // together, with one sync, after the patches.
+    ReplaceBatch batch;
     try {
         for (; written < staged.size(); ++written) {
             const FileChange& c = *staged[written].change;
@@ -1106,10 +1119,13 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
                 if (c.createFolder && !fs::is_directory(c.target.parent_path(), ec)) {
                     layer.makeFolder(c.target.parent_path());
                 }
-                layer.replaceWhole(c.target, *c.content);
+                layer.stageReplace(c.target, *c.content, batch);
             }
         }
+        written = staged.size() - 1;
+        layer.commitReplaces(batch);
     } catch (const Error& e) {
+        batch.discard();
         undo(e, e.description());
     }
     p.state = "done";

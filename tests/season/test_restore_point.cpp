@@ -724,6 +724,9 @@ public:
     void replaceWhole(const fs::path& file, const std::string&) override {
         throw Error(kErrFileIO, "Cannot write " + file.string() + ": No space left on device", "FileLayer");
     }
+    void stageReplace(const fs::path& file, const std::string& content, ReplaceBatch&) override {
+        replaceWhole(file, content);
+    }
 };
 
 TEST(RestoreFullDisk, AFailedFirstReplaceLeavesGP2AsItWasAndNoRestorePoint) {

@@ -32,6 +32,10 @@ public:
         count(file, "replace");
         FileLayer::replaceWhole(file, content);
     }
+    void stageReplace(const std::filesystem::path& file, const std::string& content, ReplaceBatch& batch) override {
+        count(file, "replace");
+        FileLayer::stageReplace(file, content, batch);
+    }
     void remove(const std::filesystem::path& file) override {
         if (ownFilesToo_) count(file, "remove");
         FileLayer::remove(file);
