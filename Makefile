@@ -1,7 +1,7 @@
 # One entry point: make run starts the program, make test runs every test.
 PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev \
             qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev dosbox \
-            help2man appstream dpkg-dev file \
+            help2man appstream dpkg-dev file libarchive-dev zip unzip \
             xvfb xdotool at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0 \
             qt6-qpa-plugins fonts-dejavu-core
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
