@@ -6,6 +6,7 @@
 #include "season/slot_choice.h"
 #include "ui/filemanager/file_item_mime.h"
 #include "ui/filemanager/file_manager_tab.h"
+#include "ui/packs/pack_drop.h"
 #include "ui/qt_text.h"
 
 #include <QApplication>
@@ -178,6 +179,13 @@ void SeasonTreeView::markDropTarget(QTreeWidgetItem* item) {
 void SeasonTreeView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void SeasonTreeView::dragMoveEvent(QDragMoveEvent* event) {
+    // A season pack is the window's, on any tab: no node is marked for it.
+    if (draggedPack(event->mimeData())) {
+        markDropTarget(nullptr);
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
     if (!wanted(event->mimeData())) {
         event->ignore();
         return;
@@ -198,6 +206,12 @@ void SeasonTreeView::dropEvent(QDropEvent* event) {
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
     const std::string key = target ? target->data(0, kKeyRole).toString().toStdString() : std::string();
     markDropTarget(nullptr);
+    if (const auto pack = draggedPack(data)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        emit packDropped(fromPath(*pack));
+        return;
+    }
     if (!wanted(data)) {
         event->ignore();
         return;

@@ -65,6 +65,8 @@ signals:
     void aboutToDrop();
     // A track or picture was stored into a slot by a drop.
     void trackDropped(const TrackDropResult& result);
+    // A season pack was dropped on the tree: the window unpacks and opens it.
+    void packDropped(const QString& pack);
     // A lap-time row was stored into a slot: the panel shows the slot it showed before.
     void lapTimeDropped();
 
