@@ -82,7 +82,7 @@ private:
     bool wanted(const QMimeData* data) const;
     void markDropTarget(QTreeWidgetItem* item);
     void dropFile(const QMimeData* data, const std::string& key);
-    void storeFile(const DroppedFile& file, const std::string& key);
+    void storeFile(const DroppedFile& dropped, const std::string& key);
     void storeLapTime(const std::string& pos, const std::string& key);
     QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const QString& caption, const std::string& key, TreeImage image);
 
