@@ -70,6 +70,9 @@ bool isArchiveFile(const std::filesystem::path& file);
 // for a file that is no archive.
 ArchiveListing listArchive(const std::filesystem::path& archive);
 
+// listArchive of an archive held in memory (the fuzz target's entry point).
+ArchiveListing listArchiveBytes(const std::string& archiveBytes);
+
 // The bytes of the track or picture `entry` (its path as listArchive gives
 // it) of `archive`, after the same checks as listArchive.  Throws Error 53
 // naming the entry when the archive holds no such track or picture, Error 321
