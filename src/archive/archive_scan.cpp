@@ -146,24 +146,24 @@ Result scan(archive* a, std::uintmax_t archiveSize, const Rules& rules) {
         const bool sizeSet = archive_entry_size_is_set(entry) != 0;
         const std::uintmax_t declared = sizeSet && archive_entry_size(entry) > 0
                                             ? static_cast<std::uintmax_t>(archive_entry_size(entry)) : 0;
-        unpacked += declared;
-        checkRatio(raw);
         const std::optional<std::uintmax_t> limit = rules.limitFor ? rules.limitFor(path) : std::nullopt;
-        if (!limit) {
-            archive_read_data_skip(a);
-            continue;
-        }
         const auto skipOrRefuse = [&](const std::string& reason) {
             if (!rules.skipUnreadable) refuse(name, "the entry " + quote(raw) + " " + reason + "; the archive is refused.");
             result.skipped.push_back({path, reason});
         };
-        const std::string tooLarge = "holds more than " + sizeText(*limit) + ", and no file of a GP2 season is that large";
-        if (declared > *limit) {
+        if (limit && declared > *limit) {
             skipOrRefuse("is declared to hold " + sizeText(declared) + ", and no file of a GP2 season holds more than " +
                          sizeText(*limit));
             archive_read_data_skip(a);
             continue;
         }
+        unpacked += declared;
+        checkRatio(raw);
+        if (!limit) {
+            archive_read_data_skip(a);
+            continue;
+        }
+        const std::string tooLarge = "holds more than " + sizeText(*limit) + ", and no file of a GP2 season is that large";
         if (archive_entry_is_encrypted(entry)) {
             skipOrRefuse("is protected by a password");
             archive_read_data_skip(a);

@@ -18,6 +18,9 @@
 namespace lapforge::test {
 
 struct ZipItem {
+    ZipItem(std::string path_, std::string bytes_, unsigned type_ = AE_IFREG, std::string link_ = {})
+        : path(std::move(path_)), bytes(std::move(bytes_)), type(type_), link(std::move(link_)) {}
+
     std::string path;
     std::string bytes;
     unsigned type = AE_IFREG;  // AE_IFREG, AE_IFDIR, AE_IFLNK
