@@ -63,7 +63,7 @@ std::string skippedEntriesNote(const fs::path& archive, const std::vector<Skippe
     std::string note = "Skipped in " + archive.filename().string() + ": ";
     for (std::size_t i = 0; i < skipped.size(); ++i) {
         if (i > 0) note += "; ";
-        note += skipped[i].path + " (" + skipped[i].reason + ")";
+        note += skipped[i].path + " " + skipped[i].reason;
     }
     return note;
 }

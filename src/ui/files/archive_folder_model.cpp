@@ -153,6 +153,8 @@ QVariant ArchiveFolderModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags ArchiveFolderModel::flags(const QModelIndex& index) const {
     if (nodeOf(index)) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // The file system model says a file never has children; an archive does.
+    if (isArchive(index)) return QIdentityProxyModel::flags(index) & ~Qt::ItemNeverHasChildren;
     return QIdentityProxyModel::flags(index);
 }
 

@@ -75,6 +75,8 @@ FolderTree::FolderTree(QWidget* parent) : QWidget(parent) {
     view_->setHeaderHidden(true);
     for (int column = 1; column < folders_->columnCount(); ++column) view_->hideColumn(column);
     view_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The header is hidden: the column widens for what an opened row shows.
+    connect(view_, &QTreeView::expanded, view_, [this] { view_->resizeColumnToContents(0); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
