@@ -105,6 +105,10 @@ private slots:
         const PackContents contents = readSeasonPack(pack);
         QCOMPARE(contents.info.name, std::string("League"));
         QCOMPARE(contents.files.size(), std::size_t{19});
+        // Byte for byte the pack the command line writes of the season file.
+        const fs::path cliPack = w.h.dir / "cli.lfpack";
+        runCliBeside(w.h, {"pack", w.season.string(), cliPack.string()});
+        QVERIFY(readFile(pack) == readFile(cliPack));
 
         // Imported again: the files go into the packs folder and the unpacked season opens.
         w.h.prompter.messages.clear();
