@@ -2,6 +2,7 @@
 
 #include "archive/archive_scan.h"
 #include "gp2/startup.h"
+#include "platform/change_plan.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -121,7 +122,8 @@ fs::path extractArchiveEntry(const fs::path& archive, const std::string& entry, 
         const fs::path target = intoFolder / name;
         const fs::file_status status = fs::symlink_status(target, ec);
         if (!fs::exists(status)) {
-            writeFileAtomic(target, bytes);
+            archive_scan::writeNewFile(target, bytes);
+            syncFileSystemOf(intoFolder);
             return target;
         }
         // Only a plain file (not a link) with the same bytes is taken as it is.

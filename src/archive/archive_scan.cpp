@@ -7,6 +7,12 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -229,6 +235,49 @@ ArchivePtr newReader(const Rules& rules) {
 }
 
 }  // namespace
+
+void writeNewFile(const fs::path& target, const std::string& bytes) {
+    const fs::path temp = target.parent_path() /
+                          ("." + target.filename().string() + "." + std::to_string(getpid()) + ".lapforge-tmp");
+    const auto fail = [&](int error, const std::string& what) {
+        ::unlink(temp.c_str());
+        throw Error(error == EACCES || error == EPERM || error == EROFS ? kErrPermissionDenied : kErrFileIO,
+                    target.string() + " " + what);
+    };
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int e = errno;
+        throw Error(e == EACCES || e == EPERM || e == EROFS ? kErrPermissionDenied : kErrFileIO,
+                    target.string() + " cannot be written: " + std::strerror(e));
+    }
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            fail(e, std::string("cannot be written: ") + std::strerror(e));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        const int e = errno;
+        fail(e, std::string("cannot be written: ") + std::strerror(e));
+    }
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
+    int e = errno;
+    if (e == EINVAL || e == ENOSYS) {
+        // A file system without the no-replace rename: a second name, which
+        // fails where a file exists, then the temporary name goes.
+        if (::link(temp.c_str(), target.c_str()) == 0) {
+            ::unlink(temp.c_str());
+            return;
+        }
+        e = errno;
+    }
+    if (e == EEXIST) fail(e, "was made by another program meanwhile; it was left as it is.");
+    fail(e, std::string("cannot be written: ") + std::strerror(e));
+}
 
 Result scanFile(const fs::path& archivePath, const Rules& rules) {
     std::error_code ec;

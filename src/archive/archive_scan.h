@@ -48,6 +48,13 @@ Result scanBytes(const std::string& bytes, const Rules& rules);
 // "<archive>: <what>" as Error 321.
 [[noreturn]] void refuse(const std::string& archiveName, const std::string& what);
 
+// Writes `bytes` as the new file `target`: into a temporary file beside it,
+// renamed to `target` only when complete and never over a file (one that
+// another program made in between is left as it is: Error).  Not synced: the
+// caller syncs the file system once when all its files are written.  On
+// failure nothing of the temporary file is left.
+void writeNewFile(const std::filesystem::path& target, const std::string& bytes);
+
 // The entry's name as messages quote it.
 std::string quote(const std::string& entry);
 

@@ -2,6 +2,7 @@
 
 #include "archive/archive_scan.h"
 #include "gp2/startup.h"
+#include "platform/change_plan.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/sha256.h"
@@ -480,16 +481,16 @@ UnpackedPack unpackSeasonPack(AppContext& ctx, const fs::path& pack, const std::
                     made.push_back(p);
                 }
             }
-            int reused = 0;
             for (const auto& [target, bytes] : targets) {
                 if (fs::exists(fs::symlink_status(target, ec))) {
                     result.notes.push_back("Used the existing " + target.string() + ", which has the same bytes.");
-                    ++reused;
                     continue;
                 }
-                writeFileAtomic(target, *bytes);
+                archive_scan::writeNewFile(target, *bytes);
                 made.push_back(target);
             }
+            // The files reach the disk together, before the season is reported.
+            syncFileSystemOf(folder);
         } catch (...) {
             for (auto it = made.rbegin(); it != made.rend(); ++it) fs::remove(*it, ec);
             throw;

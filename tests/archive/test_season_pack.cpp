@@ -186,3 +186,20 @@ TEST(SeasonPack, AFolderPathTooLongForTheSeasonIsRefusedBeforeAnythingIsWritten)
 
 }  // namespace
 }  // namespace lapforge::test
+
+namespace lapforge::test {
+namespace {
+
+TEST(SeasonPack, ThePacksNameNeverLeadsOutOfTheFolder) {
+    PackFixture f;
+    writeSeasonPack(f.ctx, f.season, f.dir / "a.lfpack", {"../../Escape/x", "", ""});
+    const fs::path into = f.dir / "Shared";
+    const UnpackedPack u = unpackSeasonPack(f.ctx, f.dir / "a.lfpack", into);
+    EXPECT_EQ(u.folder, into / "_.._.._Escape_x");
+    EXPECT_EQ(u.season, into / "_.._.._Escape_x" / "_.._.._Escape_x.lfs");
+    EXPECT_FALSE(fs::exists(f.dir / "Escape"));
+    EXPECT_FALSE(fs::exists(f.dir.path().parent_path() / "Escape"));
+}
+
+}  // namespace
+}  // namespace lapforge::test
