@@ -226,7 +226,12 @@ FileManagerTab::FileManagerTab(AppContext& ctx, QWidget* parent) : QWidget(paren
         fillFileList(FileListMode::All);
         SaveBrowserFolder(ctx_.reg, toNativePath(folder));
     });
-    folders_->showArchives([this](const QString& archive) { return archives_.innerFolders(toPath(archive)); });
+    // An archive is read (every track and picture checked) when it is first
+    // opened or picked, on this thread: a large one shows the busy cursor.
+    folders_->showArchives([this](const QString& archive) {
+        WaitCursor wait;
+        return archives_.innerFolders(toPath(archive));
+    });
     connect(folders_, &FolderTree::archiveChanged, this, [this](const QString& archive, const QString& inner) {
         itemKind_ = DropKind::None;
         fillArchiveList(archive, inner);
@@ -281,6 +286,7 @@ void FileManagerTab::fillArchiveList(const QString& archive, const QString& inne
     filling_ = true;
     list_->clear();
     const std::filesystem::path file = toPath(archive);
+    WaitCursor wait;
     const ArchiveListings::Listed& listed = archives_.of(file);
     items_ = archiveFileList(file, listed.listing, toNativePath(inner));
     for (const FileListItem& item : items_) new QTreeWidgetItem(list_, {fromNativePath(item.name)});
