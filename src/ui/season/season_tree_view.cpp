@@ -247,7 +247,7 @@ void SeasonTreeView::storeFile(const DroppedFile& dropped, const std::string& ke
     // that file: into the archive's folder of the track library, where a
     // second drop of it finds it.
     if (const auto entry = splitArchiveOperand(file.path.string());
-        entry && SlotOfKey(key) > 0 && file.kind != DropKind::None) {
+        entry && !file.fromDesktop && SlotOfKey(key) > 0 && file.kind != DropKind::None) {
         try {
             WaitCursor wait;
             file.path = extractArchiveEntry(entry->archive, entry->entry, archiveUnpackFolder(ctx_, entry->archive));
