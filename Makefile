@@ -1,13 +1,13 @@
 # One entry point: make run starts the program, make test runs every test.
 PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev \
             qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev dosbox \
-            help2man appstream dpkg-dev file \
+            help2man appstream dpkg-dev file libarchive-dev zip unzip \
             xvfb xdotool at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0 \
             qt6-qpa-plugins fonts-dejavu-core
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build run-build test run demo screenshots test-asan clean bench package
+.PHONY: deps configure build run-build test run demo screenshots test-asan fuzz clean bench package
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -76,6 +76,17 @@ test-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
+# The fuzz targets of the archive readers under clang's libFuzzer (a bounded
+# run from the seed corpus).  Not part of `make test`.
+FUZZ_TOOLS := clang
+
+fuzz: deps
+	@dpkg-query -W -f='$${Status}' $(FUZZ_TOOLS) 2>/dev/null | grep -q "install ok installed" || \
+	  { $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $(FUZZ_TOOLS); }
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz
+
 # Speed of the lap-time list on large databases; needs GNU time for the
 # peak memory.  Not part of `make test`.
 BENCH_TOOLS := time
@@ -90,6 +101,7 @@ bench: build
 	sh benchmarks/startup.sh
 	sh benchmarks/laptimes_window.sh
 	sh benchmarks/gp2lap_config.sh build/bin/lapforge-cli
+	sh benchmarks/pack.sh build/bin/lapforge-cli
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

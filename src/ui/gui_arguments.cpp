@@ -34,7 +34,8 @@ GuiArguments parseGuiArguments(const std::vector<std::string>& arguments) {
 
 std::string usageText() {
     return "Usage: lapforge [--app-folder DIR] [SEASON]\n"
-           "The Lapforge window: manages the seasons of GP2.  SEASON is a season file to open.\n"
+           "The Lapforge window: manages the seasons of GP2.  SEASON is a season file to open,\n"
+           "or a season pack (*.lfpack) to unpack into the packs folder and open.\n"
            "\n"
            "Options:\n"
            "  --app-folder DIR   the application folder (Mall.lda, Time.lda, File/, Bat/)\n"

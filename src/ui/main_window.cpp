@@ -36,6 +36,7 @@
 #include "ui/import/import_dialog.h"
 #include "ui/jamcheck/jam_check_window.h"
 #include "ui/laptimes/lap_times_tab.h"
+#include "ui/packs/pack_drop.h"
 #include "ui/points/point_editor_dialog.h"
 #include "ui/restore/restore_dialog.h"
 #include "ui/season/season_tree_view.h"
@@ -49,6 +50,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -100,8 +102,10 @@ namespace {
 const QSize kWindowFrameAllowance(16, 48);
 }  // namespace
 
-MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
+MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx), packs_(ctx) {
     setObjectName(QStringLiteral("frmMain"));
+    // Season packs dropped from a file manager.
+    setAcceptDrops(true);
     installTabAccessibility();
     buildActions();
     buildMenus();
@@ -146,6 +150,10 @@ void MainWindow::buildActions() {
          &MainWindow::importFromGp2},
         {&MainWindow::mnuExport_, "mnuExport", "&Export to GP2...", QKeySequence(Qt::CTRL | Qt::Key_E), true,
          &MainWindow::exportToGp2},
+        {&MainWindow::mnuExportPack_, "mnuExportPack", "Export Season Pac&k...",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), true, &MainWindow::exportSeasonPack},
+        {&MainWindow::mnuImportPack_, "mnuImportPack", "Import Season &Pack...",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), true, &MainWindow::importSeasonPack},
         {&MainWindow::mnuExit_, "mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), true, &MainWindow::exitCommand},
         {&MainWindow::mnuGP2Path_, "mnuGP2Path", "Select GP2 Path...", QKeySequence(), true, &MainWindow::setGp2Folder},
         {&MainWindow::mnuTrackPath_, "mnuTrackPath", "Select Default Track Path...", QKeySequence(), true,
@@ -179,6 +187,8 @@ void MainWindow::buildActions() {
     mnuOpen_->setIcon(themeIcon("document-open", QStyle::SP_DialogOpenButton));
     mnuSave_->setIcon(themeIcon("document-save", QStyle::SP_DialogSaveButton));
     mnuSaveas_->setIcon(themeIcon("document-save-as", QStyle::SP_DialogSaveButton));
+    mnuExportPack_->setIcon(themeIcon("package-x-generic", QStyle::SP_DriveFDIcon));
+    mnuImportPack_->setIcon(themeIcon("package-x-generic", QStyle::SP_DriveFDIcon));
     mnuHelp_->setIcon(themeIcon("help-contents", QStyle::SP_DialogHelpButton));
     // F1 opens the help too, as on every desktop.
     mnuHelp_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_H), QKeySequence(Qt::Key_F1)});
@@ -223,6 +233,9 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     file->addAction(mnuImport_);
     file->addAction(mnuExport_);
+    file->addSeparator();
+    file->addAction(mnuImportPack_);
+    file->addAction(mnuExportPack_);
     file->addSeparator();
     for (QAction* recent : recentActions_) file->addAction(recent);
     recentSeparator_ = file->addSeparator();
@@ -381,6 +394,9 @@ void MainWindow::buildCentre() {
     connect(tree_, &SeasonTreeView::deletePressed, this, &MainWindow::deleteSelectedNode);
     connect(tree_, &SeasonTreeView::aboutToDrop, this, &MainWindow::readPanels);
     connect(tree_, &SeasonTreeView::trackDropped, this, &MainWindow::trackDropped);
+    connect(tree_, &SeasonTreeView::packDropped, this, [this](const QString& pack) {
+        QMetaObject::invokeMethod(this, [this, p = toPath(pack)] { openPack(p); }, Qt::QueuedConnection);
+    });
     connect(tree_, &SeasonTreeView::lapTimeDropped, this, [this] { trackPanel_->write(doc_.trackPanel); });
     // Put on Slot: the keyboard's drop from the file list and the lap times.
     connect(fileManager_, &FileManagerTab::putOnSlotRequested, tree_, &SeasonTreeView::putFileOnSlot);
@@ -437,6 +453,12 @@ bool MainWindow::startUp(const StartupOptions& options) {
     showLapTimes();
     updateCaption();
     settingsReport_->check();
+    // A season pack named on the command line (also how the desktop opens
+    // one) is unpacked once the window is up.
+    if (!options.arguments.empty() && SeasonPacks::isPackName(fromNativePath(options.arguments.front()))) {
+        const std::filesystem::path pack = options.arguments.front();
+        QMetaObject::invokeMethod(this, [this, pack] { openPack(pack); }, Qt::QueuedConnection);
+    }
     return true;
 }
 
@@ -980,8 +1002,12 @@ void MainWindow::openConverter() {
 
 void MainWindow::openConvertedSeason(const QString& file) {
     if (!askToSave()) return;
+    openSeasonAt(toPath(file));
+}
+
+void MainWindow::openSeasonAt(const std::filesystem::path& file) {
     try {
-        OpenSeasonFile(ctx_, doc_, toPath(file));
+        OpenSeasonFile(ctx_, doc_, file);
     } catch (const Error& e) {
         ReportError(ctx_, "OpenFile", e);
         return;
@@ -989,6 +1015,61 @@ void MainWindow::openConvertedSeason(const QString& file) {
     rebuildTree();
     showRecent();
     updateCaption();
+}
+
+// ---- season packs -------------------------------------------------------------
+
+void MainWindow::exportSeasonPack() {
+    // The pack holds what the window shows: the panels go into the working copy first.
+    readPanels();
+    StoreTrackSlot(ctx_, doc_, doc_.CurrentSlot);
+    StoreGlobalSettings(ctx_, doc_);
+    if (doc_.WorkingCopy.empty()) return;
+    if (packs_.exportPack(doc_.WorkingCopy, doc_.SeasonTitle, doc_.SeasonPath))
+        statusBar()->showMessage(tr("Season pack written."));
+}
+
+void MainWindow::importSeasonPack() {
+    // As File > Open: the save question, then the file.
+    if (!askToSave()) return;
+    const auto pack = packs_.choosePack();
+    if (!pack) return;
+    if (const auto season = packs_.unpack(*pack)) openSeasonAt(*season);
+}
+
+void MainWindow::openPack(const std::filesystem::path& pack) {
+    if (!askToSave()) return;
+    if (const auto season = packs_.unpack(pack)) openSeasonAt(*season);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (draggedPack(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    QMainWindow::dragEnterEvent(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (draggedPack(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
+    QMainWindow::dragMoveEvent(event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const auto pack = draggedPack(event->mimeData());
+    if (!pack) {
+        QMainWindow::dropEvent(event);
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The drop ends first: the questions and messages come after it.
+    QMetaObject::invokeMethod(this, [this, p = *pack] { openPack(p); }, Qt::QueuedConnection);
 }
 
 void MainWindow::quickExport() {

@@ -7,6 +7,7 @@
 #include "season/season_file.h"
 #include "season/season_tree.h"
 #include "trackfile/track_drop.h"
+#include "ui/packs/season_packs.h"
 
 #include <QMainWindow>
 
@@ -16,6 +17,9 @@
 #include <string>
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QTabWidget;
@@ -61,6 +65,12 @@ public:
     void openRecent(int index);
     void exportToGp2();
     void importFromGp2();
+    // Season packs: File > Export Season Pack... and Import Season Pack...;
+    // openPack unpacks a pack dropped onto the window or named on the
+    // command line and opens its season (the save question first).
+    void exportSeasonPack();
+    void importSeasonPack();
+    void openPack(const std::filesystem::path& pack);
     void addGp2Edit();
     void editPoints();
     void restoreGp2Files();
@@ -83,6 +93,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Coming back to the window looks for a change of the season file by another program.
     bool event(QEvent* event) override;
+    // A season pack dropped anywhere on the window is unpacked and opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildActions();
@@ -129,6 +143,8 @@ private:
     void showLapTimes();
     void openConverter();
     void openConvertedSeason(const QString& file);
+    // Opens a season file as File > Open does, once the save question is answered.
+    void openSeasonAt(const std::filesystem::path& file);
     void quickExport();
     void quickImport();
     void reportLoadProblem(const std::optional<BadSetting>& problem);
@@ -147,6 +163,7 @@ private:
     bool ending_ = false;
     bool checkingOutside_ = false;
     SettingsWriteReport* settingsReport_ = nullptr;
+    SeasonPacks packs_;
 
     // The menu entries (named after their menu items) and the toolbar
     // buttons (tb + their key).  A button that does a menu entry's command
@@ -158,6 +175,8 @@ private:
     QAction* mnuConvert_ = nullptr;
     QAction* mnuImport_ = nullptr;
     QAction* mnuExport_ = nullptr;
+    QAction* mnuExportPack_ = nullptr;
+    QAction* mnuImportPack_ = nullptr;
     QAction* mnuExit_ = nullptr;
     QAction* mnuGP2Path_ = nullptr;
     QAction* mnuTrackPath_ = nullptr;

@@ -13,7 +13,7 @@ TEST(CliBasics, HelpListsTheCommandsAndExitsZero) {
         ProcessResult r = runCli({flag});
         EXPECT_EQ(r.status, 0) << flag;
         EXPECT_NE(r.out.find("\nUsage: lapforge-cli [OPTIONS] COMMAND\n"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("\nCommands:\n  ccsetup "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\nCommands:\n  archive "), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("\n  --gp2 DIR "), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "");
     }
@@ -70,7 +70,7 @@ TEST(CliBasics, TheReadmeListsEveryCommandAndOptionOfTheHelp) {
         EXPECT_NE(section.find("`" + name), std::string::npos) << name;
         ++count;
     }
-    EXPECT_EQ(count, 19);
+    EXPECT_EQ(count, 22);
 }
 
 TEST(CliBasics, VersionPrintsTheProgramVersion) {

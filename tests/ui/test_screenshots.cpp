@@ -1,7 +1,9 @@
 // Grabs the finished tabs of the window into the folder named by
 // LAPFORGE_SCREENSHOT_DIR (make screenshots); without it the test only
 // checks that every tab renders.
+#include "archive/zip_builder.h"
 #include "demo/demo_installation.h"
+#include "ui/files/archive_folder_model.h"
 #include "ui/converter/converter_dialog.h"
 #include "ui/files/folder_tree.h"
 #include "ui/laptimes/add_time_dialog.h"
@@ -23,7 +25,9 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
+#include <QAbstractProxyModel>
 #include <QFileSystemModel>
+#include <QScrollBar>
 #include <QImage>
 #include <QTreeView>
 #include <QListWidget>
@@ -71,7 +75,10 @@ void neutralisePaths(QWidget* root, const QString& from, const QString& to) {
     // A folder tree shows the real file system: folded up, it names no
     // folder of the machine that made the pictures.
     for (QTreeView* t : root->findChildren<QTreeView*>()) {
-        if (!qobject_cast<QFileSystemModel*>(t->model())) continue;
+        const auto* proxy = qobject_cast<const QAbstractProxyModel*>(t->model());
+        if (!qobject_cast<QFileSystemModel*>(t->model()) &&
+            !(proxy && qobject_cast<QFileSystemModel*>(proxy->sourceModel())))
+            continue;
         t->collapseAll();
         t->clearSelection();
         t->scrollToTop();
@@ -261,6 +268,57 @@ private slots:
         QCOMPARE(h.window->size(), QSize(1920, 1080));
         shoot("main-window-1920x1080");
         h.prompter.answers = {Answer::No};
+    }
+
+    // A downloaded track archive open in the File Manager: the archive and
+    // the folder inside it in the folder tree, its files in the list, one
+    // track examined from the archive with its map.
+    void archiveInTheFileManager() {
+        WindowHarness h;
+        const DemoInstallation demo = buildDemoInstallation(h.dir / "demo");
+        const fs::path home = h.dir / "home";
+        const fs::path downloads = home / "Downloads";
+        fs::create_directories(downloads);
+        fs::create_directories(home / "Tracks");
+        writeFile(downloads / "Imola 1994.zip",
+                  makeZip({{"Imola/", "", AE_IFDIR},
+                           {"Imola/Imola.dat", readFile(demo.trackFiles[8])},
+                           {"Imola/Imola_big.bmp", readFile(demo.bigPictures[1])},
+                           {"Imola/Imola_small.bmp", readFile(demo.smallPictures[1])},
+                           {"Imola/readme.txt", "Drive it well."}}));
+        QVERIFY(h.start());
+        h.window->resize(900, 640);
+        h.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+        h.find<ui::FileManagerTab*>("FileManagerTab")->setFolder(QString::fromStdString(downloads.string()));
+        auto* view = h.find<QTreeView*>("Dir1");
+        auto* model = static_cast<ui::ArchiveFolderModel*>(view->model());
+        QTRY_COMPARE(model->rowCount(model->indexOfPath(QString::fromStdString(downloads.string()))), 1);
+        // The picture shows the user's home folder, not the test's folders.
+        neutralisePaths(h.window.get(), QString::fromStdString(h.dir.path().string()), QStringLiteral("/home/user"));
+        view->setRootIndex(model->indexOfPath(QString::fromStdString(home.string())));
+        const QPersistentModelIndex zip =
+            model->index(0, 0, model->indexOfPath(QString::fromStdString(downloads.string())));
+        view->scrollTo(zip);
+        QApplication::processEvents();
+        view->scrollTo(zip);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(zip).center());
+        QTest::keyClick(view, Qt::Key_Right);
+        QApplication::processEvents();
+        const QPersistentModelIndex inner = model->index(0, 0, zip);
+        QCOMPARE(inner.data().toString(), QStringLiteral("Imola"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(inner).center());
+        view->horizontalScrollBar()->setValue(0);
+        auto* list = h.find<QTreeWidget*>("lstFile");
+        QCOMPARE(list->topLevelItemCount(), 3);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+        QVERIFY(h.prompter.messages.empty());
+        QVERIFY(h.find<ui::TrackMapWidget*>("picBrowserMap")->hasMap());
+        QApplication::processEvents();
+        const QPixmap shot = h.window->grab();
+        QVERIFY(!shot.isNull());
+        const char* dir = std::getenv("LAPFORGE_SCREENSHOT_DIR");
+        if (dir && *dir) QVERIFY(shot.save(QString::fromLocal8Bit(dir) + "/file-manager-archive.png"));
     }
 
     // The track tools: the Advanced Track Settings dialog, the Jam Check

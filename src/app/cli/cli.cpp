@@ -1,5 +1,7 @@
 #include "app/cli/cli.h"
 
+#include "archive/archive_reader.h"
+#include "platform/error.h"
 #include "platform/files.h"
 
 #include <cerrno>
@@ -44,15 +46,54 @@ std::string fileProblem(const std::filesystem::path& file) {
     return "File not found: " + file.string();
 }
 
-InputFile::InputFile(const std::string& operand) : path_(operand), name_(operand) {
-    if (operand != "-") return;
-    name_ = kStdinName;
+namespace {
+
+// A new private temporary file "<TMPDIR>/lapforge-<kind>-XXXXXX", open for writing.
+int makeTemporary(const std::string& kind, const std::string& what, std::string& pattern) {
     const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/lapforge-stdin-XXXXXX";
+    pattern = std::string(dir && *dir ? dir : "/tmp") + "/lapforge-" + kind + "-XXXXXX";
     const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        throw std::system_error(errno, std::generic_category(), "standard input cannot be kept in " + pattern);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), what + " cannot be kept in " + pattern);
+    return fd;
+}
+
+}  // namespace
+
+InputFile::InputFile(const std::string& operand) : path_(operand), name_(operand) {
+    if (operand != "-") {
+        // A file of that name wins over a file inside an archive.
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(operand, ec))) return;
+        const std::optional<ArchiveOperand> inside = splitArchiveOperand(operand);
+        if (!inside) return;
+        std::string bytes;
+        try {
+            bytes = readArchiveEntry(inside->archive, inside->entry);
+        } catch (const Error& e) {
+            problem_ = e.description();
+            return;
+        }
+        std::string pattern;
+        const int fd = makeTemporary("entry", operand, pattern);
+        temporary_ = pattern;
+        path_ = temporary_;
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                const std::error_code why(errno, std::generic_category());
+                close(fd);
+                throw std::runtime_error(operand + " cannot be kept in " + pattern + ": " + why.message());
+            }
+            done += static_cast<std::size_t>(w);
+        }
+        close(fd);
+        return;
     }
+    name_ = kStdinName;
+    stdin_ = true;
+    std::string pattern;
+    const int fd = makeTemporary("stdin", "standard input", pattern);
     temporary_ = pattern;
     path_ = temporary_;
     char buffer[1 << 16];
@@ -83,6 +124,8 @@ InputFile::~InputFile() {
     std::error_code ec;
     if (!temporary_.empty()) std::filesystem::remove(temporary_, ec);
 }
+
+std::string InputFile::problem() const { return problem_.empty() ? fileProblem(path_) : problem_; }
 
 std::string InputFile::named(std::string message) const {
     if (temporary_.empty()) return message;

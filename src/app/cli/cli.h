@@ -96,9 +96,11 @@ bool isExistingFile(const std::filesystem::path& file);
 // FIFO, a socket alike) or "PATH cannot be read: <why>".
 std::string fileProblem(const std::filesystem::path& file);
 
-// A file operand of a reader: "-" is standard input, read whole into a
-// private temporary file (removed at the end) so that the readers, which
-// want a file, take it as any other.  name() is what messages call it.
+// A file operand of a reader: "-" is standard input, and
+// "ARCHIVE//PATH/INSIDE.dat" a file inside a .zip, .7z or .rar archive (when
+// no file has that name); either is read whole into a private temporary file
+// (removed at the end) so that the readers, which want a file, take it as
+// any other.  name() is what messages call it.
 class InputFile {
 public:
     explicit InputFile(const std::string& operand);
@@ -108,7 +110,10 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     const std::string& name() const { return name_; }
-    bool isStdin() const { return !temporary_.empty(); }
+    bool isStdin() const { return stdin_; }
+    // "" when the file can be read; otherwise why not, as fileProblem says
+    // it, or why the file inside the archive cannot be read.
+    std::string problem() const;
     // `message` with the temporary file's path replaced by the name.
     std::string named(std::string message) const;
 
@@ -116,6 +121,8 @@ private:
     std::filesystem::path path_;
     std::filesystem::path temporary_;
     std::string name_;
+    std::string problem_;
+    bool stdin_ = false;
 };
 
 // The name messages give standard input.

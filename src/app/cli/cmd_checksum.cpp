@@ -42,8 +42,7 @@ int runVerify(Invocation& inv, const Arguments& args) {
     for (const std::string& operand : args.operands) {
         const InputFile input(operand);
         try {
-            if (const std::string problem = fileProblem(input.path()); !problem.empty())
-                throw Error(kErrFileNotFound, problem);
+            if (const std::string problem = input.problem(); !problem.empty()) throw Error(kErrFileNotFound, problem);
             const bool valid = checksum::verify(
                 readFileBytesOfKind(input.path(), kTrackFileLimit, "a GP2 track file or f1gstate.sav"));
             inv.out << input.name() << ": " << (valid ? "valid" : "invalid") << "\n";
@@ -77,7 +76,7 @@ const Registrar registrar{Command{
     {},
     nullptr,
     {Command{"verify", "print valid or invalid for each file (status 1 when one is invalid)", "", {},
-             {{"FILE", "a file (- for standard input)", -1}},
+             {{"FILE", "a file (- for standard input, ARCHIVE//PATH/INSIDE.dat for a file in an archive)", -1}},
              runVerify, {}},
      Command{"repair",
              "write the right checksum into each file, behind a restore point (a file needs at least 5 bytes)",

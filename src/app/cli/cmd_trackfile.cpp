@@ -2,6 +2,7 @@
 // reads from and writes into GP2 track files.
 
 #include "app/cli/cli.h"
+#include "archive/archive_reader.h"
 #include "app/cli/cli_session.h"
 #include "app/cli/json_output.h"
 #include "platform/files.h"
@@ -150,6 +151,14 @@ int runTrackInfo(Invocation& inv, const Arguments& args) {
         if (args.has("--add-gp2info") &&
             std::find(args.operands.begin(), args.operands.end(), "-") != args.operands.end())
             return usageError(inv, "trackinfo: --add-gp2info changes files; it cannot take standard input");
+        if (args.has("--add-gp2info")) {
+            for (const std::string& operand : args.operands) {
+                std::error_code ec;
+                if (!fs::exists(operand, ec) && splitArchiveOperand(operand))
+                    return usageError(inv, "trackinfo: --add-gp2info changes files; it cannot change " + operand +
+                                               " inside its archive");
+            }
+        }
         if (args.has("--add-gp2info") && !args.has("--yes")) {
             // A block is added only where lfcheck.exe can repair the checksum.
             for (const std::string& operand : args.operands) {
@@ -172,7 +181,7 @@ int runTrackInfo(Invocation& inv, const Arguments& args) {
             const InputFile input(operand);
             try {
                 const fs::path& file = input.path();
-                if (const std::string problem = fileProblem(file); !problem.empty())
+                if (const std::string problem = input.problem(); !problem.empty())
                     throw Error(kErrFileNotFound, problem);
                 TrackFileInfo info;
                 const TrackReadResult read = ExamineTrackFile(session.ctx(), file, info);
@@ -476,7 +485,7 @@ const Registrar trackInfoRegistrar{Command{
                    "repaired)"},
      jsonOption("file, Name, Country, Year, Author, Laps, Tyre, LengthMeters, LapRecord, LapRecordQualify, "
                 "Slot, Event, Desc, accepted, checksumValid")},
-    {{"FILE", "the track files (- for standard input)", -1}}, runTrackInfo, {}}};
+    {{"FILE", "the track files (- for standard input, ARCHIVE//PATH/INSIDE.dat for a track in an archive)", -1}}, runTrackInfo, {}}};
 const Registrar gp2InfoRegistrar{Command{
     "gp2info", "write the #GP2INFO block of a track file", "", {}, {}, nullptr,
     {{"write", "write a new #GP2INFO block into the track file", kGP2InfoDetails, gp2InfoOptions(), {kTrackFile},

@@ -2,14 +2,17 @@
 
 #include "ui/busy_cursor.h"
 
+#include "archive/archive_reader.h"
 #include "gp2/startup.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/prompter.h"
 #include "season/error_report.h"
 #include "season/slot_choice.h"
 #include "season/string_table.h"
 #include "trackfile/gp2info_writer.h"
 #include "trackfile/track_messages.h"
+#include "trackfile/track_map.h"
 #include "trackfile/track_save.h"
 #include "ui/field_filters.h"
 #include "ui/filemanager/file_item_mime.h"
@@ -19,7 +22,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDrag>
+#include <QImage>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -221,6 +226,16 @@ FileManagerTab::FileManagerTab(AppContext& ctx, QWidget* parent) : QWidget(paren
         fillFileList(FileListMode::All);
         SaveBrowserFolder(ctx_.reg, toNativePath(folder));
     });
+    // An archive is read (every track and picture checked) when it is first
+    // opened or picked, on this thread: a large one shows the busy cursor.
+    folders_->showArchives([this](const QString& archive) {
+        WaitCursor wait;
+        return archives_.innerFolders(toPath(archive));
+    });
+    connect(folders_, &FolderTree::archiveChanged, this, [this](const QString& archive, const QString& inner) {
+        itemKind_ = DropKind::None;
+        fillArchiveList(archive, inner);
+    });
     connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (filling_) return;
         // The list makes its first file current when it gets the focus by
@@ -251,6 +266,10 @@ QString FileManagerTab::folder() const { return folders_->folder(); }
 void FileManagerTab::setTrackPath(const QString& path) { folders_->setTrackPath(path); }
 
 void FileManagerTab::fillFileList(FileListMode mode) {
+    if (!folders_->archive().isEmpty()) {
+        fillArchiveList(folders_->archive(), folders_->innerFolder());
+        return;
+    }
     filling_ = true;
     list_->clear();
     items_ = folder().isEmpty() ? std::vector<FileListItem>{} : FillFileList(toPath(folder()), mode);
@@ -261,6 +280,27 @@ void FileManagerTab::fillFileList(FileListMode mode) {
     // (The cleared list has no current item; setting an empty one would keep
     // the list from making its first file current when it gets the focus.)
     filling_ = false;
+}
+
+void FileManagerTab::fillArchiveList(const QString& archive, const QString& inner) {
+    filling_ = true;
+    list_->clear();
+    const std::filesystem::path file = toPath(archive);
+    WaitCursor wait;
+    const ArchiveListings::Listed& listed = archives_.of(file);
+    items_ = archiveFileList(file, listed.listing, toNativePath(inner));
+    for (const FileListItem& item : items_) new QTreeWidgetItem(list_, {fromNativePath(item.name)});
+    filling_ = false;
+    // A refused archive, or the entries that cannot be read, are named once.
+    if (!listed.problem.empty()) {
+        showStatus(fromNativePath(listed.problem));
+    } else if (const std::string note = skippedEntriesNote(file, listed.listing.skipped); !note.empty()) {
+        showStatus(fromNativePath(note));
+    }
+}
+
+void FileManagerTab::showStatus(const QString& text) {
+    if (auto* main = qobject_cast<QMainWindow*>(window())) main->statusBar()->showMessage(text);
 }
 
 void FileManagerTab::examineCurrent() {
@@ -274,7 +314,13 @@ void FileManagerTab::examineCurrent() {
         return;
     }
     try {
-        if (item.kind == FileKind::TrackFile) {
+        if (const auto entry = splitArchiveOperand(item.path.string())) {
+            if (item.kind == FileKind::TrackFile) {
+                examineArchiveTrack(item, *entry);
+            } else {
+                examineArchivePicture(item, *entry);
+            }
+        } else if (item.kind == FileKind::TrackFile) {
             examineTrack(item);
         } else {
             examinePicture(item);
@@ -285,6 +331,7 @@ void FileManagerTab::examineCurrent() {
 }
 
 void FileManagerTab::examineTrack(const FileListItem& item) {
+    setInfoReadOnly(false);
     fraMenuPic_->hide();
     fraFileInfo_->show();
     itemKind_ = DropKind::Track;
@@ -302,6 +349,72 @@ void FileManagerTab::examineTrack(const FileListItem& item) {
     setInfoEnabled(read.accepted);
     trackMap_->setTrackFile(read.accepted ? item.path : std::filesystem::path());
     emit trackExamined(fromPath(item.path), read.accepted);
+}
+
+void FileManagerTab::examineArchiveTrack(const FileListItem& item, const ArchiveOperand& entry) {
+    fraMenuPic_->hide();
+    fraFileInfo_->show();
+    itemKind_ = DropKind::Track;
+    TrackFileInfo info;  // ClearInfo
+    showInfo(info);
+    examined_ = item.path;
+    examinedAccepted_ = false;
+    dragPermission_ = false;
+    setInfoEnabled(false);
+    trackMap_->setTrackFile({});
+    const std::string bytes = readArchiveEntry(entry.archive, entry.entry);
+    // The track reader reads files: the entry's bytes go into a file of the
+    // program's own scratch folder, under the entry's name, for as long as it reads.
+    const std::filesystem::path scratch = ctx_.fileFolder() / "archive" / std::filesystem::path(entry.entry).filename();
+    TrackReadResult read;
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(scratch.parent_path(), ec);
+        writeFileAtomic(scratch, bytes);
+        struct Remove {
+            std::filesystem::path file;
+            ~Remove() {
+                std::error_code ignored;
+                std::filesystem::remove(file, ignored);
+            }
+        } remove{scratch};
+        read = ReadTrackInfo(scratch, info);
+    }
+    if (!read.accepted) ctx_.prompter.message(kMsgNotATrackFile, Buttons::OK, Icon::Information, kMessageTitle);
+    showInfo(info);
+    dragPermission_ = read.accepted;
+    // Shown, not edited: there is no file to save into, to check or to set up.
+    fraFileInfo_->setEnabled(read.accepted);
+    setInfoReadOnly(true);
+    if (read.accepted) trackMap_->setOutline(TrackMapOf(bytes));
+    emit trackExamined(fromPath(item.path), false);
+}
+
+void FileManagerTab::examineArchivePicture(const FileListItem& item, const ArchiveOperand& entry) {
+    fraFileInfo_->hide();
+    fraMenuPic_->show();
+    const std::string bytes = readArchiveEntry(entry.archive, entry.entry);
+    QImage picture;
+    picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+    const MenuPictureKind kind =
+        item.kind == FileKind::Bitmap ? MenuPictureKindOf({picture.width(), picture.height()}) : MenuPictureKind::Unsupported;
+    if (kind == MenuPictureKind::Unsupported) {
+        if (item.kind == FileKind::Bitmap)
+            ctx_.prompter.message(kMsg110PictureNotSupported, Buttons::OK, Icon::Information, kMessageTitle);
+        dragPermission_ = false;
+        return;
+    }
+    imgPre_->setPixmap(QPixmap::fromImage(picture).scaled(imgPre_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    lblPicInfo_->setText(kind == MenuPictureKind::Big ? tr("Large Menu Picture") : tr("Small Menu Picture"));
+    itemKind_ = dropKindOf(kind);
+    dragPermission_ = true;
+}
+
+void FileManagerTab::setInfoReadOnly(bool readOnly) {
+    for (QWidget* field : fields_) {
+        if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->setReadOnly(readOnly);
+    }
+    lblMisc_->setReadOnly(readOnly);
 }
 
 void FileManagerTab::examinePicture(const FileListItem& item) {
@@ -395,6 +508,7 @@ void FileManagerTab::reselectExamined() {
 }
 
 void FileManagerTab::showDroppedTrack(const std::filesystem::path& path, const TrackFileInfo& info, bool accepted) {
+    setInfoReadOnly(false);
     fraMenuPic_->hide();
     fraFileInfo_->show();
     showInfo(info);

@@ -4,6 +4,7 @@
 #include "trackfile/file_list.h"
 #include "trackfile/track_drop.h"
 #include "trackfile/track_info.h"
+#include "ui/filemanager/archive_listings.h"
 
 #include <QWidget>
 
@@ -29,7 +30,10 @@ class FileListView;
 // The "File Manager" tab: a folder tree, the folder's track files and menu
 // pictures, the "Track File Info" frame of the examined track file (editable,
 // saved back as a #GP2INFO block) and the "Menu Picture" preview.  Items of
-// the list are dragged onto the season tree.
+// the list are dragged onto the season tree.  An archive (.zip, .7z, .rar)
+// in the folder tree is a folder too: its tracks and pictures are listed,
+// examined and previewed from the archive, and a drop unpacks only the file
+// dropped.
 class FileManagerTab : public QWidget {
     Q_OBJECT
 
@@ -96,6 +100,14 @@ private:
     void examineCurrent();
     void examineTrack(const FileListItem& item);
     void examinePicture(const FileListItem& item);
+    // An item inside an archive: read from the archive, nothing unpacked.
+    void examineArchiveTrack(const FileListItem& item, const ArchiveOperand& entry);
+    void examineArchivePicture(const FileListItem& item, const ArchiveOperand& entry);
+    void fillArchiveList(const QString& archive, const QString& inner);
+    void showStatus(const QString& text);
+    // The fields of a file inside an archive are shown, not edited: the
+    // file cannot be written.
+    void setInfoReadOnly(bool readOnly);
     void showInfo(const TrackFileInfo& info);
     void setInfoEnabled(bool enabled);
     // True when written.
@@ -123,6 +135,7 @@ private:
     QAction* putOnSlot_;
 
     std::vector<FileListItem> items_;
+    ArchiveListings archives_;
     std::filesystem::path examined_;
     TrackFileInfo shownInfo_;  // the fields as last shown, to tell the user's edits
     bool examinedAccepted_ = false;

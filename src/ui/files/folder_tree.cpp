@@ -1,5 +1,8 @@
 #include "ui/files/folder_tree.h"
 
+#include "ui/busy_cursor.h"
+#include "ui/files/archive_folder_model.h"
+
 #include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QDir>
@@ -19,18 +22,26 @@ constexpr int kPathRole = Qt::UserRole;
 
 // One plain folder icon for every node: the model's default provider looks
 // each entry's MIME type and theme icon up on the GUI thread, which in a
-// busy folder costs a core.  The tree lists folders only.
+// busy folder costs a core.  The tree lists folders, and where asked
+// archives, which get one archive icon by their name alone.
 class PlainFolderIcons : public QAbstractFileIconProvider {
 public:
-    QIcon icon(IconType) const override { return folderIcon(); }
-    QIcon icon(const QFileInfo&) const override { return folderIcon(); }
-    QString type(const QFileInfo&) const override { return QStringLiteral("Folder"); }
+    // Made on the GUI thread; the model's gatherer thread only copies them.
+    PlainFolderIcons()
+        : folder_(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+          archive_(themeIcon("package-x-generic", QStyle::SP_DriveFDIcon)) {}
+    QIcon icon(IconType) const override { return folder_; }
+    QIcon icon(const QFileInfo& info) const override { return isArchive(info) ? archive_ : folder_; }
+    QString type(const QFileInfo& info) const override {
+        return isArchive(info) ? QStringLiteral("Archive") : QStringLiteral("Folder");
+    }
 
 private:
-    static QIcon folderIcon() {
-        static const QIcon* folder = new QIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
-        return *folder;
-    }
+    // Only archives pass the file filter: anything that is no folder is one.
+    static bool isArchive(const QFileInfo& info) { return !info.isDir(); }
+
+    QIcon folder_;
+    QIcon archive_;
 };
 
 // The model's gatherer thread may still ask for icons while a tree is torn
@@ -58,11 +69,14 @@ FolderTree::FolderTree(QWidget* parent) : QWidget(parent) {
     view_ = new QTreeView(this);
     view_->setObjectName(QStringLiteral("Dir1"));
     view_->setAccessibleName(tr("Folders"));
-    view_->setModel(model_);
-    view_->setRootIndex(model_->index(QStringLiteral("/")));
+    folders_ = new ArchiveFolderModel(model_, this);
+    view_->setModel(folders_);
+    view_->setRootIndex(folders_->indexOfPath(QStringLiteral("/")));
     view_->setHeaderHidden(true);
-    for (int column = 1; column < model_->columnCount(); ++column) view_->hideColumn(column);
+    for (int column = 1; column < folders_->columnCount(); ++column) view_->hideColumn(column);
     view_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The header is hidden: the column widens for what an opened row shows.
+    connect(view_, &QTreeView::expanded, view_, [this] { view_->resizeColumnToContents(0); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,7 +85,13 @@ FolderTree::FolderTree(QWidget* parent) : QWidget(parent) {
 
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid()) picked(model_->filePath(current));
+                if (!current.isValid()) return;
+                const ArchiveFolderModel::Place place = folders_->placeOf(current);
+                if (place.inArchive()) {
+                    pickedArchive(place.archive, place.inner);
+                } else if (!place.path.isEmpty()) {
+                    picked(place.path);
+                }
             });
     connect(places_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { setFolder(item->data(kPathRole).toString()); });
@@ -80,8 +100,8 @@ FolderTree::FolderTree(QWidget* parent) : QWidget(parent) {
     // The model reads folders in the background: the folder shown is scrolled
     // to once its parents are read.
     connect(model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (folder_.isEmpty() || !folder_.startsWith(loaded)) return;
-        const QModelIndex index = model_->index(folder_);
+        if (folder_.isEmpty() || !folder_.startsWith(loaded) || !archive_.isEmpty()) return;
+        const QModelIndex index = folders_->indexOfPath(folder_);
         if (!index.isValid()) return;
         view_->setCurrentIndex(index);
         view_->scrollTo(index);
@@ -117,7 +137,7 @@ void FolderTree::setFolder(const QString& folder) {
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.isDir()) return;
     const QString path = QDir::cleanPath(info.absoluteFilePath());
-    const QModelIndex index = model_->index(path);
+    const QModelIndex index = folders_->indexOfPath(path);
     if (index.isValid()) {
         view_->setCurrentIndex(index);  // picked() follows
         view_->scrollTo(index);
@@ -127,11 +147,43 @@ void FolderTree::setFolder(const QString& folder) {
 
 void FolderTree::picked(const QString& folder) {
     const QString path = QDir::cleanPath(folder);
-    if (path == folder_) return;
+    const bool leftArchive = !archive_.isEmpty();
+    archive_.clear();
+    inner_.clear();
+    if (path == folder_ && !leftArchive) return;
     folder_ = path;
     // Reads the picked folder's subfolders again (nothing is watched).
     model_->setRootPath(folder_);
     emit folderChanged(folder_);
+}
+
+void FolderTree::showArchives(std::function<std::vector<std::string>(const QString& archive)> innerFolders) {
+    folders_->setFolderLister(std::move(innerFolders));
+    model_->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+    model_->setNameFilters({QStringLiteral("*.zip"), QStringLiteral("*.7z"), QStringLiteral("*.rar")});
+    model_->setNameFilterDisables(false);
+}
+
+void FolderTree::setArchiveFolder(const QString& archive, const QString& inner) {
+    const QModelIndex index = folders_->indexOfInner(archive, inner);
+    if (index.isValid()) {
+        view_->setCurrentIndex(index);  // pickedArchive() follows
+        view_->scrollTo(index);
+    }
+}
+
+void FolderTree::pickedArchive(const QString& archive, const QString& inner) {
+    if (archive == archive_ && inner == inner_) return;
+    archive_ = archive;
+    inner_ = inner;
+    // The archive's folder stays the folder shown: the places and the next
+    // start come back to it.
+    const QString folder = QFileInfo(archive).absolutePath();
+    if (folder != folder_) {
+        folder_ = folder;
+        model_->setRootPath(folder_);
+    }
+    emit archiveChanged(archive_, inner_);
 }
 
 }  // namespace lapforge::ui

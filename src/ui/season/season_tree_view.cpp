@@ -2,10 +2,13 @@
 
 #include "ui/busy_cursor.h"
 
+#include "archive/archive_reader.h"
 #include "laptimes/lap_records.h"
+#include "platform/error.h"
 #include "season/slot_choice.h"
 #include "ui/filemanager/file_item_mime.h"
 #include "ui/filemanager/file_manager_tab.h"
+#include "ui/packs/pack_drop.h"
 #include "ui/qt_text.h"
 
 #include <QApplication>
@@ -178,6 +181,13 @@ void SeasonTreeView::markDropTarget(QTreeWidgetItem* item) {
 void SeasonTreeView::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void SeasonTreeView::dragMoveEvent(QDragMoveEvent* event) {
+    // A season pack is the window's, on any tab: no node is marked for it.
+    if (draggedPack(event->mimeData())) {
+        markDropTarget(nullptr);
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return;
+    }
     if (!wanted(event->mimeData())) {
         event->ignore();
         return;
@@ -198,6 +208,12 @@ void SeasonTreeView::dropEvent(QDropEvent* event) {
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
     const std::string key = target ? target->data(0, kKeyRole).toString().toStdString() : std::string();
     markDropTarget(nullptr);
+    if (const auto pack = draggedPack(data)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        emit packDropped(fromPath(*pack));
+        return;
+    }
     if (!wanted(data)) {
         event->ignore();
         return;
@@ -225,7 +241,23 @@ void SeasonTreeView::dropFile(const QMimeData* data, const std::string& key) {
     storeFile(file, key);
 }
 
-void SeasonTreeView::storeFile(const DroppedFile& file, const std::string& key) {
+void SeasonTreeView::storeFile(const DroppedFile& dropped, const std::string& key) {
+    DroppedFile file = dropped;
+    // A file inside an archive is unpacked once it lands on a slot, and only
+    // that file: into the archive's folder of the track library, where a
+    // second drop of it finds it.
+    if (const auto entry = splitArchiveOperand(file.path.string());
+        entry && !file.fromDesktop && SlotOfKey(key) > 0 && file.kind != DropKind::None) {
+        try {
+            WaitCursor wait;
+            file.path = extractArchiveEntry(entry->archive, entry->entry, archiveUnpackFolder(ctx_, entry->archive));
+        } catch (const Error& e) {
+            ctx_.prompter.message(entry->entry + " was not unpacked from " + entry->archive.filename().string() +
+                                      ":\n" + e.description(),
+                                  Buttons::OK, Icon::Exclamation, kMessageTitle);
+            return;
+        }
+    }
     TrackFileInfo info = fileManager_ ? fileManager_->info() : TrackFileInfo{};
     emit aboutToDrop();
     const TrackDropResult result = DropTrack(ctx_, doc_, tree_, key, file, info);

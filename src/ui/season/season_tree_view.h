@@ -65,6 +65,8 @@ signals:
     void aboutToDrop();
     // A track or picture was stored into a slot by a drop.
     void trackDropped(const TrackDropResult& result);
+    // A season pack was dropped on the tree: the window unpacks and opens it.
+    void packDropped(const QString& pack);
     // A lap-time row was stored into a slot: the panel shows the slot it showed before.
     void lapTimeDropped();
 
@@ -80,7 +82,7 @@ private:
     bool wanted(const QMimeData* data) const;
     void markDropTarget(QTreeWidgetItem* item);
     void dropFile(const QMimeData* data, const std::string& key);
-    void storeFile(const DroppedFile& file, const std::string& key);
+    void storeFile(const DroppedFile& dropped, const std::string& key);
     void storeLapTime(const std::string& pos, const std::string& key);
     QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const QString& caption, const std::string& key, TreeImage image);
 
