@@ -614,8 +614,10 @@ void oReg::takeOverOldStore() const {
     try {
         bytes = readFileBytes(oldStoreFile_);
     } catch (const Error& e) {
+        const std::string kind = notAFileKind(oldStoreFile_);
         takeOverError_ = "the settings of the earlier version could not be read from " + oldStoreFile_.string() +
-                         " (" + e.description() + "); the program starts without them";
+                         " (" + (kind.empty() ? e.description() : "it is " + kind + ", not a file") +
+                         "); the program starts without them";
         return;
     }
     const std::string ini = iniOfOldStore(bytes);

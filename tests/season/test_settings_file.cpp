@@ -318,8 +318,7 @@ TEST(SettingsFile, AnEarlierStoreThatCannotBeReadIsSaid) {
     ASSERT_EQ(::mkfifo(old.c_str(), 0600), 0);
     oReg reg;
     EXPECT_EQ(reg.takeOverError(), "the settings of the earlier version could not be read from " + old.string() +
-                                       " (Cannot read " + old.string() +
-                                       ": it is a FIFO (named pipe), not a file); the program starts without them");
+                                       " (it is a FIFO (named pipe), not a file); the program starts without them");
     EXPECT_TRUE(reg.GetValue(HKEY_CURRENT_USER, kKey, "GP2Path").isEmpty());
     EXPECT_FALSE(fs::exists(old.parent_path() / "settings.ini"));
     fs::remove(old);
