@@ -92,7 +92,13 @@ bool pathIsBelowOrSame(const std::string& path, const std::string& key) {
 struct Key {
     std::uint32_t hive = 0;
     std::string path;
-    bool matches(std::uint32_t h, const std::string& p) const { return hive == h && profileNamesEqual(path, p); }
+    bool known = true;  // false for a section header the store cannot read
+    bool matches(std::uint32_t h, const std::string& p) const {
+        return known && hive == h && profileNamesEqual(path, p);
+    }
+    bool isBelowOrSame(std::uint32_t h, const std::string& p) const {
+        return known && hive == h && pathIsBelowOrSame(path, p);
+    }
 };
 
 std::string sectionName(const Key& key) {
@@ -263,9 +269,15 @@ Line parseLine(const std::string& text) {
     const std::string t = trimmed(text);
     if (t.empty() || t[0] == ';' || t[0] == '#') return line;
     if (t[0] == '[') {
-        if (t.size() >= 2 && t.back() == ']') {
-            line.kind = Line::Header;
-            line.key = keyOfSection(trimmed(t.substr(1, t.size() - 2)));
+        // A header may be followed by a comment.  One the store cannot read
+        // still ends the section before it: what follows belongs to no key.
+        line.kind = Line::Header;
+        const std::size_t close = t.find(']');
+        const std::string after = close == std::string::npos ? std::string() : trimmed(t.substr(close + 1));
+        if (close == std::string::npos || !(after.empty() || after[0] == ';' || after[0] == '#')) {
+            line.key.known = false;
+        } else {
+            line.key = keyOfSection(trimmed(t.substr(1, close - 1)));
         }
         return line;
     }
@@ -678,7 +690,7 @@ void oReg::DeleteKey(std::uint32_t hKey, const std::string& strPath) {
     const std::string path = normalPath(strPath);
     if (path.empty()) return;
     Document doc(storeText());
-    auto inKey = [&](const Key& k) { return k.hive == hKey && pathIsBelowOrSame(k.path, path); };
+    auto inKey = [&](const Key& k) { return k.isBelowOrSame(hKey, path); };
     doc.eraseValues(inKey, nullptr);
     doc.dropEmptySections(inKey);
     writeError_ = save(storeFile_, doc.bytes());

@@ -245,6 +245,31 @@ TEST(SettingsFile, AFileEditedByHandIsReadAndItsOtherLinesStay) {
               "@ = /usr/bin/lapforge,2\n");
 }
 
+// A header may carry a comment; one the store cannot read ends the section
+// before it, so what follows is read as no key's.
+TEST(SettingsFile, AHeaderItCannotReadEndsTheSectionBeforeIt) {
+    TempDir dir;
+    writeFile(dir / "settings.ini",
+              "[Settings] ; the main ones [1]\n"
+              "GP2Path=/a\n"
+              "[Settings extra\n"
+              "Toolbar=1\n"
+              "[Files]#recent\n"
+              "Name1=x\n");
+    oReg reg(dir / "settings.ini");
+    EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, kKey, "GP2Path").asText(), "/a");
+    EXPECT_TRUE(reg.GetValue(HKEY_CURRENT_USER, kKey, "Toolbar").isEmpty());
+    EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, "Software\\GP2 Lapforge\\Files", "Name1").asText(), "x");
+    reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kKey, "Toolbar", "", 0);
+    reg.DeleteKey(HKEY_CURRENT_USER, "Software\\GP2 Lapforge\\Files");
+    EXPECT_EQ(readFile(dir / "settings.ini"),
+              "[Settings] ; the main ones [1]\n"
+              "GP2Path=/a\n"
+              "Toolbar=0\n"
+              "[Settings extra\n"
+              "Toolbar=1\n");
+}
+
 // The settings of an earlier version ("registry" beside settings.ini) are
 // taken over once; that file is never changed, so the earlier version still
 // finds them.
