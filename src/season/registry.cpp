@@ -26,13 +26,20 @@ namespace {
 //
 // Spaces around the name and the value are not part of them.  A text (or a
 // name) is written in double quotes when it would not read back as written:
-// when it is empty (names only), begins or ends with a space or tab, begins
-// with '"', ';', '#' or '[', holds a control character, looks like a number
-// (texts) or holds '=' or is "@" (names).  Within the quotes \\ is a
-// backslash, \" a quote, \n, \r and \t line feed, carriage return and tab,
-// and \xHH any other byte; every other byte stands for itself, so bytes
-// above 0x7F (Windows-1252 or UTF-8 text) stay as they are.  A value that is
-// not one complete quoted string is taken as it stands.
+// when it begins or ends with a space or tab, begins with '"', ';', '#' or
+// '[', holds a control character, would read as a number (texts), or holds
+// '=' or is "@" (names; the empty name is written as a bare @).  Within the
+// quotes \\ is a backslash, \" a quote, \n, \r and \t line feed, carriage
+// return and tab, and \xHH any other byte; every other byte stands for
+// itself, so bytes above 0x7F (Windows-1252 or UTF-8 text) stay as they are.
+// A value that is not one complete quoted string is taken as it stands.
+//
+// Section and value names match without regard to case; of a value named
+// twice the first counts, and a write keeps the first line and drops the
+// others.  A header may be followed by a comment.  Lines the store does not
+// understand, and lines before the first header, are not read and are
+// written back as they were; so are comments and blank lines.  A header it
+// cannot read ends the section before it.
 
 constexpr const char* kAppKey = "Software\\GP2 Lapforge\\";
 constexpr const char* kOldHeader = "# GP2 Lapforge settings";
@@ -369,7 +376,8 @@ public:
             if (found) repeats.push_back(i);
             else found = i;
         }
-        for (auto it = repeats.rbegin(); it != repeats.rend(); ++it) lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*it));
+        for (auto it = repeats.rbegin(); it != repeats.rend(); ++it)
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*it));
         if (found) {
             lines_[*found] = entryLine(lines_[*found].name, value);
         } else if (insertAt) {
@@ -416,7 +424,8 @@ public:
         for (std::size_t i = 0; i < lines_.size();) {
             if (lines_[i].kind == Line::Header && inKey(lines_[i].key)) {
                 std::size_t end = i + 1;
-                while (end < lines_.size() && lines_[end].kind != Line::Header && trimmed(lines_[end].text).empty()) ++end;
+                while (end < lines_.size() && lines_[end].kind != Line::Header && trimmed(lines_[end].text).empty())
+                    ++end;
                 if (end == lines_.size() || lines_[end].kind == Line::Header) {
                     // The blank line that parted it from the section before goes
                     // when nothing follows.
@@ -600,7 +609,8 @@ fs::path oReg::defaultOldStorePath() {
     for (const char* name : {"LAPFORGE_SETTINGS", "LAPFORGE_REGISTRY"}) {
         if (const char* over = std::getenv(name); over && *over) return {};
     }
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return fs::path(xdg) / "gp2-lapforge" / "registry";
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "gp2-lapforge" / "registry";
     if (const char* home = std::getenv("HOME"); home && *home)
         return fs::path(home) / ".config" / "gp2-lapforge" / "registry";
     return {};
