@@ -42,7 +42,7 @@ test: build
 # newcomer sees a season at once.  make run GP2=/path/to/gp2 uses your own
 # GP2 folder and your own settings instead.
 DEMO := $(CURDIR)/build/demo
-DEMO_ENV := LAPFORGE_REGISTRY=$(DEMO)/registry LAPFORGE_APP_FOLDER=$(DEMO)/app
+DEMO_ENV := LAPFORGE_SETTINGS=$(DEMO)/settings.ini LAPFORGE_APP_FOLDER=$(DEMO)/app
 CLI := $(CURDIR)/build/bin/lapforge-cli
 
 run: run-build
@@ -54,10 +54,10 @@ else
 	./build/bin/lapforge
 endif
 
-# The demo is made again when it is of the older layout (the odd files among
-# the tracks, no stored track path).
+# The demo is made again when it is of an older layout (the odd files among
+# the tracks, no stored track path, the settings not yet in settings.ini).
 demo: run-build
-	@if [ ! -f $(DEMO)/Demo.lfs ] || [ -f $(DEMO)/Tracks/NoInfo.dat ]; then \
+	@if [ ! -f $(DEMO)/Demo.lfs ] || [ -f $(DEMO)/Tracks/NoInfo.dat ] || [ ! -f $(DEMO)/settings.ini ]; then \
 	  set -e; rm -rf $(DEMO); mkdir -p $(DEMO)/app; \
 	  $(DEMO_ENV) $(CLI) demo --store $(DEMO) >/dev/null; \
 	  $(DEMO_ENV) $(CLI) --gp2 $(DEMO)/GP2 detect --store >/dev/null; \

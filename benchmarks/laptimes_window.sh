@@ -30,7 +30,7 @@ export LAPFORGE_QUIT_AFTER_FIRST_PAINT=1 LAPFORGE_DOSBOX=off
 for name in empty large; do
     mkdir -p "$work/$name"
     cp -R "$demo/app" "$work/$name/app"
-    cp -R "$demo/registry" "$work/$name/registry"
+    cp "$demo/settings.ini" "$work/$name/settings.ini"
 done
 : >"$work/empty/app/Time.lda"
 awk -v n="$records" 'BEGIN {
@@ -46,7 +46,7 @@ bytes=$(wc -c <"$work/large/app/Time.lda")
 # Runs the window of folder $1 once; prints wall milliseconds and peak KB.
 run_once() {
     start=$(date +%s%N)
-    kb=$(LAPFORGE_APP_FOLDER="$work/$1/app" LAPFORGE_REGISTRY="$work/$1/registry" \
+    kb=$(LAPFORGE_APP_FOLDER="$work/$1/app" LAPFORGE_SETTINGS="$work/$1/settings.ini" \
         /usr/bin/time -f %M "$bin/lapforge" "$demo/Demo.lfs" 2>&1 >/dev/null | tail -n 1)
     end=$(date +%s%N)
     echo "$(( (end - start) / 1000000 )) $kb"

@@ -14,7 +14,7 @@ make --no-print-directory demo >/dev/null
 demo=$(pwd)/build/demo
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export LAPFORGE_QUIT_AFTER_FIRST_PAINT=1
-export LAPFORGE_REGISTRY=$demo/registry LAPFORGE_APP_FOLDER=$demo/app
+export LAPFORGE_SETTINGS=$demo/settings.ini LAPFORGE_APP_FOLDER=$demo/app
 
 # The median wall time in milliseconds of $runs starts of the command.
 median_ms() {

@@ -5,7 +5,9 @@
 #include "season/app_lifecycle.h"
 #include "season/error_report.h"
 #include "season/restore_point.h"
+#include "season/string_table.h"
 
+#include <cctype>
 #include <system_error>
 
 namespace lapforge {
@@ -72,6 +74,12 @@ StartupResult StartUp(AppContext& ctx, SeasonDocument& doc, const StartupOptions
     EmptyFolder(ctx.batFolder());
 
     result.starts = CountStart(ctx.reg);
+    // The settings of an earlier version that could not be taken over: the
+    // user hears why they are missing.
+    if (std::string why = ctx.reg.takeOverError(); !why.empty()) {
+        why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+        ctx.prompter.message(why, Buttons::OK, Icon::Exclamation, kMessageTitle);
+    }
     result.settings = ReadAppSettings(ctx.reg);
 
     const std::string stored = ctx.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "GP2Path").asText();

@@ -54,6 +54,35 @@ TEST_F(Startup, WithAStoredGp2PathAStartCountsAndAnUntitledSeasonBegins) {
     EXPECT_TRUE(prompter.messages.empty());
 }
 
+// The settings of an earlier version: taken over without a word, or, when
+// they cannot be read, the user hears why they are missing.
+TEST_F(Startup, TheEarlierSettingsAreTakenOverOrTheUserHearsWhyNot) {
+    makeGp2Fixture(dir / "gp2");
+    const fs::path old = dir / "config" / "registry";
+    writeFile(old, "# GP2 Lapforge settings\n"
+                   "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t" + (dir / "gp2").string() + "\n"
+                   "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tNr\tsz\t6\n");
+    reg = oReg(dir / "config" / "settings.ini", old);
+    StartupResult r = StartUp(ctx, doc, {});
+    EXPECT_FALSE(r.endProgram);
+    EXPECT_EQ(r.starts, 7);
+    EXPECT_EQ(ctx.gp2Folder, dir / "gp2");
+    EXPECT_TRUE(prompter.messages.empty());
+
+    fs::remove(old);
+    fs::remove(dir / "config" / "settings.ini");
+    fs::create_directory(old);
+    reg = oReg(dir / "config" / "settings.ini", old);
+    storeGp2Path(dir / "gp2");
+    r = StartUp(ctx, doc, {});
+    EXPECT_FALSE(r.endProgram);
+    EXPECT_EQ(r.starts, 1);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "The settings of the earlier version could not be read from " + old.string() +
+                                             " (it is a folder, not a file); the program starts without them");
+    EXPECT_EQ(prompter.messages[0].icon, Icon::Exclamation);
+}
+
 TEST_F(Startup, WithoutAGp2PathTheFolderIsAskedForAndCancelEndsTheProgram) {
     prompter.folders.push_back(std::nullopt);
     StartupResult r = StartUp(ctx, doc, {});

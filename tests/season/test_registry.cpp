@@ -105,13 +105,17 @@ TEST(Registry, DeleteValueAndDeleteKey) {
     EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, "A\\BB", "w").asText(), "4");
 }
 
-TEST(Registry, ADamagedStoreReadsAsEmptyAndIsReplacedOnWrite) {
+// Lines the store does not understand are skipped when reading and kept,
+// as they were, when writing.
+TEST(Registry, LinesTheStoreDoesNotUnderstandAreSkippedAndKept) {
     TempDir dir;
-    writeFile(dir / "registry", "garbage\nvalue\tnot\tenough\nvalue\t80000001\tK\tN\tsz\tbad\\q\n");
+    const std::string odd = "garbage\nvalue\tnot\tenough\n[half a header\n=no name\n";
+    writeFile(dir / "registry", odd);
     oReg reg(dir / "registry");
     EXPECT_TRUE(reg.GetValue(HKEY_CURRENT_USER, "K", "N").isEmpty());
     reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, "K", "N", "ok", 0);
     EXPECT_EQ(oReg(dir / "registry").GetValue(HKEY_CURRENT_USER, "K", "N").asText(), "ok");
+    EXPECT_EQ(readFile(dir / "registry"), odd + "\n[HKEY_CURRENT_USER\\K]\nN=ok\n");
 }
 
 TEST(Registry, AsNumberTakesOnlyDigits) {
@@ -128,20 +132,6 @@ TEST(Registry, AsNumberTakesOnlyDigits) {
         {RegValue(std::int32_t{-3}), -3},
     };
     for (const Case& c : cases) EXPECT_EQ(c.value.asNumber(), c.number) << c.value.asText();
-}
-
-TEST(Registry, StorePathComesFromTheEnvironment) {
-    const char* saved = std::getenv("LAPFORGE_REGISTRY");
-    std::string keep = saved ? saved : "";
-    setenv("LAPFORGE_REGISTRY", "/tmp/lapforge-test-registry", 1);
-    EXPECT_EQ(oReg::defaultStorePath(), fs::path("/tmp/lapforge-test-registry"));
-    unsetenv("LAPFORGE_REGISTRY");
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string keepXdg = xdg ? xdg : "";
-    setenv("XDG_CONFIG_HOME", "/tmp/xdg", 1);
-    EXPECT_EQ(oReg::defaultStorePath(), fs::path("/tmp/xdg/gp2-lapforge/registry"));
-    if (xdg) setenv("XDG_CONFIG_HOME", keepXdg.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
-    if (saved) setenv("LAPFORGE_REGISTRY", keep.c_str(), 1);
 }
 
 }  // namespace

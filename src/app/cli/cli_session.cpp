@@ -89,6 +89,7 @@ CliSession::CliSession(Invocation& inv)
       ctx_(prepareAppFolder(appFolderSources(inv.appFolder, executableFolder()), &dataNotes_), prompter_, shell_,
            clock_, random_, reg_) {
     for (const std::string& note : dataNotes_) inv_.err << "lapforge-cli: " << note << "\n";
+    if (const std::string& why = reg_.takeOverError(); !why.empty()) inv_.err << "lapforge-cli: " << why << "\n";
     if (inv.gp2Folder) {
         ctx_.gp2Folder = *inv.gp2Folder;
     } else {
