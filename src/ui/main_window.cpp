@@ -26,6 +26,7 @@
 #include "trackfile/track_info.h"
 #include "ui/about_dialog.h"
 #include "ui/access_keys.h"
+#include "ui/accessible_combo_box.h"
 #include "ui/accessible_tabs.h"
 #include "ui/advanced/advanced_settings_dialog.h"
 #include "ui/converter/converter_dialog.h"
@@ -68,6 +69,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -103,6 +105,7 @@ const QSize kWindowFrameAllowance(16, 48);
 MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frmMain"));
     installTabAccessibility();
+    installComboBoxAccessibility();
     buildActions();
     buildMenus();
     buildToolbar();
@@ -207,6 +210,11 @@ void MainWindow::buildActions() {
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("mnuMain"));
+    // The button that shows the menus a narrow window has no room for.
+    for (QToolButton* more : bar->findChildren<QToolButton*>()) {
+        more->setAccessibleName(tr("More menus"));
+        more->setToolTip(more->accessibleName());
+    }
     auto menu = [&](const char* name, const QString& caption) {
         QMenu* m = bar->addMenu(caption);
         m->setObjectName(QString::fromLatin1(name));
@@ -317,6 +325,13 @@ void MainWindow::buildToolbar() {
         toolbar_->addAction(action);
         if (b.separatorAfter) toolbar_->addSeparator();
         this->*b.action = action;
+    }
+    // The button that shows the buttons a narrow window has no room for is
+    // a check box without a caption to assistive technology: it gets one.
+    for (QToolButton* more : toolbar_->findChildren<QToolButton*>()) {
+        if (more->defaultAction()) continue;
+        more->setAccessibleName(tr("More toolbar buttons"));
+        more->setToolTip(more->accessibleName());
     }
     drawIcons();
     // The toolbar's own right-click menu shows and hides it as View > Toolbar does.
