@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <iterator>
+#include <limits>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -200,6 +201,13 @@ void removeInterruptedWrites(const fs::path& folder) {
 }
 
 std::string readFileBytes(const fs::path& file) {
+    // No file holds more bytes than this limit: the error is never made.
+    return readFileBytes(file, std::numeric_limits<std::uintmax_t>::max(),
+                         [&](std::optional<std::uintmax_t>) { return Error(kErrFileIO, "Cannot read " + file.string()); });
+}
+
+std::string readFileBytes(const fs::path& file, std::uintmax_t limit,
+                          const std::function<Error(std::optional<std::uintmax_t> size)>& tooLarge) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
         const std::string kind = notAFileKind(file);
@@ -216,11 +224,16 @@ std::string readFileBytes(const fs::path& file) {
         close(fd);
         throw Error(kErrFileIO, "Cannot read " + file.string());
     }
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > limit) {
+        close(fd);
+        throw tooLarge(size);
+    }
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bytes.reserve(static_cast<std::size_t>(size));
     // Read in large pieces: a byte-wise read is slow on a 6 MB gp2.exe.
     char buffer[1 << 16];
-    while (true) {
+    while (bytes.size() <= limit) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -231,6 +244,7 @@ std::string readFileBytes(const fs::path& file) {
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     close(fd);
+    if (bytes.size() > limit) throw tooLarge(std::nullopt);
     return bytes;
 }
 
