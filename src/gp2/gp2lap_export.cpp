@@ -9,11 +9,6 @@
 #include "season/season_document.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -162,39 +157,21 @@ std::vector<std::string> PlanGp2LapTrackSet(const fs::path& gp2Folder, const std
 }
 
 std::string readGp2LapConfigFile(const fs::path& file) {
-    // Never blocks on a FIFO, and reads at most one byte beyond the limit.
-    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw Error(kErrFileIO, "Cannot read " + file.string() + ": " + std::strerror(errno));
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        throw Error(kErrFileIO, "Cannot read " + file.string() + ": it is no regular file");
-    }
+    // A folder, device or FIFO by that name is never opened.
+    if (!notAFileKind(file).empty()) throw Error(kErrFileIO, "Cannot read " + file.string() + ": it is no regular file");
     auto damaged = [&](const std::string& why) {
         return Error(kErrFileIO, file.string() + " is damaged: " + why);
     };
-    if (static_cast<std::uintmax_t>(st.st_size) > kGp2LapConfigMaxBytes) {
-        close(fd);
-        throw damaged("it has " + std::to_string(st.st_size) + " bytes, and a gp2lap.cfg has at most " +
-                      std::to_string(kGp2LapConfigMaxBytes) + " (GP2Lap's own has some 4 KB).");
-    }
-    std::string text;
-    char buffer[1 << 16];
-    while (text.size() <= kGp2LapConfigMaxBytes) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            throw Error(kErrFileIO, "Cannot read " + file.string());
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    if (text.size() > kGp2LapConfigMaxBytes) {
-        throw damaged("it has more than " + std::to_string(kGp2LapConfigMaxBytes) +
-                      " bytes, and a gp2lap.cfg has at most that many (GP2Lap's own has some 4 KB).");
-    }
+    const std::string text =
+        readFileBytes(file, kGp2LapConfigMaxBytes, [&](std::optional<std::uintmax_t> size) {
+            const std::string limit = std::to_string(kGp2LapConfigMaxBytes);
+            if (size) {
+                return damaged("it has " + std::to_string(*size) + " bytes, and a gp2lap.cfg has at most " + limit +
+                               " (GP2Lap's own has some 4 KB).");
+            }
+            return damaged("it has more than " + limit +
+                           " bytes, and a gp2lap.cfg has at most that many (GP2Lap's own has some 4 KB).");
+        });
     std::size_t line = 1;
     std::size_t begin = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <iterator>
+#include <limits>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -200,6 +201,13 @@ void removeInterruptedWrites(const fs::path& folder) {
 }
 
 std::string readFileBytes(const fs::path& file) {
+    // No file holds more bytes than this limit: the error is never made.
+    return readFileBytes(file, std::numeric_limits<std::uintmax_t>::max(),
+                         [&](std::optional<std::uintmax_t>) { return Error(kErrFileIO, "Cannot read " + file.string()); });
+}
+
+std::string readFileBytes(const fs::path& file, std::uintmax_t limit,
+                          const std::function<Error(std::optional<std::uintmax_t> size)>& tooLarge) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
         const std::string kind = notAFileKind(file);
@@ -216,12 +224,17 @@ std::string readFileBytes(const fs::path& file) {
         close(fd);
         throw Error(kErrFileIO, "Cannot read " + file.string());
     }
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > limit) {
+        close(fd);
+        throw tooLarge(size);
+    }
     // Read straight into the result, in large pieces; a file that grew
-    // since the fstat is read to its end all the same.
+    // since the fstat is read to its end all the same, up to the limit.
     std::string bytes;
     std::size_t have = 0;
-    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
-    while (true) {
+    bytes.resize(static_cast<std::size_t>(size) + 1);
+    while (have <= limit) {
         if (have == bytes.size()) bytes.resize(bytes.size() * 2);
         const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (n < 0 && errno == EINTR) continue;
@@ -232,8 +245,9 @@ std::string readFileBytes(const fs::path& file) {
         if (n == 0) break;
         have += static_cast<std::size_t>(n);
     }
-    bytes.resize(have);
     close(fd);
+    if (have > limit) throw tooLarge(std::nullopt);
+    bytes.resize(have);
     return bytes;
 }
 

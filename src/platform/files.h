@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -9,6 +10,8 @@
 namespace lapforge {
 
 namespace fs = std::filesystem;
+
+class Error;
 
 // Looks up `relative` (components separated by '/' or '\') below `base`
 // without regard to letter case, as DOS and Windows find files.  An exact
@@ -27,6 +30,13 @@ fs::path joinPath(const fs::path& folder, const std::string& name);
 // is a folder) and Error 75 when it cannot be read or is no regular file (a
 // device, a FIFO, a socket: never opened).
 std::string readFileBytes(const fs::path& file);
+
+// readFileBytes of a file that may hold at most `limit` bytes.  A larger one
+// is refused before it is read whole, with the error `tooLarge` makes of its
+// size: the size the file system gives, or nullopt when the file grew past
+// the limit while it was read (reading stops there).
+std::string readFileBytes(const fs::path& file, std::uintmax_t limit,
+                          const std::function<Error(std::optional<std::uintmax_t> size)>& tooLarge);
 
 // The file a write of `file` replaces: `file` itself, or the file its
 // symbolic link names (through any chain of links; a link to a missing file

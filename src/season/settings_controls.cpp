@@ -43,7 +43,7 @@ std::string aidControlName(int row, int aid) {
 }
 
 std::string aidAccessibleName(int row, int aid) {
-    return std::string(kAidLevels[static_cast<std::size_t>(row)]) + ", aid " + std::to_string(aid + 1);
+    return std::string(kAidLevels[static_cast<std::size_t>(row)]) + ": " + kAidNames[static_cast<std::size_t>(aid)];
 }
 
 }  // namespace lapforge

@@ -35,10 +35,16 @@ inline bool playerPowerEnabled(const SettingsPanel& panel) { return !panel.chkUP
 inline constexpr std::array<const char*, 5> kAidLevels = {"Rookie", "Amateur", "Semi-Pro", "Pro", "Ace"};
 inline constexpr std::array<const char*, 5> kAidRowNames = {"R", "A", "S", "P", "AC"};
 inline constexpr int kAidsPerLevel = 7;
+// The driving aids, in the order GP2 keeps them: bit k of a level's byte in
+// gp2.exe, the key F(k + 1) in the car, column k of the grid.
+inline constexpr std::array<const char*, kAidsPerLevel> kAidNames = {
+    "Auto Brakes", "Auto Gears", "Self-Correcting Spins", "Indestructible", "Ideal Line", "Suggested Gear",
+    "Traction Control"};
 
 // "R(0)" .. "AC(6)"
 std::string aidControlName(int row, int aid);
-// What a screen reader says for a toggle: "Rookie, aid 1" .. "Ace, aid 7".
+// What a screen reader says for a toggle, and its tooltip: the level and the
+// aid, "Rookie: Auto Brakes" .. "Ace: Traction Control".
 std::string aidAccessibleName(int row, int aid);
 
 // Tools > Random Season works on the "File Manager" tab only.

@@ -26,6 +26,7 @@
 #include "trackfile/track_info.h"
 #include "ui/about_dialog.h"
 #include "ui/access_keys.h"
+#include "ui/accessible_combo_box.h"
 #include "ui/accessible_tabs.h"
 #include "ui/advanced/advanced_settings_dialog.h"
 #include "ui/converter/converter_dialog.h"
@@ -70,6 +71,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -107,6 +109,7 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     // Season packs dropped from a file manager.
     setAcceptDrops(true);
     installTabAccessibility();
+    installComboBoxAccessibility();
     buildActions();
     buildMenus();
     buildToolbar();
@@ -217,6 +220,11 @@ void MainWindow::buildActions() {
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("mnuMain"));
+    // The button that shows the menus a narrow window has no room for.
+    for (QToolButton* more : bar->findChildren<QToolButton*>()) {
+        more->setAccessibleName(tr("More menus"));
+        more->setToolTip(more->accessibleName());
+    }
     auto menu = [&](const char* name, const QString& caption) {
         QMenu* m = bar->addMenu(caption);
         m->setObjectName(QString::fromLatin1(name));
@@ -330,6 +338,13 @@ void MainWindow::buildToolbar() {
         toolbar_->addAction(action);
         if (b.separatorAfter) toolbar_->addSeparator();
         this->*b.action = action;
+    }
+    // The button that shows the buttons a narrow window has no room for is
+    // a check box without a caption to assistive technology: it gets one.
+    for (QToolButton* more : toolbar_->findChildren<QToolButton*>()) {
+        if (more->defaultAction()) continue;
+        more->setAccessibleName(tr("More toolbar buttons"));
+        more->setToolTip(more->accessibleName());
     }
     drawIcons();
     // The toolbar's own right-click menu shows and hides it as View > Toolbar does.

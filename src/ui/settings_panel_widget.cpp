@@ -111,7 +111,9 @@ SettingsPanelWidget::SettingsPanelWidget(Prompter& prompter, QWidget* parent)
     global->setObjectName(QStringLiteral("fraGlobal"));
     auto* gg = new QGridLayout(global);
     row = 0;
-    addBar(gg, SettingControl::CWeight, global, tr("Car Weight"), "Label14(0)", "lblCWeight");
+    // The computer cars' weight: named apart from the player's car weight,
+    // so that a screen reader tells the two bars apart.
+    addBar(gg, SettingControl::CWeight, global, tr("Computer Car Weight"), "Label14(0)", "lblCWeight");
     addBar(gg, SettingControl::QRace, global, tr("Quick Race Length"), "Label13(0)", "lblQuick");
     makeBar(SettingControl::Year, global, tr("Year for this Season:"), "Label12(0)", nullptr);
     lblYear_ = new QPushButton(global);

@@ -93,7 +93,7 @@ TEST(CliBasics, UsageErrorsExitWithTwo) {
         ProcessResult r = runCli(c.args);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.message + "Try 'lapforge-cli --help'.\n");
+        EXPECT_EQ(r.err, c.message + "lapforge-cli: Try 'lapforge-cli --help'.\n");
     }
 }
 

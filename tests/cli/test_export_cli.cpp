@@ -130,7 +130,7 @@ TEST_F(ExportCli, AFailedCheckWritesNothing) {
     ProcessResult r = cli({"export", season.string(), "--all", "--no-run"});
 
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Nothing was exported to GP2:\r\nTrack 5: the track file " +
+    EXPECT_NE(r.err.find("Nothing was exported to GP2:\r\nlapforge-cli: Track 5: the track file " +
                          (dir / "tracks" / "t5.dat").string() + " was not found.\n"),
               std::string::npos)
         << r.err;
@@ -173,7 +173,7 @@ TEST_F(ExportCli, AGP2FileThatIsNoRegularFileIsNamedAndNothingIsWritten) {
             ProcessResult r = cli({"export", season.string(), "--all", "--no-run"});
 
             EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err, "lapforge-cli: Nothing was exported to GP2:\r\n" + target.string() + " is " + k.words +
+            EXPECT_EQ(r.err, "lapforge-cli: Nothing was exported to GP2:\r\nlapforge-cli: " + target.string() + " is " + k.words +
                                  ", not a file.\n");
             EXPECT_EQ(r.out, "");
             EXPECT_TRUE(entries() == before);
@@ -245,7 +245,7 @@ TEST_F(ExportCli, RestorePutsBackWhatTheExportChanged) {
     writeFile(gp2.circuits[4], "edited since");
     ProcessResult refused = cli({"restore"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("\n  " + gp2.circuits[4].string() + "\nPut them back all the same with --force."),
+    EXPECT_NE(refused.err.find("\nlapforge-cli:   " + gp2.circuits[4].string() + "\nlapforge-cli: Put them back all the same with --force."),
               std::string::npos)
         << refused.err;
     EXPECT_EQ(readFile(gp2.circuits[4]), "edited since");
@@ -405,9 +405,9 @@ TEST_F(ExportCli, ImportNamesWhatGp2LapCfgNamesButItDoesNotTake) {
     ProcessResult r = cli({"import", "--names", imported.string()});
 
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "warning: Track 1: gp2lap.cfg names ..\\outside\\secret.dat, which lies outside the GP2 folder: "
+    EXPECT_EQ(r.err, "lapforge-cli: warning: Track 1: gp2lap.cfg names ..\\outside\\secret.dat, which lies outside the GP2 folder: "
                      "it was not taken; the slot names GP2's own circuit file.\n"
-                     "warning: Track 2: gp2lap.cfg names LFTRACKS\\README.DAT, which is not a GP2 track file: it was "
+                     "lapforge-cli: warning: Track 2: gp2lap.cfg names LFTRACKS\\README.DAT, which is not a GP2 track file: it was "
                      "not taken; the slot names GP2's own circuit file.\n");
     EXPECT_EQ(readProfileString("Track 1", "TPath", imported), gp2.circuits[0].string());
     EXPECT_EQ(readProfileString("Track 2", "TPath", imported), gp2.circuits[1].string());

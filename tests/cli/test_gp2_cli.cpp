@@ -139,13 +139,13 @@ TEST_F(Gp2Cli, ImportUsageErrors) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"import"}, "lapforge-cli: import: SEASON is required\nTry 'lapforge-cli import --help'.\n"},
+        {{"import"}, "lapforge-cli: import: SEASON is required\nlapforge-cli: Try 'lapforge-cli import --help'.\n"},
         {{"import", "s.lfs", "--bogus"},
-         "lapforge-cli: import: The following argument was not expected: --bogus\nTry 'lapforge-cli import --help'.\n"},
+         "lapforge-cli: import: The following argument was not expected: --bogus\nlapforge-cli: Try 'lapforge-cli import --help'.\n"},
         {{"import", "s.lfs", "--laps", "--tracks-to", "x"},
-         "lapforge-cli: import: --tracks-to needs --names\nTry 'lapforge-cli --help'.\n"},
+         "lapforge-cli: import: --tracks-to needs --names\nlapforge-cli: Try 'lapforge-cli --help'.\n"},
         {{"import", "s.lfs", "--tracks-to"},
-         "lapforge-cli: import: --tracks-to: 1 required DIR missing\nTry 'lapforge-cli import --help'.\n"},
+         "lapforge-cli: import: --tracks-to: 1 required DIR missing\nlapforge-cli: Try 'lapforge-cli import --help'.\n"},
     };
     for (const auto& c : cases) {
         ProcessResult r = cli(c.args, dir / "gp2");
@@ -247,8 +247,8 @@ TEST_F(Gp2Cli, AFailedImportSavesNothing) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "lapforge-cli: Error Nr: 321\nError Description: The track names in gp2.exe end before their block does\n"
-              "Error Source: TextBlock\nlapforge-cli: nothing was saved to " + season.string() + "\n");
+              "lapforge-cli: Error Nr: 321\nlapforge-cli: Error Description: The track names in gp2.exe end before their block does\n"
+              "lapforge-cli: Error Source: TextBlock\nlapforge-cli: nothing was saved to " + season.string() + "\n");
     EXPECT_EQ(readFile(season), seasonWorkingCopyText());
     EXPECT_NE(readFile(app / "LFLog.txt").find(" cmdImport_Click , Error Number: 321, Error Description: "),
               std::string::npos);

@@ -149,7 +149,7 @@ TEST_F(LaptimesCli, MistakesAreReportedAndChangeNothing) {
         ProcessResult r = cli(c.args);
         EXPECT_EQ(r.status, c.status) << c.args[0];
         std::string err = r.err;
-        if (c.status == 2) err = err.substr(0, err.find("Try 'lapforge-cli "));
+        if (c.status == 2) err = err.substr(0, err.find("lapforge-cli: Try 'lapforge-cli "));
         EXPECT_EQ(err, c.err);
         EXPECT_EQ(readFile(database), records);
     }

@@ -114,7 +114,7 @@ TEST_F(SeasonCli, TextWindows1252CannotHoldIsRefused) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
               "lapforge-cli: season set: The character \"\xCE\xA9\" (U+03A9) cannot be stored: Windows-1252 has no "
-              "such character.\nTry 'lapforge-cli --help'.\n");
+              "such character.\nlapforge-cli: Try 'lapforge-cli --help'.\n");
     EXPECT_EQ(readFile(season()), before);
 }
 
@@ -138,7 +138,7 @@ TEST_F(SeasonCli, UsageErrorsExitWithTwo) {
     for (const Case& c : cases) {
         ProcessResult r = run(c.args);
         EXPECT_EQ(r.status, 2) << c.message;
-        EXPECT_EQ(r.err, "lapforge-cli: " + c.message + "\nTry 'lapforge-cli " + c.help + "--help'.\n");
+        EXPECT_EQ(r.err, "lapforge-cli: " + c.message + "\nlapforge-cli: Try 'lapforge-cli " + c.help + "--help'.\n");
     }
 }
 

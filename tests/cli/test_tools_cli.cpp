@@ -73,12 +73,12 @@ TEST_F(ToolsCli, PointsRefuseBadArguments) {
         std::string err;
     } cases[] = {
         {tooBig, 2, "lapforge-cli: points set: the points of position 4 must be a number from 0 to 99: '100'\n"
-                    "Try 'lapforge-cli --help'.\n"},
+                    "lapforge-cli: Try 'lapforge-cli --help'.\n"},
         {{"points", "set", season.string(), "1"}, 2,
-         "lapforge-cli: points set: POINTS: At least 26 required but received 1\nTry 'lapforge-cli points set --help'.\n"},
+         "lapforge-cli: points set: POINTS: At least 26 required but received 1\nlapforge-cli: Try 'lapforge-cli points set --help'.\n"},
         {{"points", "preset", season.string(), "indy"}, 2,
-         "lapforge-cli: points preset: unknown preset 'indy' (f1 or cart)\nTry 'lapforge-cli --help'.\n"},
-        {{"points"}, 2, "lapforge-cli: points: a subcommand is needed: show, set, preset\nTry 'lapforge-cli points --help'.\n"},
+         "lapforge-cli: points preset: unknown preset 'indy' (f1 or cart)\nlapforge-cli: Try 'lapforge-cli --help'.\n"},
+        {{"points"}, 2, "lapforge-cli: points: a subcommand is needed: show, set, preset\nlapforge-cli: Try 'lapforge-cli points --help'.\n"},
         {{"points", "show", (dir / "none.lfs").string()}, 1,
          "lapforge-cli: File not found: " + (dir / "none.lfs").string() + "\n"},
     };
@@ -242,10 +242,10 @@ TEST_F(ToolsCli, ConvertRefusesWhatItCannotConvert) {
          "lapforge-cli: Path not found: " + (dir / "no").string() + "\n"},
         {{"convert", (dir / "database.tdb").string(), "--output", (dir / "x.lfs").string()}, 2,
          "lapforge-cli: convert: --output is not used for a lap-time database; its times go to Time.lda\n"
-         "Try 'lapforge-cli --help'.\n"},
+         "lapforge-cli: Try 'lapforge-cli --help'.\n"},
         {{"convert", (dir / "gone.lfs").string()}, 1,
          "lapforge-cli: File not found: " + (dir / "gone.lfs").string() + "\n"},
-        {{"convert"}, 2, "lapforge-cli: convert: INPUT is required\nTry 'lapforge-cli convert --help'.\n"},
+        {{"convert"}, 2, "lapforge-cli: convert: INPUT is required\nlapforge-cli: Try 'lapforge-cli convert --help'.\n"},
     };
     for (const Case& c : cases) {
         ProcessResult r = cli(c.args);

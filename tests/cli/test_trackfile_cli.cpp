@@ -175,18 +175,18 @@ TEST_F(TrackfileCli, Gp2infoWriteRefusesWhatItCannotWrite) {
         {{"gp2info", "write", file.string(), "--desc", std::string(4000, 'x')},
          1,
          "lapforge-cli: The GP2Info text is 374 characters too long: a track file holds at most 3900 characters of GP2Info.\n"
-         "The track file was not changed.\n"},
+         "lapforge-cli: The track file was not changed.\n"},
         {{"gp2info", "write", file.string(), "--laps", "5x"},
          2,
-         "lapforge-cli: gp2info write: --laps takes digits only\nTry 'lapforge-cli --help'.\n"},
+         "lapforge-cli: gp2info write: --laps takes digits only\nlapforge-cli: Try 'lapforge-cli --help'.\n"},
         {{"gp2info", "write", file.string(), "--author", "Me"},
          2,
          "lapforge-cli: gp2info write: The following arguments were not expected: Me --author\n"
-         "Try 'lapforge-cli gp2info write --help'.\n"},
+         "lapforge-cli: Try 'lapforge-cli gp2info write --help'.\n"},
         {{"gp2info", "write", other.string(), "--name", "X"}, 1,
          "lapforge-cli: " + other.string() + ": This is not a GP2 Track File.\n"},
         {{"gp2info", "read", file.string()}, 2,
-         "lapforge-cli: gp2info: unknown subcommand 'read' (write)\nTry 'lapforge-cli gp2info --help'.\n"},
+         "lapforge-cli: gp2info: unknown subcommand 'read' (write)\nlapforge-cli: Try 'lapforge-cli gp2info --help'.\n"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = cli(c.args);
@@ -220,7 +220,7 @@ TEST_F(TrackfileCli, TrackFileWritersRefuseAReadOnlyFile) {
 
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.err, "lapforge-cli: " + file.string() + " is read-only: make it writable and try again.\n"
-                                             "The track file was not changed.\n");
+                                             "lapforge-cli: The track file was not changed.\n");
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(readFile(file), before);
             EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, kReadOnly);
@@ -323,9 +323,9 @@ TEST_F(TrackfileCli, CcsetupReportsFilesWithoutASetup) {
         {{"ccsetup", "show", tiny.string()}, 1,
          "lapforge-cli: " + tiny.string() + " is too short to hold a computer-car setup (3 bytes; the search needs at least 4001).\n"},
         {{"ccsetup", "set", file.string(), "--gears", "1,2,3"}, 2,
-         "lapforge-cli: ccsetup set: --gears takes six numbers of at most 2 digits\nTry 'lapforge-cli --help'.\n"},
+         "lapforge-cli: ccsetup set: --gears takes six numbers of at most 2 digits\nlapforge-cli: Try 'lapforge-cli --help'.\n"},
         {{"ccsetup", "set", file.string(), "--compound", "E"}, 2,
-         "lapforge-cli: ccsetup set: --compound takes A, B, C or D\nTry 'lapforge-cli --help'.\n"},
+         "lapforge-cli: ccsetup set: --compound takes A, B, C or D\nlapforge-cli: Try 'lapforge-cli --help'.\n"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = cli(c.args);
@@ -452,7 +452,7 @@ TEST_F(TrackfileCli, OptionsKeepTheLimitsOfTheDialogBoxes) {
         args.push_back("--no-run");
         const ProcessResult r = cli(args);
         EXPECT_EQ(r.status, 2) << c.message;
-        EXPECT_EQ(r.err, "lapforge-cli: " + c.message + "\nTry 'lapforge-cli --help'.\n");
+        EXPECT_EQ(r.err, "lapforge-cli: " + c.message + "\nlapforge-cli: Try 'lapforge-cli --help'.\n");
         EXPECT_EQ(readFile(file), before);
     }
     // The Slot box takes any two characters.

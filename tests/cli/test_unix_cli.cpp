@@ -200,7 +200,7 @@ TEST_F(UnixCli, UnknownCommandsAndTheHelpCommand) {
         const ProcessResult r = runCli(c.args, env());
         EXPECT_EQ(r.status, 2) << c.err;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.err + "Try 'lapforge-cli --help'.\n");
+        EXPECT_EQ(r.err, c.err + "lapforge-cli: Try 'lapforge-cli --help'.\n");
     }
     for (const auto& [help, same] : std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>>{
              {{"help"}, {"--help"}},
@@ -212,7 +212,7 @@ TEST_F(UnixCli, UnknownCommandsAndTheHelpCommand) {
         EXPECT_EQ(a.out, b.out) << help.back();
         EXPECT_NE(a.out, "");
     }
-    EXPECT_EQ(runCli({"help", "nothing"}, env()).err, "lapforge-cli: unknown command 'nothing'\nTry 'lapforge-cli --help'.\n");
+    EXPECT_EQ(runCli({"help", "nothing"}, env()).err, "lapforge-cli: unknown command 'nothing'\nlapforge-cli: Try 'lapforge-cli --help'.\n");
 }
 
 TEST_F(UnixCli, MessagesHaveThePrefixAndNameTheirFile) {
@@ -244,6 +244,40 @@ TEST_F(UnixCli, MessagesHaveThePrefixAndNameTheirFile) {
         EXPECT_EQ(r.status, c.status) << c.err;
         EXPECT_EQ(r.out, c.out) << c.err;
         EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// Every line on standard error names the program: the hint to the help after
+// a usage error and the lines of an error report after its first one too.
+TEST_F(UnixCli, EveryLineOnStandardErrorHasThePrefix) {
+    SyntheticInstallOptions shortExe;
+    shortExe.exeSize = 5680000;  // ends before the track names
+    buildSyntheticInstall(dir / "short", shortExe);
+    const fs::path s = season();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> lines;  // the exact lines, without the prefix
+    } cases[] = {
+        {{"foo"}, 2, {"unknown command 'foo'", "Try 'lapforge-cli --help'."}},
+        {{"season", "show"}, 2, {"season show: FILE is required", "Try 'lapforge-cli season show --help'."}},
+        {{"laptimes", "add", "--track", "T", "--time", "abc", "--driver", "D", "--team", "X"},
+         2,
+         {"laptimes add: The time \"abc\" is no lap time: a lap time is m:ss.sss, as in 1:24.145.",
+          "Try 'lapforge-cli --help'."}},
+        {{"--app-folder", app.string(), "--gp2", (dir / "short").string(), "import", s.string()},
+         1,
+         {"Error Nr: 321", "Error Description: The track names in gp2.exe end before their block does",
+          "Error Source: TextBlock", "nothing was saved to " + s.string()}},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = runCli(c.args[0] == "--app-folder" || c.args[0] == "foo" ? c.args : full(c.args), env());
+        EXPECT_EQ(r.status, c.status) << r.err;
+        std::string expected;
+        for (const std::string& line : c.lines) expected += "lapforge-cli: " + line + "\n";
+        EXPECT_EQ(r.err, expected);
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("lapforge-cli: ", 0), 0u) << line;
     }
 }
 

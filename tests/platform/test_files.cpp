@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -77,6 +78,32 @@ TEST(Files, ReadFileBytesGivesEveryByteOrAnError) {
     EXPECT_EQ(readFileBytes(dir / "f.bin"), bytes);
     EXPECT_EQ(errorNumberOf([&] { readFileBytes(dir / "missing"); }), kErrFileNotFound);
     EXPECT_EQ(errorNumberOf([&] { readFileBytes(dir.path()); }), kErrFileNotFound);
+}
+
+// With a limit, a file of at most that many bytes is read whole; a larger one
+// is refused with the caller's error, which learns the file's size.
+TEST(Files, ReadFileBytesWithALimitRefusesALargerFileWithTheCallersError) {
+    TempDir dir;
+    writeFile(dir / "ten.bin", "0123456789");
+    std::vector<std::optional<std::uintmax_t>> sizes;
+    auto tooLarge = [&](std::optional<std::uintmax_t> size) {
+        sizes.push_back(size);
+        return Error(kErrFileIO, "too large");
+    };
+    EXPECT_EQ(readFileBytes(dir / "ten.bin", 10, tooLarge), "0123456789");
+    EXPECT_EQ(readFileBytes(dir / "ten.bin", 1000, tooLarge), "0123456789");
+    EXPECT_TRUE(sizes.empty());
+    try {
+        readFileBytes(dir / "ten.bin", 9, tooLarge);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.description(), "too large");
+    }
+    EXPECT_EQ(sizes, (std::vector<std::optional<std::uintmax_t>>{10}));
+    // What is not a file is refused as without a limit.
+    EXPECT_EQ(errorNumberOf([&] { readFileBytes(dir / "missing", 9, tooLarge); }), kErrFileNotFound);
+    EXPECT_EQ(errorNumberOf([&] { readFileBytes(dir.path(), 9, tooLarge); }), kErrFileNotFound);
+    EXPECT_EQ(sizes.size(), 1u);
 }
 
 TEST(Files, WriteFileAtomicReplacesTheWholeFileAndLeavesNoTemporaryFile) {

@@ -123,8 +123,9 @@ TEST(SettingsControls, AidNames) {
     EXPECT_EQ(aidControlName(0, 0), "R(0)");
     EXPECT_EQ(aidControlName(4, 6), "AC(6)");
     EXPECT_EQ(aidControlName(2, 3), "S(3)");
-    EXPECT_EQ(aidAccessibleName(0, 0), "Rookie, aid 1");
-    EXPECT_EQ(aidAccessibleName(2, 6), "Semi-Pro, aid 7");
+    EXPECT_EQ(aidAccessibleName(0, 0), "Rookie: Auto Brakes");
+    EXPECT_EQ(aidAccessibleName(2, 6), "Semi-Pro: Traction Control");
+    EXPECT_EQ(aidAccessibleName(4, 3), "Ace: Indestructible");
 }
 
 TEST(StringTable, InfoLabelsAndMessages) {

@@ -876,8 +876,8 @@ private slots:
         WindowHarness h;
         QVERIFY(h.start());
         QCOMPARE(h.tree()->accessibleName(), QString("Season"));
-        QCOMPARE(h.find<QToolButton*>("R(0)")->accessibleName(), QString("Rookie, aid 1"));
-        QCOMPARE(h.find<QToolButton*>("AC(6)")->accessibleName(), QString("Ace, aid 7"));
+        QCOMPARE(h.find<QToolButton*>("R(0)")->accessibleName(), QString("Rookie: Auto Brakes"));
+        QCOMPARE(h.find<QToolButton*>("AC(6)")->accessibleName(), QString("Ace: Traction Control"));
         QCOMPARE(h.edit("txtName")->accessibleName(), QString("Track Name:"));
         QCOMPARE(h.edit("txtLaps")->accessibleName(), QString("Laps (3-126)"));
         QCOMPARE(h.find<QAbstractSlider*>("hscWeight")->accessibleName(), QString("Car Weight"));

@@ -1,4 +1,5 @@
 #include "app/cli/cli.h"
+#include "app/cli/prefixed_lines.h"
 
 #include <CLI/CLI.hpp>
 
@@ -145,9 +146,7 @@ const Registrar helpRegistrar{Command{"help", "show the help of the tool or of C
                                       "E.g. lapforge-cli help season show.", {},
                                       {{"COMMAND", "the command (and subcommand)", 0}}, runHelp, {}}};
 
-}  // namespace
-
-int runCommandLine(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+int runWords(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
     Invocation inv{std::nullopt, std::nullopt, out, err};
     std::vector<std::string> args = given;
     if (const std::size_t at = commandWordIndex(args); at < args.size()) {
@@ -209,6 +208,17 @@ int runCommandLine(const std::vector<std::string>& given, std::ostream& out, std
     } catch (const std::exception& e) {
         return failure(inv, e.what());
     }
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    // Every line of standard error names the program, the lines that follow
+    // a message's first one too.
+    PrefixedLines lines(err, "lapforge-cli: ");
+    std::ostream prefixed(&lines);
+    prefixed.setf(std::ios::unitbuf);
+    return runWords(given, out, prefixed);
 }
 
 }  // namespace lapforge::cli
