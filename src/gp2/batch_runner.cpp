@@ -97,8 +97,14 @@ bool CopyLfcheckInto(AppContext& ctx, const fs::path& folder) {
 }
 
 fs::path WriteBatch(AppContext& ctx, const std::string& name, const std::vector<std::string>& lines) {
+    // The run mounts only what the batch needs: the GP2 folder as C:, the
+    // folder of the batch next, then each folder its lines reach.
+    DosDrives drives;
+    std::error_code ec;
+    if (!ctx.gp2Folder.empty() && fs::is_directory(ctx.gp2Folder, ec)) drives.mount(ctx.gp2Folder);
+    drives.mount(ctx.batFolder());
     std::string bytes;
-    for (const std::string& line : lines) {
+    for (const std::string& line : linesOnDrives(lines, drives)) {
         if (std::string c = metacharacterIn(line); !c.empty()) {
             throw Error(kErrInvalidArgument, "The line \"" + line +
                                                  "\" cannot be written into a batch file: DOS reads the character " +
@@ -108,12 +114,12 @@ fs::path WriteBatch(AppContext& ctx, const std::string& name, const std::vector<
         bytes += "\r\n";
     }
     fs::path folder = ctx.batFolder();
-    std::error_code ec;
     fs::create_directories(folder, ec);
     fs::path file = joinPath(folder, name);
     // An earlier batch of this name goes first, so that a failed write
     // never leaves the previous run's lines to be started again.
     fs::remove(file, ec);
+    writeDriveList(file, drives.folders());
     writeFileAtomic(file, bytes);
     return file;
 }
@@ -127,7 +133,10 @@ std::string WriteBatchThenApply(AppContext& ctx, const std::string& name, const 
         return ApplyChangePlan(ctx, operation, plan, leftAsItWas).id;
     } catch (const Error&) {
         std::error_code ec;
-        if (!batchFile.empty()) fs::remove(batchFile, ec);
+        if (!batchFile.empty()) {
+            fs::remove(batchFile, ec);
+            fs::remove(driveListFile(batchFile), ec);
+        }
         batchFile.clear();
         throw;
     }
