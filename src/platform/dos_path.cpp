@@ -373,8 +373,21 @@ std::vector<std::string> linesOnDrives(const std::vector<std::string>& lines, Do
             if (onC && word.size() == 2) {
                 if (lastDrive) word[0] = word[0] == 'c' ? static_cast<char>(std::tolower(lastDrive)) : lastDrive;
             } else if (onC) {
-                if (const auto host = hostPathOfDos(word)) {
+                // A file the same write puts there (a utility copied into
+                // its folder) does not exist yet: its folder is looked up,
+                // and its name kept as written.
+                std::string rest;
+                std::string known = word;
+                std::optional<fs::path> host = hostPathOfDos(known);
+                while (!host && known.size() > 3) {
+                    const std::size_t cut = known.rfind('\\');
+                    rest = known.substr(cut + 1) + (rest.empty() ? "" : "\\" + rest);
+                    known = known.substr(0, cut < 3 ? 3 : cut);
+                    host = hostPathOfDos(known);
+                }
+                if (host && *host != host->root_path()) {
                     std::string dos = drives.dosPath(*host);
+                    if (!dos.empty() && !rest.empty()) dos += (dos.back() == '\\' ? "" : "\\") + rest;
                     if (!dos.empty()) {
                         lastDrive = dos[0];
                         // A word written in small letters stays in small letters.

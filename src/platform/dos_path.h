@@ -60,8 +60,10 @@ private:
 // `drives`: every word that is such a DOS path ("C:\..." in any letter
 // case) becomes its form on the drives, and a word that is only the drive
 // "C:" becomes the drive of the path before it on the line or on an earlier
-// line.  A path that names nothing on the host is left as it is.  Throws
-// Error when no drive letter is left.
+// line.  A path whose last names do not exist yet (a file the same write
+// puts there) keeps them as written, on the drive of the folder that does
+// exist; a path none of whose folders exists is left as it is.  Throws Error
+// when no drive letter is left.
 std::vector<std::string> linesOnDrives(const std::vector<std::string>& lines, DosDrives& drives);
 
 // The file beside a batch file that lists the folders its drives mount

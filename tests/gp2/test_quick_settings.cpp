@@ -127,9 +127,9 @@ TEST(QuickExport, RunsTheChecksumBlockForTheGameStateFile) {
     ASSERT_EQ(env.shell.started.size(), 1u);
     EXPECT_EQ(env.shell.started[0].kind, "batch");
     EXPECT_EQ(env.shell.started[0].target, (env.dir / "app" / "Bat" / "Export.bat").string());
-    std::string batch;
-    for (const auto& line : lines) batch += line + "\r\n";
-    EXPECT_EQ(env.shell.started[0].contents, batch);
+    // Written with the GP2 folder as drive C: of its own.
+    EXPECT_EQ(env.shell.started[0].contents,
+              "@echo off\r\ncd C:\\\r\nC:\r\nlfcheck f1gstate.sav\r\ncls\r\necho You can close this window now.\r\n");
     // lfcheck stays in the GP2 folder, as after an export.
     EXPECT_EQ(test::readFile(env.dir / "gp2" / "lfcheck.exe"), "MZ lfcheck");
 }
