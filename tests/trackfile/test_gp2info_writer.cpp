@@ -204,8 +204,8 @@ TEST(SaveGP2Info, WritesTheBlockAndStartsGp2infoBatOnTheTrack) {
         EXPECT_TRUE(result.batchStarted);
         EXPECT_EQ(readFile(file).substr(0, 3900), GP2InfoBlock(fullInfo()));
         EXPECT_EQ(readFile(file).substr(3900), before.substr(3900));
-        const std::string folder = dosShortPath(h.tracks);
-        std::vector<std::string> lines = {"@echo off", "cd " + folder, "C:", "lfcheck MYTRAC~1.DAT"};
+        // The track's folder is a drive of its own, after the GP2 folder and the Bat folder.
+        std::vector<std::string> lines = {"@echo off", "cd E:\\", "E:", "lfcheck MYTRAC~1.DAT"};
         if (!c.lfcheckInFolder) lines.push_back("del lfcheck.exe");
         lines.push_back("cls");
         lines.push_back("echo You can now close this window.");

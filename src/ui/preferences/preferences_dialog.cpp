@@ -50,7 +50,7 @@ PreferencesDialog::PreferencesDialog(AppContext& ctx, const DosBoxSettings& sett
 
     auto* grid = new QGridLayout;
     auto* cmdBrowseCommand = new QPushButton(tr("&Browse..."));
-    txtDosBoxCommand_ = addRow(grid, 0, tr("DOSBox &command:"), QStringLiteral("txtDosBoxCommand"), cmdBrowseCommand,
+    txtDosBoxCommand_ = addRow(grid, 0, tr("DOSBox co&mmand:"), QStringLiteral("txtDosBoxCommand"), cmdBrowseCommand,
                                QStringLiteral("cmdBrowseCommand"));
     auto* cmdBrowseConf = new QPushButton(tr("B&rowse..."));
     txtDosBoxConf_ = addRow(grid, 1, tr("DOSBox configuration &file:"), QStringLiteral("txtDosBoxConf"), cmdBrowseConf,
@@ -69,7 +69,9 @@ PreferencesDialog::PreferencesDialog(AppContext& ctx, const DosBoxSettings& sett
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
+    buttons->button(QDialogButtonBox::Ok)->setAccessibleName(tr("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
+    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(tr("Cancel"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(note);
