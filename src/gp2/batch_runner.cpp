@@ -39,8 +39,14 @@ std::string BatchPath(AppContext& ctx, const fs::path& path) {
 std::vector<std::string> ChecksumBlock(AppContext& ctx, const fs::path& target, bool deleteLfcheck,
                                        const std::string& closingEcho, const std::string& fileArgument) {
     std::string dos = BatchPath(ctx, target);
-    // The batch changes into the file's folder: DOSBox must be able to enter it.
-    if (std::string why = dosPathRefusal(target.parent_path()); !why.empty()) throw Error(kErrInvalidArgument, why);
+    // The batch changes into the file's folder: DOSBox must be able to enter
+    // it on the drive it gets, the GP2 folder's when it lies there, else a
+    // drive of its own (see WriteBatch).
+    const fs::path folderOfTarget = target.parent_path();
+    DosDrives gp2Drive;
+    if (!ctx.gp2Folder.empty()) gp2Drive.mount(ctx.gp2Folder);
+    const auto onGp2Drive = gp2Drive.driveOf(folderOfTarget);
+    const fs::path mountedAt = onGp2Drive ? onGp2Drive->second : folderOfTarget;
     // The DOS form of a file always has a backslash after its drive.
     std::size_t cut = dos.rfind('\\');
     std::string folder = dos.substr(0, cut);
@@ -52,7 +58,7 @@ std::vector<std::string> ChecksumBlock(AppContext& ctx, const fs::path& target, 
     }
     // DOSBox must be able to enter the folder by its DOS form, or lfcheck
     // would run somewhere else (or not at all).
-    if (std::string refusal = dosPathRefusal(target.parent_path()); !refusal.empty()) {
+    if (std::string refusal = dosPathRefusal(folderOfTarget, mountedAt); !refusal.empty()) {
         throw Error(kErrInvalidArgument, refusal);
     }
     std::vector<std::string> lines = {"@echo off", "cd " + folder, folder.substr(0, 2), "lfcheck " + name};

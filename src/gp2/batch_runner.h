@@ -31,7 +31,9 @@ std::string BatchPath(AppContext& ctx, const std::filesystem::path& path);
 //   @echo off / cd <short folder> / <drive> / lfcheck <name> /
 //   [del lfcheck.exe] / cls / <closingEcho>
 // Throws like BatchPath, and Error 5 with dosPathRefusal's message when
-// DOSBox cannot enter the folder of `target` by its DOS form.
+// DOSBox cannot enter the folder of `target` by its DOS form on the drive it
+// gets: the GP2 folder's when it lies there (only the names below the GP2
+// folder count), else a drive of its own (nothing but the drive).
 std::vector<std::string> ChecksumBlock(AppContext& ctx, const std::filesystem::path& target,
                                        bool deleteLfcheck, const std::string& closingEcho,
                                        const std::string& fileArgument = "");

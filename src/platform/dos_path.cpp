@@ -218,10 +218,18 @@ constexpr std::size_t kLongestShortName = 12;
 
 }  // namespace
 
-std::string dosPathRefusal(const fs::path& folder) {
+namespace {
+std::size_t depth(const fs::path& path);
+fs::path normalFolder(const fs::path& path);
+}  // namespace
+
+std::string dosPathRefusal(const fs::path& folder, const fs::path& mountedAt) {
     std::error_code ec;
-    const auto components = folder.empty() || !fs::is_directory(folder, ec) ? std::nullopt : dosComponents(folder);
+    auto components = folder.empty() || !fs::is_directory(folder, ec) ? std::nullopt : dosComponents(folder);
     if (!components) return "The folder " + folder.string() + " does not exist, so DOS cannot enter it.";
+    // The names of the mounted folder itself and above it are not on the DOS path.
+    const std::size_t mountDepth = std::min(depth(normalFolder(mountedAt)), components->size());
+    components->erase(components->begin(), components->begin() + static_cast<std::ptrdiff_t>(mountDepth));
     for (const DosComponent& c : *components) {
         for (unsigned char ch : c.shortName) {
             std::string why;

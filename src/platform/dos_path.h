@@ -21,7 +21,9 @@ std::string dosShortPath(const std::filesystem::path& path);
 // path holds a character DOSBox does not take there (" % , : ; < = > [ \ ] |,
 // control characters, bytes above 127), or when its DOS form is longer than
 // 69 characters (a file in it, with an 8.3 name, would pass DOS's 82).
-std::string dosPathRefusal(const std::filesystem::path& folder);
+// With `mountedAt` (a folder that holds `folder` or is it, mounted as a
+// drive) only the names below it are on the DOS path, after the drive.
+std::string dosPathRefusal(const std::filesystem::path& folder, const std::filesystem::path& mountedAt = "/");
 
 // The host path that a DOS path of the whole host tree (the root mounted as
 // C:, the form dosShortPath gives; any letter case) names, resolved as DOSBox

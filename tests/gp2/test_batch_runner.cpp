@@ -88,9 +88,11 @@ TEST(BatchRunner, ChecksumBlockUsesTheDosFolderItsDriveAndTheFileName) {
     }
 }
 
-TEST(BatchRunner, AFolderDOSBoxCannotEnterGivesNoChecksumBlock) {
+TEST(BatchRunner, AFolderDOSBoxCannotEnterOnItsDriveGivesNoChecksumBlock) {
     ExportHarness h;
-    const fs::path folder = h.dir / "GP2[19 test";
+    h.ctx.gp2Folder = h.dir / "Grand Prix 2";
+    // Below the GP2 folder the folder's name is on the DOS path of drive C:.
+    const fs::path folder = h.ctx.gp2Folder / "GP2[19 test";
     fs::create_directories(folder);
     writeFile(folder / "t.dat", "x");
     try {
@@ -98,8 +100,21 @@ TEST(BatchRunner, AFolderDOSBoxCannotEnterGivesNoChecksumBlock) {
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.number(), 5);
-        EXPECT_EQ(e.description(), dosPathRefusal(folder));
+        EXPECT_EQ(e.description(), dosPathRefusal(folder, h.ctx.gp2Folder));
         EXPECT_NE(e.description().find("Please rename \"GP2[19 test\""), std::string::npos) << e.description();
+    }
+    // Elsewhere the folder is a drive of its own, and its name is on no DOS
+    // path: the same name, and letters outside ASCII, are taken.
+    for (const char* name : {"GP2[19 test", "Pistes für GP2"}) {
+        const fs::path own = h.dir / name;
+        writeFile(own / "t.dat", "x");
+        const auto lines = ChecksumBlock(h.ctx, own / "t.dat", false, kCloseWindowNow);
+        EXPECT_EQ(crlfLines(lines).rfind("@echo off\r\ncd C:\\", 0), 0u) << name;
+        const fs::path batch = WriteBatch(h.ctx, "Setup.bat", lines);
+        EXPECT_EQ(readFile(batch), "@echo off\r\ncd E:\\\r\nE:\r\nlfcheck T.DAT\r\ncls\r\n" +
+                                       std::string(kCloseWindowNow) + "\r\n")
+            << name;
+        EXPECT_EQ(readDriveList(batch)->back(), own) << name;
     }
 }
 
