@@ -196,6 +196,29 @@ TEST(DosBoxBatch, AConfiguredCommandAndConfigurationFileRunTheBatchAsWell) {
     EXPECT_FALSE(fs::exists(e.backup / "TAIL.TXT", ec));
 }
 
+TEST(DosBoxBatch, TheFixerRunsOnATrackInAFolderWhoseNameDOSCouldNotEnter) {
+    ASSERT_FALSE(findOnPath("dosbox").empty()) << "DOSBox is installed by make deps";
+    ASSERT_FALSE(findOnPath("timeout").empty());
+    // Blanks, brackets and letters outside ASCII: the folder is a drive of
+    // its own, and its name reaches DOS nowhere.
+    BasicTestApp<TempDir> app("APP");
+    AppContext& ctx = app.ctx;
+    ctx.gp2Folder = app.dir.path() / "GP2";
+    makeGp2Fixture(ctx.gp2Folder, 1);
+    const fs::path tracks = app.dir.path() / "Pistes für GP2 [2001]";
+    writeFile(tracks / "monza 99.dat", "track");
+    writeFile(tracks / "lfcheck.exe", kTailWriter);
+    const fs::path batch =
+        WriteBatch(ctx, "Setup.bat", ChecksumBlock(ctx, tracks / "monza 99.dat", false, kCloseWindowNow));
+    EXPECT_EQ(readFile(batch), "@echo off\r\ncd E:\\\r\nE:\r\nlfcheck MONZA9~1.DAT\r\ncls\r\n" +
+                                   std::string(kCloseWindowNow) + "\r\n");
+
+    const LauncherRun run = runThroughLauncher(batch, DosBoxSettings{findOnPath("dosbox"), "", "--dosbox"});
+    ASSERT_TRUE(run.started) << run.notices << run.result.out << run.result.err;
+    EXPECT_EQ(run.args[5], "mount E \"" + tracks.string() + "\"");
+    EXPECT_EQ(readFile(tracks / "TAIL.TXT"), " MONZA9~1.DAT");
+}
+
 TEST(DosBoxBatch, EveryTrackOfAGp2LapTrackSetIsFoundFromTheGP2Folder) {
     ASSERT_FALSE(findOnPath("dosbox").empty()) << "DOSBox is installed by make deps";
     ASSERT_FALSE(findOnPath("timeout").empty());
