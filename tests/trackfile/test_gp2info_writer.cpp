@@ -290,13 +290,16 @@ TEST(SaveGP2Info, EverythingIsCheckedBeforeTheTrackFileIsTouched) {
     };
     const Case cases[] = {
         {"a folder DOS cannot take", "a&b", 0, "&"},
-        {"a folder DOSBox cannot enter", "GP2 [1996]", 0, "GP2 [1996]"},
+        // Below the GP2 folder its name is on the DOS path of drive C:
+        // (elsewhere it would be a drive of its own, and taken).
+        {"a folder below the GP2 folder DOSBox cannot enter", "GP2 [1996]", 0, "GP2 [1996]"},
         {"a write failing part-way", "plain", 2, "No space left on device. The track file was left as it was."},
     };
     for (const Case& c : cases) {
         TrackHarness h;
         FailingFileLayer layer(c.failingWrite);
         if (c.failingWrite) h.ctx.fileLayer = &layer;
+        if (c.folder == "GP2 [1996]") h.ctx.gp2Folder = h.tracks;
         const std::string before = withForeignChecksum(MakeSampleTrack(SampleTrack{}));
         const fs::path file = h.tracks / c.folder / "t.dat";
         writeFile(file, before);
