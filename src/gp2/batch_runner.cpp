@@ -39,8 +39,14 @@ std::string BatchPath(AppContext& ctx, const fs::path& path) {
 std::vector<std::string> ChecksumBlock(AppContext& ctx, const fs::path& target, bool deleteLfcheck,
                                        const std::string& closingEcho, const std::string& fileArgument) {
     std::string dos = BatchPath(ctx, target);
-    // The batch changes into the file's folder: DOSBox must be able to enter it.
-    if (std::string why = dosPathRefusal(target.parent_path()); !why.empty()) throw Error(kErrInvalidArgument, why);
+    // The batch changes into the file's folder: DOSBox must be able to enter
+    // it on the drive it gets, the GP2 folder's when it lies there, else a
+    // drive of its own (see WriteBatch).
+    const fs::path folderOfTarget = target.parent_path();
+    DosDrives gp2Drive;
+    if (!ctx.gp2Folder.empty()) gp2Drive.mount(ctx.gp2Folder);
+    const auto onGp2Drive = gp2Drive.driveOf(folderOfTarget);
+    const fs::path mountedAt = onGp2Drive ? onGp2Drive->second : folderOfTarget;
     // The DOS form of a file always has a backslash after its drive.
     std::size_t cut = dos.rfind('\\');
     std::string folder = dos.substr(0, cut);
@@ -52,7 +58,7 @@ std::vector<std::string> ChecksumBlock(AppContext& ctx, const fs::path& target, 
     }
     // DOSBox must be able to enter the folder by its DOS form, or lfcheck
     // would run somewhere else (or not at all).
-    if (std::string refusal = dosPathRefusal(target.parent_path()); !refusal.empty()) {
+    if (std::string refusal = dosPathRefusal(folderOfTarget, mountedAt); !refusal.empty()) {
         throw Error(kErrInvalidArgument, refusal);
     }
     std::vector<std::string> lines = {"@echo off", "cd " + folder, folder.substr(0, 2), "lfcheck " + name};
@@ -97,8 +103,14 @@ bool CopyLfcheckInto(AppContext& ctx, const fs::path& folder) {
 }
 
 fs::path WriteBatch(AppContext& ctx, const std::string& name, const std::vector<std::string>& lines) {
+    // The run mounts only what the batch needs: the GP2 folder as C:, the
+    // folder of the batch next, then each folder its lines reach.
+    DosDrives drives;
+    std::error_code ec;
+    if (!ctx.gp2Folder.empty() && fs::is_directory(ctx.gp2Folder, ec)) drives.mount(ctx.gp2Folder);
+    drives.mount(ctx.batFolder());
     std::string bytes;
-    for (const std::string& line : lines) {
+    for (const std::string& line : linesOnDrives(lines, drives)) {
         if (std::string c = metacharacterIn(line); !c.empty()) {
             throw Error(kErrInvalidArgument, "The line \"" + line +
                                                  "\" cannot be written into a batch file: DOS reads the character " +
@@ -108,12 +120,12 @@ fs::path WriteBatch(AppContext& ctx, const std::string& name, const std::vector<
         bytes += "\r\n";
     }
     fs::path folder = ctx.batFolder();
-    std::error_code ec;
     fs::create_directories(folder, ec);
     fs::path file = joinPath(folder, name);
     // An earlier batch of this name goes first, so that a failed write
     // never leaves the previous run's lines to be started again.
     fs::remove(file, ec);
+    writeDriveList(file, drives.folders());
     writeFileAtomic(file, bytes);
     return file;
 }
@@ -127,7 +139,10 @@ std::string WriteBatchThenApply(AppContext& ctx, const std::string& name, const 
         return ApplyChangePlan(ctx, operation, plan, leftAsItWas).id;
     } catch (const Error&) {
         std::error_code ec;
-        if (!batchFile.empty()) fs::remove(batchFile, ec);
+        if (!batchFile.empty()) {
+            fs::remove(batchFile, ec);
+            fs::remove(driveListFile(batchFile), ec);
+        }
         batchFile.clear();
         throw;
     }

@@ -10,8 +10,11 @@ namespace lapforge {
 
 // Batch files for the two DOS utilities (lfcheck.exe, gp2hipic.exe) and for
 // GP2Edit patch programs.  They live in AppFolder/Bat and run under DOS (on
-// Linux under DOSBox, the host root mounted as C:), so every path in a line is
-// the DOS short form that Misc::GetShortName gives.
+// Linux under DOSBox).  Their lines are composed with the DOS short forms of
+// the whole host tree that Misc::GetShortName gives (the root as C:);
+// WriteBatch then puts them onto drives of their own: the GP2 folder as C:,
+// the Bat folder next, then each folder the lines reach, and writes that
+// list of drives beside the batch (see DosDrives), for the run to mount.
 
 // The characters that cmd.exe and COMMAND.COM read as command symbols in a
 // batch line: & | < > ^ % and the double quote.
@@ -28,7 +31,9 @@ std::string BatchPath(AppContext& ctx, const std::filesystem::path& path);
 //   @echo off / cd <short folder> / <drive> / lfcheck <name> /
 //   [del lfcheck.exe] / cls / <closingEcho>
 // Throws like BatchPath, and Error 5 with dosPathRefusal's message when
-// DOSBox cannot enter the folder of `target` by its DOS form.
+// DOSBox cannot enter the folder of `target` by its DOS form on the drive it
+// gets: the GP2 folder's when it lies there (only the names below the GP2
+// folder count), else a drive of its own (nothing but the drive).
 std::vector<std::string> ChecksumBlock(AppContext& ctx, const std::filesystem::path& target,
                                        bool deleteLfcheck, const std::string& closingEcho,
                                        const std::string& fileArgument = "");
@@ -70,10 +75,12 @@ LfcheckLocation FindLfcheck(AppContext& ctx, const std::filesystem::path& folder
 // folder nor AppFolder/GP2Utils has it, and Error when the copy fails.
 bool CopyLfcheckInto(AppContext& ctx, const std::filesystem::path& folder);
 
-// Writes AppFolder/Bat/<name>: the lines, each ended by CR LF, replacing any
-// earlier file of that name (the Bat folder is made when missing).  Every line
-// is checked first: a line with a batch metacharacter throws Error 5 and
-// nothing is written.  Returns the batch file's path.
+// Writes AppFolder/Bat/<name>: the lines put onto drives (see above), each
+// ended by CR LF, replacing any earlier file of that name (the Bat folder is
+// made when missing), and beside it the list of the folders its drives mount.
+// Every line is checked first: a line with a batch metacharacter throws
+// Error 5 and nothing is written; so does a batch that would need more drives
+// than DOS has letters for.  Returns the batch file's path.
 std::filesystem::path WriteBatch(AppContext& ctx, const std::string& name,
                                  const std::vector<std::string>& lines);
 

@@ -1,5 +1,8 @@
 #include "platform/dos_path.h"
 
+#include "platform/error.h"
+#include "platform/files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -215,10 +218,18 @@ constexpr std::size_t kLongestShortName = 12;
 
 }  // namespace
 
-std::string dosPathRefusal(const fs::path& folder) {
+namespace {
+std::size_t depth(const fs::path& path);
+fs::path normalFolder(const fs::path& path);
+}  // namespace
+
+std::string dosPathRefusal(const fs::path& folder, const fs::path& mountedAt) {
     std::error_code ec;
-    const auto components = folder.empty() || !fs::is_directory(folder, ec) ? std::nullopt : dosComponents(folder);
+    auto components = folder.empty() || !fs::is_directory(folder, ec) ? std::nullopt : dosComponents(folder);
     if (!components) return "The folder " + folder.string() + " does not exist, so DOS cannot enter it.";
+    // The names of the mounted folder itself and above it are not on the DOS path.
+    const std::size_t mountDepth = std::min(depth(normalFolder(mountedAt)), components->size());
+    components->erase(components->begin(), components->begin() + static_cast<std::ptrdiff_t>(mountDepth));
     for (const DosComponent& c : *components) {
         for (unsigned char ch : c.shortName) {
             std::string why;
@@ -246,6 +257,198 @@ std::string dosPathRefusal(const fs::path& folder) {
                std::to_string(kLongestDosFile - 1 - kLongestShortName) + " characters.";
     }
     return "";
+}
+
+std::optional<fs::path> hostPathOfDos(const std::string& dosPath) {
+    if (dosPath.size() < 2 || std::toupper(static_cast<unsigned char>(dosPath[0])) != 'C' || dosPath[1] != ':') {
+        return std::nullopt;
+    }
+    if (dosPath.size() > 2 && dosPath[2] != '\\') return std::nullopt;
+    fs::path host = "/";
+    std::size_t start = 3;
+    while (start < dosPath.size()) {
+        std::size_t end = dosPath.find('\\', start);
+        if (end == std::string::npos) end = dosPath.size();
+        const std::string wanted = upper(dosPath.substr(start, end - start));
+        start = end + 1;
+        if (wanted.empty()) continue;
+        // The aliases are given in listing order, as DOSBox gives them.
+        FolderAliases aliases;
+        std::optional<fs::path> match;
+        std::error_code ec;
+        for (fs::directory_iterator it(host, ec), stop; !ec && it != stop; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (aliases.add(name) == wanted) {
+                match = host / name;
+                break;
+            }
+        }
+        if (!match) return std::nullopt;
+        host = *match;
+    }
+    return host;
+}
+
+namespace {
+
+// True when `path` is `folder` or lies below it (both absolute and normal).
+bool isWithin(const fs::path& path, const fs::path& folder) {
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        if (f->empty()) continue;  // the empty name after a trailing separator
+        if (p == path.end() || *p != *f) return false;
+    }
+    return true;
+}
+
+std::size_t depth(const fs::path& path) {
+    std::size_t n = 0;
+    for (const fs::path& name : path.relative_path()) {
+        if (!name.empty()) ++n;
+    }
+    return n;
+}
+
+fs::path normalFolder(const fs::path& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec).lexically_normal();
+    if (absolute.has_relative_path() && !absolute.has_filename()) absolute = absolute.parent_path();
+    return absolute;
+}
+
+}  // namespace
+
+char DosDrives::mount(const fs::path& folder) {
+    const fs::path normal = normalFolder(folder);
+    for (std::size_t i = 0; i < folders_.size(); ++i) {
+        if (folders_[i] == normal) return static_cast<char>(kFirstDrive + i);
+    }
+    if (normal == normal.root_path()) {
+        throw Error(kErrInvalidArgument, "DOSBox would have to mount the whole disk (" + normal.string() +
+                                             ") for this run; Lapforge mounts only the folders it needs.");
+    }
+    if (folders_.size() >= kMostDrives) {
+        throw Error(kErrInvalidArgument,
+                    "DOSBox has no drive letter left for " + normal.string() + ": this run already mounts " +
+                        std::to_string(kMostDrives) + " folders as the drives C: to Y:, one for each folder it "
+                        "reaches. Please put the files it needs into fewer folders.");
+    }
+    folders_.push_back(normal);
+    return static_cast<char>(kFirstDrive + folders_.size() - 1);
+}
+
+std::optional<std::pair<char, fs::path>> DosDrives::driveOf(const fs::path& path) const {
+    const fs::path normal = normalFolder(path);
+    std::optional<std::pair<char, fs::path>> best;
+    for (std::size_t i = 0; i < folders_.size(); ++i) {
+        if (!isWithin(normal, folders_[i])) continue;
+        if (!best || depth(folders_[i]) > depth(best->second)) {
+            best = std::make_pair(static_cast<char>(kFirstDrive + i), folders_[i]);
+        }
+    }
+    return best;
+}
+
+std::string DosDrives::dosPath(const fs::path& path) {
+    const auto components = dosComponents(path);
+    if (!components) return "";
+    const fs::path normal = normalFolder(path);
+    auto drive = driveOf(normal);
+    if (!drive) {
+        std::error_code ec;
+        const fs::path folder = fs::is_directory(normal, ec) ? normal : normal.parent_path();
+        const char letter = mount(folder);
+        drive = std::make_pair(letter, folder);
+    }
+    std::string result = std::string(1, drive->first) + ":";
+    for (std::size_t i = depth(drive->second); i < components->size(); ++i) result += "\\" + (*components)[i].shortName;
+    if (result.size() == 2) result += "\\";
+    return result;
+}
+
+std::vector<std::string> linesOnDrives(const std::vector<std::string>& lines, DosDrives& drives) {
+    std::vector<std::string> result;
+    char lastDrive = 0;
+    for (const std::string& line : lines) {
+        std::string out;
+        std::size_t start = 0;
+        while (start <= line.size()) {
+            std::size_t end = line.find(' ', start);
+            if (end == std::string::npos) end = line.size();
+            std::string word = line.substr(start, end - start);
+            const bool onC = word.size() >= 2 && (word[0] == 'C' || word[0] == 'c') && word[1] == ':' &&
+                             (word.size() == 2 || word[2] == '\\');
+            if (onC && word.size() == 2) {
+                if (lastDrive) word[0] = word[0] == 'c' ? static_cast<char>(std::tolower(lastDrive)) : lastDrive;
+            } else if (onC) {
+                // A file the same write puts there (a utility copied into
+                // its folder) does not exist yet: its folder is looked up,
+                // and its name kept as written.
+                std::string rest;
+                std::string known = word;
+                std::optional<fs::path> host = hostPathOfDos(known);
+                while (!host && known.size() > 3) {
+                    const std::size_t cut = known.rfind('\\');
+                    rest = known.substr(cut + 1) + (rest.empty() ? "" : "\\" + rest);
+                    known = known.substr(0, cut < 3 ? 3 : cut);
+                    host = hostPathOfDos(known);
+                }
+                if (host && *host != host->root_path()) {
+                    std::string dos = drives.dosPath(*host);
+                    if (!dos.empty() && !rest.empty()) dos += (dos.back() == '\\' ? "" : "\\") + rest;
+                    if (!dos.empty()) {
+                        lastDrive = dos[0];
+                        // A word written in small letters stays in small letters.
+                        const bool small = std::none_of(word.begin(), word.end(),
+                                                        [](unsigned char c) { return std::isupper(c); });
+                        if (small) {
+                            for (char& c : dos) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                        }
+                        word = dos;
+                    }
+                }
+            }
+            out += word;
+            if (end < line.size()) out += ' ';
+            start = end + 1;
+        }
+        result.push_back(out);
+    }
+    return result;
+}
+
+fs::path driveListFile(const fs::path& batchFile) {
+    fs::path file = batchFile;
+    file.replace_extension(".drives");
+    return file;
+}
+
+void writeDriveList(const fs::path& batchFile, const std::vector<fs::path>& folders) {
+    std::string text;
+    for (const fs::path& folder : folders) {
+        const std::string name = folder.string();
+        if (name.find_first_of("\r\n") != std::string::npos) {
+            throw Error(kErrInvalidArgument, "DOSBox cannot mount the folder " + name + ": its name holds a line break.");
+        }
+        text += name + "\n";
+    }
+    writeFileAtomic(driveListFile(batchFile), text);
+}
+
+std::optional<std::vector<fs::path>> readDriveList(const fs::path& batchFile) {
+    const fs::path file = driveListFile(batchFile);
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    std::vector<fs::path> folders;
+    const std::string text = readFileBytes(file);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) folders.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
 }
 
 }  // namespace lapforge

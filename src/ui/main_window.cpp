@@ -42,6 +42,7 @@
 #include "ui/restore/restore_dialog.h"
 #include "ui/season/season_tree_view.h"
 #include "ui/settings_write_report.h"
+#include "ui/preferences/preferences_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/settings_panel_widget.h"
 #include "ui/track_panel_widget.h"
@@ -162,6 +163,8 @@ void MainWindow::buildActions() {
         {&MainWindow::mnuTrackPath_, "mnuTrackPath", "Select Default Track Path...", QKeySequence(), true,
          &MainWindow::setTrackFolder},
         {&MainWindow::mnuGP2Lap_, "mnuGP2Lap", "Start GP2 through GP2Lap", QKeySequence(), true, nullptr},
+        {&MainWindow::mnuPreferences_, "mnuPreferences", "&Preferences...", QKeySequence(), true,
+         &MainWindow::editPreferences},
         {&MainWindow::mnuToolbar_, "mnuToolbar", "&Toolbar", QKeySequence(), true, nullptr},
         {&MainWindow::mnuStatusbar_, "mnuStatusbar", "&Statusbar", QKeySequence(), true, nullptr},
         {&MainWindow::mnuRand_, "mnuRand", "&Random Season", QKeySequence(Qt::CTRL | Qt::Key_R), true,
@@ -256,6 +259,8 @@ void MainWindow::buildMenus() {
     edit->addAction(mnuTrackPath_);
     edit->addSeparator();
     edit->addAction(mnuGP2Lap_);
+    edit->addSeparator();
+    edit->addAction(mnuPreferences_);
     // An export may have turned the setting on since.
     connect(edit, &QMenu::aboutToShow, this, [this] { mnuGP2Lap_->setChecked(StartsThroughGp2Lap(ctx_.reg)); });
 
@@ -1125,6 +1130,10 @@ void MainWindow::setBrowserTrack(const std::filesystem::path& path, bool accepte
 AdvancedSettingsDialog* MainWindow::openAdvancedSettings(const std::filesystem::path& path) {
     if (path.empty()) return nullptr;
     return AdvancedSettingsDialog::openFor(ctx_, path, this);
+}
+
+void MainWindow::editPreferences() {
+    PreferencesDialog::openFor(ctx_, this);
 }
 
 JamCheckWindow* MainWindow::showJamCheck(const std::filesystem::path& path, const QString& shownName) {

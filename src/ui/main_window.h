@@ -134,6 +134,8 @@ private:
     void setToolbarShown(bool shown);
     void setStatusbarShown(bool shown);
     void setGp2Folder();
+    // Edit > Preferences: the DOSBox command and configuration file.
+    void editPreferences();
     void setTrackFolder();
     void showHelp();
     void showAbout();
@@ -192,6 +194,7 @@ private:
     QAction* mnuAbout_ = nullptr;
     QAction* mnuCCCarSetup_ = nullptr;
     QAction* mnuGP2Lap_ = nullptr;
+    QAction* mnuPreferences_ = nullptr;
     QAction* tbNew_ = nullptr;
     QAction* tbOpen_ = nullptr;
     QAction* tbSave_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/dosbox_shell.h"
 #include "platform/prompter.h"
+#include "season/dosbox_settings.h"
 #include "ui/qt_text.h"
 
 #include <QDesktopServices>
@@ -20,7 +21,8 @@ bool QtShell::openDocument(const std::string& target) {
 
 bool QtShell::runBatch(const std::filesystem::path& batchFile) {
     std::ostringstream notices;
-    DosBoxShell shell(notices);
+    DosBoxShell shell(notices, chooseDosBoxSettings(reg_ ? storedDosBoxSettings(*reg_) : DosBoxSettings{},
+                                                    std::nullopt, std::nullopt));
     const bool started = shell.runBatch(batchFile);
     showNotices(notices.str());
     return started;
@@ -28,7 +30,8 @@ bool QtShell::runBatch(const std::filesystem::path& batchFile) {
 
 bool QtShell::startProgram(const std::filesystem::path& program, const std::filesystem::path& folder) {
     std::ostringstream notices;
-    DosBoxShell shell(notices);
+    DosBoxShell shell(notices, chooseDosBoxSettings(reg_ ? storedDosBoxSettings(*reg_) : DosBoxSettings{},
+                                                    std::nullopt, std::nullopt));
     const bool started = shell.startProgram(program, folder);
     showNotices(notices.str());
     return started;

@@ -97,10 +97,10 @@ TEST_F(ExportCli, LapTimesWriteTheChecksumBatchWithoutStartingIt) {
     ProcessResult r = cli({"export", season.string(), "--times", "--no-run"});
 
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string dos = dosShortPath(gp2.folder);
-    EXPECT_EQ(readFile(app / "Bat" / "Export.bat"), "@echo off\r\ncd " + dos +
-                                                        "\r\nC:\r\nlfcheck f1gstate.sav\r\ncls\r\n"
-                                                        "echo You can close this window now.\r\n");
+    // The GP2 folder is drive C: of its own, the Bat folder D:.
+    EXPECT_EQ(readFile(app / "Bat" / "Export.bat"), "@echo off\r\ncd C:\\\r\nC:\r\nlfcheck f1gstate.sav\r\ncls\r\n"
+                                                    "echo You can close this window now.\r\n");
+    EXPECT_EQ(readFile(app / "Bat" / "Export.drives"), gp2.folder.string() + "\n" + (app / "Bat").string() + "\n");
     EXPECT_NE(r.out.find("not started: " + (app / "Bat" / "Export.bat").string() + "\n"), std::string::npos) << r.out;
     EXPECT_EQ(laps(1), static_cast<unsigned>(syntheticValues().laps[0]));  // laps not among the kinds
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace lapforge::test {
 namespace {
 
@@ -188,8 +190,13 @@ TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
     EXPECT_EQ(exe.substr(0x138844, 4), std::string("\x78\x4D\x00\x00", 4));  // Speed 60
     EXPECT_EQ(readFile(dir / "gp2" / "f1gstate.sav")[647], '\x09');
     EXPECT_EQ(readFile(app / "Bat" / "Export.bat").find("lfcheck f1gstate.sav\r\n") != std::string::npos, true);
-    // The launcher is switched off for tests: it says what to run by hand and returns at once.
-    EXPECT_NE(r.err.find("DOSBox is switched off (LAPFORGE_DOSBOX=off). Run "), std::string::npos) << r.err;
+    // The launcher is switched off for tests: it says what to run by hand, and
+    // what to mount for it, and returns at once.
+    EXPECT_NE(r.err.find("lapforge-cli: DOSBox is switched off (LAPFORGE_DOSBOX=off). Run " +
+                         (app / "Bat" / "Export.bat").string() + " (D:\\EXPORT.BAT, with DOSBox mounting " +
+                         (dir / "gp2").string() + " as C:, " + (app / "Bat").string() + " as D:) under DOS to finish.\n"),
+              std::string::npos)
+        << r.err;
 
     ProcessResult noRun = cli({"quick-export", season.string(), "--no-run"}, dir / "gp2");
     ASSERT_EQ(noRun.status, 0) << noRun.err;
@@ -262,6 +269,50 @@ TEST_F(Gp2Cli, AFailedImportSavesNothing) {
               "lapforge-cli: Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 if you want this "
               "program to work.\n");
     EXPECT_FALSE(fs::exists(fresh));
+}
+
+// --dosbox names the command for this call, split into words without a
+// shell, and --dosbox-conf the file passed with -conf; each beats
+// LAPFORGE_DOSBOX.  The "DOSBox" here is a script that writes down its
+// arguments, one a line.
+TEST_F(Gp2Cli, TheDosBoxOptionsChooseTheCommandAndTheConfigurationFileOfTheRun) {
+    SyntheticInstallOptions options;
+    options.release = 3;
+    buildSyntheticInstall(dir / "gp2", options);
+    breakChecksum(dir / "gp2" / "f1gstate.sav");  // only lfcheck.exe may repair it
+    fs::create_directories(app / "GP2Utils");
+    writeFile(app / "GP2Utils" / "lfcheck.exe", "MZ lfcheck");
+    writeFile(season, seasonWorkingCopyText());
+    const fs::path tools = dir / "DOSBox für GP2";
+    const fs::path script = tools / "record args";
+    const fs::path record = dir / "args.txt";
+    writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() + ".tmp'\nmv '" +
+                          record.string() + ".tmp' '" + record.string() + "'\n");
+    fs::permissions(script, fs::perms::owner_exec, fs::perm_options::add);
+    const fs::path conf = tools / "gp2.conf";
+    writeFile(conf, "[cpu]\ncycles=max\n");
+
+    const ProcessResult r =
+        runCli({"--app-folder", app.string(), "--gp2", (dir / "gp2").string(), "--dosbox",
+                "\"" + script.string() + "\" --first 'two words'", "--dosbox-conf", conf.string(), "quick-export",
+                season.string()},
+               {{"LAPFORGE_REGISTRY", (dir / "registry").string()}, {"LAPFORGE_DOSBOX", "off"}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int i = 0; i < 500 && !fs::exists(record); ++i) usleep(10000);
+    EXPECT_EQ(readFile(record), "--first\ntwo words\n-conf\n" + conf.string() + "\n-c\nmount C \"" +
+                                    (dir / "gp2").string() + "\"\n-c\nmount D \"" + (app / "Bat").string() +
+                                    "\"\n-c\nD:\n-c\ncall D:\\EXPORT.BAT\n");
+    EXPECT_EQ(r.err.find("DOSBox"), std::string::npos) << r.err;
+
+    // A command that is not there is named, with the option it came from.
+    const ProcessResult gone = runCli({"--app-folder", app.string(), "--gp2", (dir / "gp2").string(), "--dosbox",
+                                       "no-such-dosbox -x", "quick-export", season.string()},
+                                      {{"LAPFORGE_REGISTRY", (dir / "registry").string()}});
+    ASSERT_EQ(gone.status, 0) << gone.err;
+    EXPECT_NE(gone.err.find("lapforge-cli: The DOSBox command \"no-such-dosbox\" (--dosbox) was not found. Run " +
+                            (app / "Bat" / "Export.bat").string()),
+              std::string::npos)
+        << gone.err;
 }
 
 }  // namespace

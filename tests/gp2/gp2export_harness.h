@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dos_path.h"
 #include "season/app_context.h"
 #include "short_temp_dir.h"
 #include "support/test_app.h"
@@ -27,6 +28,16 @@ inline std::string crlfLines(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines) out += l + "\r\n";
     return out;
+}
+
+// Lines as WriteBatch writes them, composed with the DOS forms of the whole
+// host tree: on drives of their own, the GP2 folder as C:, the Bat folder as
+// D:, then each folder the lines reach; each ended by CR LF.
+inline std::string crlfOnDrives(const AppContext& ctx, const std::vector<std::string>& lines) {
+    DosDrives drives;
+    drives.mount(ctx.gp2Folder);
+    drives.mount(ctx.batFolder());
+    return crlfLines(linesOnDrives(lines, drives));
 }
 
 }  // namespace lapforge::test

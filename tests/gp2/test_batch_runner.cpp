@@ -2,9 +2,12 @@
 
 #include "gp2export_harness.h"
 #include "platform/dos_path.h"
+#include "platform/dosbox_shell.h"
 #include "platform/error.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace lapforge::test {
 namespace {
@@ -85,9 +88,11 @@ TEST(BatchRunner, ChecksumBlockUsesTheDosFolderItsDriveAndTheFileName) {
     }
 }
 
-TEST(BatchRunner, AFolderDOSBoxCannotEnterGivesNoChecksumBlock) {
+TEST(BatchRunner, AFolderDOSBoxCannotEnterOnItsDriveGivesNoChecksumBlock) {
     ExportHarness h;
-    const fs::path folder = h.dir / "GP2[19 test";
+    h.ctx.gp2Folder = h.dir / "Grand Prix 2";
+    // Below the GP2 folder the folder's name is on the DOS path of drive C:.
+    const fs::path folder = h.ctx.gp2Folder / "GP2[19 test";
     fs::create_directories(folder);
     writeFile(folder / "t.dat", "x");
     try {
@@ -95,8 +100,21 @@ TEST(BatchRunner, AFolderDOSBoxCannotEnterGivesNoChecksumBlock) {
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.number(), 5);
-        EXPECT_EQ(e.description(), dosPathRefusal(folder));
+        EXPECT_EQ(e.description(), dosPathRefusal(folder, h.ctx.gp2Folder));
         EXPECT_NE(e.description().find("Please rename \"GP2[19 test\""), std::string::npos) << e.description();
+    }
+    // Elsewhere the folder is a drive of its own, and its name is on no DOS
+    // path: the same name, and letters outside ASCII, are taken.
+    for (const char* name : {"GP2[19 test", "Pistes für GP2"}) {
+        const fs::path own = h.dir / name;
+        writeFile(own / "t.dat", "x");
+        const auto lines = ChecksumBlock(h.ctx, own / "t.dat", false, kCloseWindowNow);
+        EXPECT_EQ(crlfLines(lines).rfind("@echo off\r\ncd C:\\", 0), 0u) << name;
+        const fs::path batch = WriteBatch(h.ctx, "Setup.bat", lines);
+        EXPECT_EQ(readFile(batch), "@echo off\r\ncd E:\\\r\nE:\r\nlfcheck T.DAT\r\ncls\r\n" +
+                                       std::string(kCloseWindowNow) + "\r\n")
+            << name;
+        EXPECT_EQ(readDriveList(batch)->back(), own) << name;
     }
 }
 
@@ -167,6 +185,118 @@ TEST(BatchRunner, CopyLfcheckIntoFailsWhenTheUtilityIsNowhere) {
     }
     EXPECT_TRUE(fs::is_empty(target));
     EXPECT_EQ(FindUtility(h.ctx, "lfcheck.exe"), fs::path());
+}
+
+}  // namespace
+}  // namespace lapforge::test
+
+namespace lapforge::test {
+namespace {
+
+// One batch: the files whose checksums it repairs (paths below the test's
+// folder), the lines it holds once written, and the folders DOSBox mounts
+// for it, C: first.
+struct MountCase {
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<std::string> written;
+    std::vector<std::string> mounted;  // below the test's folder; "App/Bat" is the batch's own
+};
+
+TEST(BatchRunner, EachFolderTheBatchReachesIsMountedAsADriveOfItsOwnAndItsLinesUseThoseDrives) {
+    const std::vector<MountCase> cases = {
+        {"the game state in the GP2 folder",
+         {"Grand Prix 2/f1gstate.sav"},
+         {"@echo off", "cd C:\\", "C:", "lfcheck F1GSTATE.SAV", "cls", kCloseWindowNow},
+         {"Grand Prix 2", "App/Bat"}},
+        {"a track below the GP2 folder keeps drive C:",
+         {"Grand Prix 2/Custom tracks/imola 2001.dat"},
+         {"@echo off", "cd C:\\CUSTOM~1", "C:", "lfcheck IMOLA2~1.DAT", "cls", kCloseWindowNow},
+         {"Grand Prix 2", "App/Bat"}},
+        {"two tracks in one folder with blanks share its drive",
+         {"My Tracks/monza 99.dat", "My Tracks/spa.dat"},
+         {"@echo off", "cd E:\\", "E:", "lfcheck MONZA9~1.DAT", "cls", kCloseWindowNow, "@echo off", "cd E:\\", "E:",
+          "lfcheck SPA.DAT", "cls", kCloseWindowNow},
+         {"Grand Prix 2", "App/Bat", "My Tracks"}},
+        {"a folder with letters outside ASCII and a second folder",
+         {"Pistes für GP2/Interlagos/brazil.dat", "My Tracks/spa.dat"},
+         {"@echo off", "cd E:\\", "E:", "lfcheck BRAZIL.DAT", "cls", kCloseWindowNow, "@echo off", "cd F:\\", "F:",
+          "lfcheck SPA.DAT", "cls", kCloseWindowNow},
+         {"Grand Prix 2", "App/Bat", "Pistes für GP2/Interlagos", "My Tracks"}},
+    };
+    for (const MountCase& c : cases) {
+        ExportHarness h;
+        const fs::path base = h.dir.path();
+        h.ctx.gp2Folder = base / "Grand Prix 2";
+        fs::create_directories(h.ctx.gp2Folder);
+        for (const std::string& file : c.files) writeFile(base / file, "track");
+        std::vector<std::string> lines;
+        for (const std::string& file : c.files) {
+            const auto block = ChecksumBlock(h.ctx, base / file, false, kCloseWindowNow);
+            lines.insert(lines.end(), block.begin(), block.end());
+        }
+
+        const fs::path batch = WriteBatch(h.ctx, "Export.bat", lines);
+
+        EXPECT_EQ(readFile(batch), crlfLines(c.written)) << c.name;
+        std::vector<fs::path> folders;
+        std::vector<std::string> expectedArgs;
+        for (std::size_t i = 0; i < c.mounted.size(); ++i) {
+            folders.push_back(base / c.mounted[i]);
+            expectedArgs.insert(expectedArgs.end(), {"-c", "mount " + std::string(1, static_cast<char>('C' + i)) +
+                                                               " \"" + (base / c.mounted[i]).string() + "\""});
+        }
+        EXPECT_EQ(readDriveList(batch), folders) << c.name;
+        expectedArgs.insert(expectedArgs.end(), {"-c", "D:", "-c", "call D:\\EXPORT.BAT"});
+
+        // A stand-in for DOSBox that is never run: the starter records the call.
+        const fs::path dosbox = base / "dosbox";
+        writeFile(dosbox, "");
+        fs::permissions(dosbox, fs::perms::owner_exec, fs::perm_options::add);
+        std::ostringstream notices;
+        DosBoxShell shell(notices, {dosbox.string(), "", "--dosbox"},
+                          {[](const std::string&) { return std::string(); },
+                           [](const std::string&, const std::string&) { return false; }});
+        std::string program;
+        std::vector<std::string> args;
+        shell.setStarter([&](const std::string& p, const std::vector<std::string>& a) {
+            program = p;
+            args = a;
+            return true;
+        });
+        EXPECT_TRUE(shell.runBatch(batch)) << notices.str();
+        EXPECT_EQ(program, dosbox.string());
+        EXPECT_EQ(args, expectedArgs) << c.name;
+    }
+}
+
+TEST(BatchRunner, ABatchThatReachesMoreFoldersThanThereAreDriveLettersIsRefused) {
+    ExportHarness h;
+    const fs::path base = h.dir.path();
+    h.ctx.gp2Folder = base / "GP2";
+    fs::create_directories(h.ctx.gp2Folder);
+    std::vector<std::string> lines;
+    // C: is GP2, D: the Bat folder: 21 more folders fit, the 22nd does not.
+    for (int n = 1; n <= 22; ++n) {
+        const fs::path track = base / ("T" + std::to_string(n)) / "t.dat";
+        writeFile(track, "track");
+        lines.push_back("lfcheck " + BatchPath(h.ctx, track));
+    }
+    writeFile(h.ctx.batFolder() / "Export.bat", "kept\r\n");
+    try {
+        WriteBatch(h.ctx, "Export.bat", lines);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_EQ(e.description(), "DOSBox has no drive letter left for " + (base / "T22").string() +
+                                       ": this run already mounts 23 folders as the drives C: to Y:, one for each "
+                                       "folder it reaches. Please put the files it needs into fewer folders.");
+    }
+    lines.pop_back();
+    const fs::path batch = WriteBatch(h.ctx, "Export.bat", lines);
+    EXPECT_EQ(readDriveList(batch)->size(), 23u);
+    EXPECT_EQ(readFile(batch).substr(0, 21), "lfcheck E:\\T.DAT\r\nlfc");
+    EXPECT_NE(readFile(batch).find("lfcheck Y:\\T.DAT\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -259,10 +259,10 @@ TEST_P(ExportPerRelease, WritesEveryAreaAtItsOffsetAndNothingElse) {
     EXPECT_EQ(r.batchLines, lines);
     const fs::path bat = e.ctx.batFolder() / "Export.bat";
     EXPECT_EQ(r.batchFile, bat);
-    EXPECT_EQ(readFile(bat), crlfLines(lines));
+    EXPECT_EQ(readFile(bat), crlfOnDrives(e.ctx, lines));
     ASSERT_EQ(e.shell.started.size(), 1u);
     EXPECT_EQ(e.shell.started[0].target, bat.string());
-    EXPECT_EQ(e.shell.started[0].contents, crlfLines(lines));
+    EXPECT_EQ(e.shell.started[0].contents, crlfOnDrives(e.ctx, lines));
     EXPECT_TRUE(r.batchStarted);
 
     std::vector<fs::path> written = {e.ctx.gp2Folder / "gp2hipic.exe", e.fx.install.exe, e.fx.install.gameState};
@@ -637,7 +637,7 @@ TEST(Export, BatchFileHoldsPicturesPatchAndChecksumAndStartsOnlyWhenNeeded) {
             EXPECT_FALSE(fs::exists(bat));
             EXPECT_TRUE(e.shell.started.empty());
         } else {
-            EXPECT_EQ(readFile(bat), crlfLines(lines));
+            EXPECT_EQ(readFile(bat), crlfOnDrives(e.ctx, lines));
             EXPECT_EQ(e.shell.batchCount("Export.bat"), 1);
             EXPECT_EQ(e.shell.started.size(), 1u);
         }
@@ -661,9 +661,12 @@ TEST(Export, TwoExportsGiveTwoSeparateBatchFiles) {
     ASSERT_EQ(r1.status, ExportStatus::Exported);
     ASSERT_EQ(r2.status, ExportStatus::Exported);
     ASSERT_EQ(e.shell.started.size(), 2u);
-    EXPECT_EQ(e.shell.started[0].contents, crlfLines(e.pictureLines(true)));
-    EXPECT_EQ(e.shell.started[1].contents, crlfLines(e.checksumLines()));
-    EXPECT_EQ(readFile(e.ctx.batFolder() / "Export.bat"), crlfLines(e.checksumLines()));
+    EXPECT_EQ(e.shell.started[0].contents, crlfOnDrives(e.ctx, e.pictureLines(true)));
+    // The GP2 folder is drive C: of its own.
+    const std::string checksumBatch =
+        "@echo off\r\ncd C:\\\r\nC:\r\nlfcheck f1gstate.sav\r\ncls\r\necho You can close this window now.\r\n";
+    EXPECT_EQ(e.shell.started[1].contents, checksumBatch);
+    EXPECT_EQ(readFile(e.ctx.batFolder() / "Export.bat"), checksumBatch);
 }
 
 TEST(Export, NoRunWritesTheBatchWithoutStartingIt) {
@@ -673,7 +676,7 @@ TEST(Export, NoRunWritesTheBatchWithoutStartingIt) {
     o.startBatch = false;
     ExportResult r = ExportGP2(e.ctx, e.doc, o);
     ASSERT_EQ(r.status, ExportStatus::Exported);
-    EXPECT_EQ(readFile(e.ctx.batFolder() / "Export.bat"), crlfLines(e.checksumLines()));
+    EXPECT_EQ(readFile(e.ctx.batFolder() / "Export.bat"), crlfOnDrives(e.ctx, e.checksumLines()));
     EXPECT_FALSE(r.batchStarted);
     EXPECT_TRUE(e.shell.started.empty());
 }

@@ -127,9 +127,9 @@ TEST(QuickExport, RunsTheChecksumBlockForTheGameStateFile) {
     ASSERT_EQ(env.shell.started.size(), 1u);
     EXPECT_EQ(env.shell.started[0].kind, "batch");
     EXPECT_EQ(env.shell.started[0].target, (env.dir / "app" / "Bat" / "Export.bat").string());
-    std::string batch;
-    for (const auto& line : lines) batch += line + "\r\n";
-    EXPECT_EQ(env.shell.started[0].contents, batch);
+    // Written with the GP2 folder as drive C: of its own.
+    EXPECT_EQ(env.shell.started[0].contents,
+              "@echo off\r\ncd C:\\\r\nC:\r\nlfcheck f1gstate.sav\r\ncls\r\necho You can close this window now.\r\n");
     // lfcheck stays in the GP2 folder, as after an export.
     EXPECT_EQ(test::readFile(env.dir / "gp2" / "lfcheck.exe"), "MZ lfcheck");
 }
@@ -186,22 +186,18 @@ TEST(QuickExport, LfcheckAlreadyInTheGp2FolderIsUsedAsItIs) {
     ASSERT_EQ(env.shell.started.size(), 1u);
 }
 
-TEST(QuickExport, AGP2FolderDOSBoxCannotEnterIsRefusedBeforeAnyWrite) {
+TEST(QuickExport, AGP2FolderWhoseNameDOSBoxCannotEnterIsDriveCAndTakes) {
+    // Its name is on no DOS path: the folder itself is drive C:.
     QuickEnv env;
     const std::filesystem::path bracketed = env.dir / "GP2 [US]";
     std::filesystem::rename(env.dir / "gp2", bracketed);
     env.ctx.gp2Folder = bracketed;
-    const std::string sav = test::readFile(bracketed / "f1gstate.sav");
-    try {
-        QuickExportSettings(env.ctx, env.doc);
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.number(), 5);
-        EXPECT_EQ(e.description(), dosPathRefusal(bracketed));
-    }
-    EXPECT_TRUE(test::readAllBytes(bracketed / "gp2.exe") == env.fx.exeBytes);
-    EXPECT_EQ(test::readFile(bracketed / "f1gstate.sav"), sav);
-    EXPECT_TRUE(env.shell.started.empty());
+    const QuickExportResult result = QuickExportSettings(env.ctx, env.doc);
+    EXPECT_TRUE(result.exported);
+    ASSERT_EQ(env.shell.started.size(), 1u);
+    EXPECT_EQ(env.shell.started[0].contents,
+              "@echo off\r\ncd C:\\\r\nC:\r\nlfcheck f1gstate.sav\r\ncls\r\necho You can close this window now.\r\n");
+    EXPECT_EQ(readDriveList(env.ctx.batFolder() / "Export.bat")->front(), bracketed);
 }
 
 // f1gstate.sav (or gp2.exe) there but no regular file: named, nothing written.

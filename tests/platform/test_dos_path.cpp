@@ -1,9 +1,12 @@
 #include "platform/dos_path.h"
 
+#include "platform/error.h"
 #include "support/look_alike.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace lapforge::test {
 namespace {
@@ -153,6 +156,56 @@ TEST(DosPath, AFolderTooDeepForAFileInItIsRefused) {
 TEST(DosPath, AMissingFolderIsRefused) {
     TempDir dir;
     EXPECT_EQ(dosPathRefusal(dir / "gone"), "The folder " + (dir / "gone").string() + " does not exist, so DOS cannot enter it.");
+}
+
+TEST(DosPath, AWholeTreeDosPathLeadsBackToTheHostPathAliasesInListingOrderAsDOSBoxResolvesThem) {
+    TempDir dir;
+    const fs::path folder = lookAlikeFolders(dir.path());
+    writeFile(folder / "Grand Prix 2" / "Circuits" / "Monza 99.dat", "t");
+    const std::string base = dosShortPath(folder);
+    const std::vector<std::pair<std::string, std::optional<fs::path>>> cases = {
+        {base + "\\GRANDP~2\\CIRCUITS\\MONZA9~1.DAT", folder / "Grand Prix 2" / "Circuits" / "Monza 99.dat"},
+        {base + "\\grandp~1", folder / "Grand Prix 2 backup"},
+        {"c:" + base.substr(2), folder},
+        {"C:\\", fs::path("/")},
+        {base + "\\GRANDP~3", std::nullopt},
+        {"D:\\TMP", std::nullopt},
+    };
+    for (const auto& [dos, host] : cases) EXPECT_EQ(hostPathOfDos(dos), host) << dos;
+}
+
+TEST(DosDrives, AFolderIsMountedOnceAPathBelowAMountedFolderKeepsItsDriveAndTheListGoesBesideTheBatch) {
+    TempDir dir;
+    const fs::path gp2 = dir / "Grand Prix 2";
+    writeFile(gp2 / "Custom tracks" / "imola 2001.dat", "t");
+    writeFile(dir / "Pistes für GP2" / "brazil.dat", "t");
+    writeFile(dir / "Pistes für GP2" / "spa.dat", "t");
+    DosDrives drives;
+    EXPECT_EQ(drives.mount(gp2), 'C');
+    EXPECT_EQ(drives.mount(dir / "Bat/"), 'D');
+    EXPECT_EQ(drives.mount(gp2 / "."), 'C');
+    EXPECT_EQ(drives.dosPath(gp2 / "Custom tracks" / "imola 2001.dat"), "C:\\CUSTOM~1\\IMOLA2~1.DAT");
+    EXPECT_EQ(drives.dosPath(gp2), "C:\\");
+    EXPECT_EQ(drives.dosPath(dir / "Pistes für GP2" / "spa.dat"), "E:\\SPA.DAT");
+    EXPECT_EQ(drives.dosPath(dir / "Pistes für GP2" / "brazil.dat"), "E:\\BRAZIL.DAT");
+    EXPECT_EQ(drives.dosPath(dir / "gone.dat"), "");
+    EXPECT_EQ(drives.folders(), (std::vector<fs::path>{gp2, dir / "Bat", dir / "Pistes für GP2"}));
+    try {
+        drives.mount("/");
+        ADD_FAILURE() << "the root was mounted";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.description(), "DOSBox would have to mount the whole disk (/) for this run; Lapforge mounts only "
+                                   "the folders it needs.");
+    }
+
+    const fs::path batch = dir / "Bat" / "Export.bat";
+    fs::create_directories(dir / "Bat");
+    EXPECT_EQ(readDriveList(batch), std::nullopt);
+    writeDriveList(batch, drives.folders());
+    EXPECT_EQ(readFile(dir / "Bat" / "Export.drives"),
+              gp2.string() + "\n" + (dir / "Bat").string() + "\n" + (dir / "Pistes für GP2").string() + "\n");
+    EXPECT_EQ(readDriveList(batch), drives.folders());
+    EXPECT_THROW(writeDriveList(batch, {dir / "two\nlines"}), Error);
 }
 
 }  // namespace

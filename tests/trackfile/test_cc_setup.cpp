@@ -364,7 +364,8 @@ TEST(SaveCCSetup, WritesTheRecordAndFuelInPlaceAndRunsSetupBat) {
     const std::string after = readFile(file);
     EXPECT_EQ(after, expected);
 
-    const std::vector<std::string> lines = {"@echo off", "cd " + dosShortPath(h.tracks), "C:", "lfcheck MONZA9~1.DAT",
+    // The track's folder is a drive of its own, after the GP2 folder and the Bat folder.
+    const std::vector<std::string> lines = {"@echo off", "cd E:\\", "E:", "lfcheck MONZA9~1.DAT",
                                             "del lfcheck.exe", "cls", "echo You can close this window now."};
     ASSERT_EQ(h.shell.started.size(), 1u);
     EXPECT_EQ(h.shell.started[0].target, (h.ctx.batFolder() / "Setup.bat").string());

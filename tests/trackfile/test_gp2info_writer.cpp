@@ -204,8 +204,8 @@ TEST(SaveGP2Info, WritesTheBlockAndStartsGp2infoBatOnTheTrack) {
         EXPECT_TRUE(result.batchStarted);
         EXPECT_EQ(readFile(file).substr(0, 3900), GP2InfoBlock(fullInfo()));
         EXPECT_EQ(readFile(file).substr(3900), before.substr(3900));
-        const std::string folder = dosShortPath(h.tracks);
-        std::vector<std::string> lines = {"@echo off", "cd " + folder, "C:", "lfcheck MYTRAC~1.DAT"};
+        // The track's folder is a drive of its own, after the GP2 folder and the Bat folder.
+        std::vector<std::string> lines = {"@echo off", "cd E:\\", "E:", "lfcheck MYTRAC~1.DAT"};
         if (!c.lfcheckInFolder) lines.push_back("del lfcheck.exe");
         lines.push_back("cls");
         lines.push_back("echo You can now close this window.");
@@ -290,13 +290,16 @@ TEST(SaveGP2Info, EverythingIsCheckedBeforeTheTrackFileIsTouched) {
     };
     const Case cases[] = {
         {"a folder DOS cannot take", "a&b", 0, "&"},
-        {"a folder DOSBox cannot enter", "GP2 [1996]", 0, "GP2 [1996]"},
+        // Below the GP2 folder its name is on the DOS path of drive C:
+        // (elsewhere it would be a drive of its own, and taken).
+        {"a folder below the GP2 folder DOSBox cannot enter", "GP2 [1996]", 0, "GP2 [1996]"},
         {"a write failing part-way", "plain", 2, "No space left on device. The track file was left as it was."},
     };
     for (const Case& c : cases) {
         TrackHarness h;
         FailingFileLayer layer(c.failingWrite);
         if (c.failingWrite) h.ctx.fileLayer = &layer;
+        if (c.folder == "GP2 [1996]") h.ctx.gp2Folder = h.tracks;
         const std::string before = withForeignChecksum(MakeSampleTrack(SampleTrack{}));
         const fs::path file = h.tracks / c.folder / "t.dat";
         writeFile(file, before);

@@ -26,6 +26,8 @@ struct Invocation {
     std::optional<std::filesystem::path> gp2Folder;  // --gp2
     std::ostream& out;
     std::ostream& err;
+    std::optional<std::string> dosbox = std::nullopt;      // --dosbox
+    std::optional<std::string> dosboxConf = std::nullopt;  // --dosbox-conf
 };
 
 // The words a command was given, as the parser found them (UTF-8, as the

@@ -7,6 +7,7 @@
 #include "gp2/batch_runner.h"
 #include "platform/files.h"
 #include "season/app_folder.h"
+#include "season/dosbox_settings.h"
 
 #include <system_error>
 
@@ -85,7 +86,8 @@ CliSession::CliSession(Invocation& inv)
     : inv_(inv),
       reg_(),
       prompter_(inv.err),
-      shell_(inv.err),
+      shell_(inv.err, chooseDosBoxSettings(storedDosBoxSettings(reg_), inv.dosbox, inv.dosboxConf),
+             systemDosBoxProbe(), "lapforge-cli: "),
       ctx_(prepareAppFolder(appFolderSources(inv.appFolder, executableFolder()), &dataNotes_), prompter_, shell_,
            clock_, random_, reg_) {
     for (const std::string& note : dataNotes_) inv_.err << "lapforge-cli: " << note << "\n";

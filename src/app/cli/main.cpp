@@ -62,12 +62,15 @@ void defineCommand(CLI::App& app, const Command& command, const Command*& chosen
 std::string topLevelProblem(const std::vector<std::string>& args, const std::string& parserMessage) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (word == "--app-folder" || word == "--gp2") {
-            if (i + 1 >= args.size()) return parserMessage;  // the folder is missing
+        if (word == "--app-folder" || word == "--gp2" || word == "--dosbox" || word == "--dosbox-conf") {
+            if (i + 1 >= args.size()) return parserMessage;  // the value is missing
             ++i;
             continue;
         }
-        if (word.rfind("--app-folder=", 0) == 0 || word.rfind("--gp2=", 0) == 0) continue;
+        if (word.rfind("--app-folder=", 0) == 0 || word.rfind("--gp2=", 0) == 0 || word.rfind("--dosbox=", 0) == 0 ||
+            word.rfind("--dosbox-conf=", 0) == 0) {
+            continue;
+        }
         if (word == "--") continue;
         if (word.size() > 1 && word[0] == '-') {
             return "unknown option " + word;
@@ -167,6 +170,16 @@ int runWords(const std::vector<std::string>& given, std::ostream& out, std::ostr
         ->type_name("DIR");
     app.add_option("--gp2", gp2Folder, "the GP2 folder for this call (default: the stored GP2Path)")
         ->type_name("DIR");
+    std::optional<std::string> dosbox, dosboxConf;
+    app.add_option_function<std::string>(
+           "--dosbox", [&dosbox](const std::string& v) { dosbox = v; },
+           "the DOSBox command for this call: a program and its arguments, or off (default: $LAPFORGE_DOSBOX, "
+           "else the stored setting, else found on PATH or as a Flatpak)")
+        ->type_name("CMD");
+    app.add_option_function<std::string>(
+           "--dosbox-conf", [&dosboxConf](const std::string& v) { dosboxConf = v; },
+           "a DOSBox configuration file passed with -conf (default: the stored setting)")
+        ->type_name("FILE");
     app.set_version_flag("--version", std::string("lapforge-cli ") + LAPFORGE_VERSION, "the program version");
     app.require_subcommand(1);
     app.footer("COMMAND --help shows the command's usage; -- ends the options.\n\n"
@@ -202,6 +215,8 @@ int runWords(const std::vector<std::string>& given, std::ostream& out, std::ostr
     }
     if (!appFolder.empty()) inv.appFolder = std::filesystem::path(appFolder);
     if (!gp2Folder.empty()) inv.gp2Folder = std::filesystem::path(gp2Folder);
+    inv.dosbox = dosbox;
+    inv.dosboxConf = dosboxConf;
     if (!chosen) return usageError(inv, "no command given");
     try {
         return chosen->run(inv, arguments);

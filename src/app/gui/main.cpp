@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     oReg reg;
     ui::QtPrompter prompter;
     ui::QtShell shell;
+    shell.setStore(&reg);
     SystemClock clock;
     SystemRandom random;
     std::vector<std::string> dataNotes;
