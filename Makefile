@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One entry point: make run starts the program, make test runs every test.
 PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev \
             qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev dosbox \

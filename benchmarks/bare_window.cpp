@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick of the start-up benchmark: a bare Qt main window with a
 // menu bar and a status bar, started and quit after its first paint exactly
 // as the program is.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Export with its restore point against a plain copy of the files it changes,
 # and what the restore points of many exports cost on disk.
 #

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A damaged gp2lap.cfg (one value of 10 MB) is refused at once, in flat
 # memory: `import --names` and `export --gp2lap` against the same commands
 # with GP2Lap's ordinary gp2lap.cfg, and against `cat` of the damaged file.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The idle window on a busy folder: the CPU time the window spends in
 # SECONDS while its file browser shows a folder in which files are made and
 # removed all the time (as in the temporary folder or a Downloads folder),

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Speed and memory of `lapforge-cli laptimes list` on large lap-time
 # databases, against `cat` of the same file.  Run by `make bench`.
 #

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window on a large lap-time database: the time from starting the
 # program to its window's first paint with 1,000,000 records in Time.lda,
 # against the same window with an empty Time.lda, and the peak memory of

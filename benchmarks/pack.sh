@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packing and unpacking the demo season against `zip` and `unzip` of the same
 # files.  Run by `make bench`.
 #

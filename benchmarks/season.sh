@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Speed of the commands that read and write a whole season, on a season of
 # about 1 MB, against `cat` and `cp` of the same file.  Run by `make bench`.
 #

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up benchmark: the time from starting the program to its window's
 # first paint, against a bare Qt window started the same way.  Both quit
 # right after their first paint (LAPFORGE_QUIT_AFTER_FIRST_PAINT).  Runs

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: make package (cpack -G DEB) packs what the build made,
 # stripped at install, with the desktop files, the manual pages, the shell
 # completions and the copyright file.  Packaging needs no second build.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when the core libraries hold the demo installation or the sample and
 # synthetic GP2 files, or include them: those live in src/demo.
 set(_folders platform season gp2 trackfile laptimes tools archive)

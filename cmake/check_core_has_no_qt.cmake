@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source of the core library includes a Qt header.
 set(_folders platform season gp2 trackfile laptimes tools archive demo app/cli)
 set(_offenders "")

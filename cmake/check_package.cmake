@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The package as a user gets it: packs the build that the tests already made
 # (stripped at install, nothing built again), unpacks the .deb into a
 # temporary root and starts the unpacked programs from there, with a home of

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the bash, zsh and fish completions of lapforge-cli into OUTDIR,
 # from the commands, subcommands and options its help lists, so that they
 # follow the tool as it changes.

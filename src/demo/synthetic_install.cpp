@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo/synthetic_install.h"
 
 #include "gp2/checksum.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gp2/gp2lap_export.h"
 
 #include "gp2/gp2_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "laptimes/cls_db.h"
 
 #include "laptimes/record_lines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dosbox_shell.h"
 
 #include "platform/dos_path.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "season/recent_list.h"
 
 #include "platform/error.h"

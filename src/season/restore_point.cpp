@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "season/restore_point.h"
 
 #include "season/gp2_writer_lock.h"

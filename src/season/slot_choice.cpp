@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "season/slot_choice.h"
 
 #include "season/season_tree.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/file_converter.h"
 
 #include "laptimes/cls_db.h"

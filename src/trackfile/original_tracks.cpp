@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "trackfile/original_tracks.h"
 
 #include "platform/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/field_filters.h"
 
 #include "laptimes/entry_mask.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/track_panel_widget.h"
 
 #include "season/laps_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A season of sixteen small tracks and a few pictures in a temporary folder,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Archives built in the tests: well-formed ones through libarchive's writer,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input far beyond any real file of its kind, and files that are no season,
 // are refused at once with a message that says what they are not.
 

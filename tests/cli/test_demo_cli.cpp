@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gp2/startup.h"
 #include "season/registry.h"
 #include "support/run_process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gp2/short_temp_dir.h"
 #include "demo/synthetic_install.h"
 #include "platform/dos_path.h"

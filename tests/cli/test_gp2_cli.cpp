@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo/synthetic_install.h"
 #include "season/profile.h"
 #include "support/gp2_fixture.h"

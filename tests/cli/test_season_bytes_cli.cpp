@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command that writes a season file, on seasons of several shapes: the
 // bytes written are compared with the bytes these commands wrote when each key
 // was read and written through the file on its own (captured then as SHA-256

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file of the command line: settings.ini in the user's
 // configuration folder, the earlier store taken over once.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo/sample_tracks.h"
 #include "platform/files.h"
 #include "support/run_process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line as scripts use it: "-" for standard input and output,
 // --json records, the help command, unknown commands and messages that name
 // their file.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drive the real Lapforge window under Xvfb with real mouse and keyboard input.
 
     /usr/bin/python3 tests/desktop/real_input.py [--lapforge BIN] [--cli BIN] [--keep] [--shots DIR]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target of the archive readers: any bytes given as a season pack
 // and as a downloaded track archive.  A reader may refuse them only with
 // lapforge::Error; anything else (a crash, a sanitizer report, another

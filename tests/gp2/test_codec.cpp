@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How each season value is stored: the encoders and decoders of every area.
 #include "gp2/gp2_codec.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gp2/export_slot_note.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data map: every area of gp2.exe and f1gstate.sav is written at its own
 // offset for each release, and nothing else in the file changes.
 #include "gp2/gp2_areas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gp2/menu_pictures.h"
 
 #include "gp2export_harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings tab's quick export and import of the game settings.
 #include "gp2/quick_settings.h"
 #include "gp2/checksum.h"

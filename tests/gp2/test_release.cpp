@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GP2 folder and the language release of its gp2.exe.
 #include "gp2/gp2_release.h"
 #include "support/test_app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and the end of the program.
 #include "gp2/startup.h"
 

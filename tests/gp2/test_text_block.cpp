@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names, countries and adjectives block of gp2.exe.
 #include "gp2/text_block.h"
 #include "platform/error.h"

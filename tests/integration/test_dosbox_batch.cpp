@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a real Export.bat under DOSBox (headless), started by the program's
 // DOSBox launcher with only the folders the batch needs mounted, and checks
 // that the checksum fixer ran in the right folder on the right file: with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/change_plan.h"
 #include "support/temp_dir.h"
 

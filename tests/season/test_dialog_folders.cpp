@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the file dialogs of the season commands open: the season's folder or
 // the folder last chosen in that dialog, not always the application folder.
 #include "season/dialog_folders.h"

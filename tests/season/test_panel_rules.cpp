@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the "Track Data" and "Performance Edit" tabs: the laps box
 // and its spinner, the value labels, the year answer, ranges and switches.
 #include "season/about_box.h"

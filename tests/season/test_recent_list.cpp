@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the recent-season list and opening one of its entries.
 #include "season/recent_list.h"
 

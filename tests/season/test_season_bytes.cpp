@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window's operations write into the working copy, on seasons of
 // several shapes, compared with the bytes they wrote when every key went
 // through the file on its own (captured then as SHA-256).

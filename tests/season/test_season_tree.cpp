@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The season tree: keys, captions, entries, node clicks and the Delete key.
 #include "season/season_tree.h"
 

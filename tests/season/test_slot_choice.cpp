@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Put on Slot: the slot number typed and the question asked.
 #include "season/slot_choice.h"
 

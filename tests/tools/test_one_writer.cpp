@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One writer at a time per GP2 folder: every operation that writes into it
 // takes the folder's lock first, and a second writer is turned away with a
 // message before it reads or writes anything.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writer of the program replaces a file only where a regular file is:
 // through a link it changes the file the link names and the link stays; a
 // FIFO, a device or a link loop is never replaced, opened to wait or written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operations that write files take the context as a non-const
 // reference: writing is a change the caller must be able to see in the
 // signature.  These checks fail to compile when one takes it as const again.

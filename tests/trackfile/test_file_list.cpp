@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File Manager's file list and the examination of menu pictures.
 #include "trackfile/file_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "trackfile/jam_check.h"
 
 #include "support/track_fixture.h"

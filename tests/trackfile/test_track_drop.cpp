@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drops of track files and menu pictures onto the season tree.
 #include "trackfile/track_drop.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "trackfile/track_info.h"
 
 #include "gp2/checksum.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader hears: every control of the main window and of the
 // dialogs it opens is named by its own label, names are not shared within a
 // group, and no name is a control's current value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder tree's model on its own: archives shown as folders with the
 // folders inside them.  (Qt's model tester is not used: it fetches every
 // folder of the file system model, which starts at "/".)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Track archives in the File Manager, driven as a user does: the archive is
 // clicked in the folder tree and opened with the arrow key, its files are
 // clicked in the file list, and a track is dragged from there onto a slot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program's command line: --help and --version answer without a
 // display, before the window system starts.
 #include "support/run_process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File Manager tab and the season tree's drops, driven as a user does:
 // mouse clicks on item rectangles, keys, and drop events with built data.
 #include "demo/demo_installation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs around GP2 driven from the window as a user drives them: the
 // export and import dialogs (their results byte for byte against the command
 // line tool), GP2Edit, the point editor and the restore points; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window used with the keyboard alone: files and lap-time rows put on a
 // chosen slot ("Put on Slot", the keyboard's drop), focus moving with Tab, and
 // a season built and exported without a single mouse event.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Lap Times" tab, its model and the "Add New Time" dialog; lap-time rows
 // dropped onto the season tree; the file converter; the web addresses of the
 // Help menu and the about box.

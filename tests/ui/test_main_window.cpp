@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven by its control names: start-up, the season tree,
 // the panels, the commands and the end of the program.
 #include "gp2/checksum.h"

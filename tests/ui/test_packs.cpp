@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Season packs and track archives in the window, driven as a user does: the
 // File menu with the scripted prompter, packs dropped from a file manager,
 // archives opened in the File Manager's folder tree by clicks, and a track

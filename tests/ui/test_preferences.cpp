@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edit > Preferences driven as a user drives it: the DOSBox command typed,
 // the configuration file chosen with Browse, OK; a command that cannot be
 // used is refused and the dialog stays; Cancel keeps what was stored; access

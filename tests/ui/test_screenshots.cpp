@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Grabs the finished tabs of the window into the folder named by
 // LAPFORGE_SCREENSHOT_DIR (make screenshots); without it the test only
 // checks that every tab renders.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The track tools of the window: the track map, the Jam Check window, the
 // Advanced Track Settings dialog and the random season, driven as a user
 // does (mouse on the tree and the buttons, keys on the boxes and the menus).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lapforge-cli checksum: verifies and repairs the checksum of GP2's data files.
 
 #include "app/cli/cli.h"

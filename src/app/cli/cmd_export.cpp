@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lapforge-cli export: writes a season into the GP2 installation.
 
 #include "app/cli/cli.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lapforge-cli detect, import, quick-export, quick-import: the GP2 folder and
 // its release, reading the installed season back, and the settings tab's
 // two quick buttons.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lapforge-cli laptimes: list, add and delete the lap times of Time.lda.
 
 #include "app/cli/cli.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lapforge-cli pack, unpack and archive: seasons shared as one file, and
 // tracks read straight from downloaded archives.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lapforge-cli restore: lists the restore points and puts one back.
 
 #include "app/cli/cli.h"

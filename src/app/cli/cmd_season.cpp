@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lapforge-cli season: create, read, change and show season files.
 
 #include "app/cli/cli.h"

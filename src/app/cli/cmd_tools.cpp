@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lapforge-cli random, points and convert: the Tools of the program and the
 // file converter.
 

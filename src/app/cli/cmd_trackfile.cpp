@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lapforge-cli trackinfo, gp2info, ccsetup and jamcheck: what the program
 // reads from and writes into GP2 track files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lapforge-cli trackmap: the outline of the circuit a track file describes.
 
 #include "app/cli/cli.h"

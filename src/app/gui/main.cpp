@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/clock.h"
 #include "platform/random_source.h"
 #include "season/app_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/converter/converter_dialog.h"
 
 #include "platform/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/filemanager/file_manager_tab.h"
 
 #include "ui/busy_cursor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/files/archive_folder_model.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/files/folder_tree.h"
 
 #include "ui/busy_cursor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/gp2edit/gp2edit_dialog.h"
 
 #include "ui/qt_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/laptimes/add_time_dialog.h"
 
 #include "ui/field_filters.h"

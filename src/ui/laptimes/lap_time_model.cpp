@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/laptimes/lap_time_model.h"
 
 #include "ui/qt_text.h"

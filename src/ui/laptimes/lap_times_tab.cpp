@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/laptimes/lap_times_tab.h"
 
 #include "laptimes/lap_time_database.h"

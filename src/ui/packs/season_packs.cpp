@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/packs/season_packs.h"
 
 #include "archive/season_pack.h"

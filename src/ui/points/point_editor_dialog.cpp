@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/points/point_editor_dialog.h"
 
 #include "ui/field_filters.h"

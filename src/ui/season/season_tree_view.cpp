@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/season/season_tree_view.h"
 
 #include "ui/busy_cursor.h"
