@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <optional>
@@ -347,7 +348,12 @@ bool differsOnlyIn(const std::string& now, const std::string& before,
 // differing bytes, with the bytes from before.
 std::vector<BytePatch> patchesBack(const std::string& now, const std::string& before) {
     std::vector<BytePatch> out;
+    constexpr std::size_t kBlock = 4096;  // equal blocks are passed over whole
     for (std::size_t i = 0; i < now.size();) {
+        if (i % kBlock == 0 && now.size() - i >= kBlock && std::memcmp(now.data() + i, before.data() + i, kBlock) == 0) {
+            i += kBlock;
+            continue;
+        }
         if (now[i] == before[i]) {
             ++i;
             continue;

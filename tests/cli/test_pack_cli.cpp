@@ -103,7 +103,7 @@ TEST_F(PackCli, AMissingTrackIsNamedAndNothingIsWritten) {
     ProcessResult r = cli({"pack", season.string(), (dir / "a.lfpack").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "lapforge-cli: No pack was written:\n  Slot 5, track " + (dir / "tracks" / "t5.dat").string() +
+    EXPECT_EQ(r.err, "lapforge-cli: No pack was written:\nlapforge-cli:   Slot 5, track " + (dir / "tracks" / "t5.dat").string() +
                          ": File not found: " + (dir / "tracks" / "t5.dat").string() + "\n");
     EXPECT_FALSE(fs::exists(dir / "a.lfpack"));
 }
@@ -178,7 +178,7 @@ TEST_F(ArchiveCli, ReadersTakeAFileInsideAnArchiveWithoutUnpackingIt) {
     r = cli({"trackinfo", "--add-gp2info", inside});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lapforge-cli: trackinfo: --add-gp2info changes files; it cannot change " + inside +
-                         " inside its archive\nTry 'lapforge-cli --help'.\n");
+                         " inside its archive\nlapforge-cli: Try 'lapforge-cli --help'.\n");
     EXPECT_TRUE(snapshot(dir.path()) == before);
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QtTest>
 
 using namespace lapforge;
@@ -95,10 +96,12 @@ private slots:
         QCOMPARE(h.prompter.questions.back().kind, std::string("open"));
         QCOMPARE(h.prompter.questions.back().title, std::string("Choose a DOSBox configuration file"));
         QCOMPARE(child<QLineEdit*>(dialog, "txtDosBoxConf")->text(), QString::fromStdString(conf.string()));
+        QPointer<QDialog> closing = dialog;
         click(child<QPushButton*>(dialog, "cmdOK"));
         settle();
 
-        QVERIFY(!dialog->isVisible());
+        // The dialog closed (and, deleted on close, may be gone already).
+        QVERIFY(!closing || !closing->isVisible());
         QVERIFY(h.prompter.messages.empty());
         QCOMPARE(stored(h, kDosBoxCommandValue), "'" + program.string() + "' -fullscreen");
         QCOMPARE(stored(h, kDosBoxConfValue), conf.string());
@@ -159,9 +162,10 @@ private slots:
         QTest::keyClick(dialog, Qt::Key_M, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit*>(dialog, "txtDosBoxCommand"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("off"));
+        QPointer<QDialog> closing = dialog;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         settle();
-        QVERIFY(!dialog->isVisible());
+        QVERIFY(!closing || !closing->isVisible());
         QCOMPARE(stored(h, kDosBoxCommandValue), std::string("off"));
     }
 };
