@@ -331,17 +331,23 @@ void FileManagerTab::examineCurrent() {
     }
 }
 
-void FileManagerTab::examineTrack(const FileListItem& item) {
-    setInfoReadOnly(false);
+// A track about to be examined: its frame shown, cleared and disabled until
+// it is read.
+void FileManagerTab::startTrackExamine(const FileListItem& item) {
     fraMenuPic_->hide();
     fraFileInfo_->show();
     itemKind_ = DropKind::Track;
-    TrackFileInfo info;  // ClearInfo
-    showInfo(info);
+    showInfo(TrackFileInfo());  // ClearInfo
     examined_ = item.path;
     examinedAccepted_ = false;
     dragPermission_ = false;
     setInfoEnabled(false);
+}
+
+void FileManagerTab::examineTrack(const FileListItem& item) {
+    setInfoReadOnly(false);
+    startTrackExamine(item);
+    TrackFileInfo info;
     // Read first; a track without a block is offered one, and only a Yes writes.
     const TrackReadResult read = ExamineTrackFile(ctx_, item.path, info);
     showInfo(info);
@@ -353,15 +359,8 @@ void FileManagerTab::examineTrack(const FileListItem& item) {
 }
 
 void FileManagerTab::examineArchiveTrack(const FileListItem& item, const ArchiveOperand& entry) {
-    fraMenuPic_->hide();
-    fraFileInfo_->show();
-    itemKind_ = DropKind::Track;
-    TrackFileInfo info;  // ClearInfo
-    showInfo(info);
-    examined_ = item.path;
-    examinedAccepted_ = false;
-    dragPermission_ = false;
-    setInfoEnabled(false);
+    startTrackExamine(item);
+    TrackFileInfo info;
     trackMap_->setTrackFile({});
     const std::string bytes = readArchiveEntry(entry.archive, entry.entry);
     // The track reader reads files: the entry's bytes go into a file of the

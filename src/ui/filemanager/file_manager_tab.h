@@ -99,6 +99,7 @@ protected:
 
 private:
     void examineCurrent();
+    void startTrackExamine(const FileListItem& item);
     void examineTrack(const FileListItem& item);
     void examinePicture(const FileListItem& item);
     // An item inside an archive: read from the archive, nothing unpacked.
