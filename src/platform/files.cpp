@@ -253,9 +253,8 @@ std::string readFileBytes(const fs::path& file, std::uintmax_t limit,
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(size) + 1);
     adviseLargePages(bytes.data(), bytes.capacity());
-    std::size_t have = 0;
     char buffer[1 << 16];
-    while (have <= limit) {
+    while (bytes.size() <= limit) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -264,11 +263,9 @@ std::string readFileBytes(const fs::path& file, std::uintmax_t limit,
         }
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
-        have += static_cast<std::size_t>(n);
     }
     close(fd);
-    if (have > limit) throw tooLarge(std::nullopt);
-    bytes.resize(have);
+    if (bytes.size() > limit) throw tooLarge(std::nullopt);
     return bytes;
 }
 
