@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when the core libraries hold the demo installation or the sample and
 # synthetic GP2 files, or include them: those live in src/demo.
-set(_folders platform season gp2 trackfile laptimes tools archive)
+set(_folders platform program season safety gp2 trackfile laptimes tools archive)
 set(_offenders "")
 foreach(_folder ${_folders})
   file(GLOB_RECURSE _files "${SOURCE_DIR}/src/${_folder}/*.h" "${SOURCE_DIR}/src/${_folder}/*.cpp")

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source of the core library includes a Qt header.
-set(_folders platform season gp2 trackfile laptimes tools archive demo app/cli)
+set(_folders platform program season safety gp2 trackfile laptimes tools archive demo app/cli)
 set(_offenders "")
 foreach(_folder ${_folders})
   file(GLOB_RECURSE _files "${SOURCE_DIR}/src/${_folder}/*.h" "${SOURCE_DIR}/src/${_folder}/*.cpp")

@@ -3,7 +3,7 @@
 
 #include "archive/archive_scan.h"
 #include "gp2/startup.h"
-#include "platform/change_plan.h"
+#include "safety/change_plan.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -134,7 +134,7 @@ fs::path extractArchiveEntry(const fs::path& archive, const std::string& entry, 
 }
 
 fs::path archiveUnpackFolder(const AppContext& ctx, const fs::path& archive) {
-    const AppSettings settings = ReadAppSettings(ctx.reg);
+    const AppSettings settings = ReadAppSettings(ctx.store);
     const fs::path base = settings.trackPath.empty() ? fs::absolute(archive).parent_path() : fs::path(settings.trackPath);
     std::string stem = archive.stem().string();
     if (stem.empty() || stem == "." || stem == "..") stem = "Archive";

@@ -3,13 +3,13 @@
 
 #include "archive/archive_scan.h"
 #include "gp2/startup.h"
-#include "platform/change_plan.h"
+#include "safety/change_plan.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/sha256.h"
 #include "platform/size_limit.h"
 #include "platform/text.h"
-#include "season/profile.h"
+#include "platform/ini_file.h"
 #include "season/season_check.h"
 #include "season/season_document.h"
 #include "trackfile/track_bytes.h"
@@ -503,9 +503,9 @@ UnpackedPack unpackSeasonPack(AppContext& ctx, const fs::path& pack, const std::
 }
 
 fs::path defaultPacksFolder(const AppContext& ctx) {
-    const std::string set = ctx.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, kPacksPathSetting).asText();
+    const std::string set = ctx.store.value(kSettingsKey, kPacksPathSetting).asText();
     if (!set.empty()) return set;
-    const AppSettings settings = ReadAppSettings(ctx.reg);
+    const AppSettings settings = ReadAppSettings(ctx.store);
     if (!settings.trackPath.empty()) {
         const fs::path track = fs::path(settings.trackPath).lexically_normal();
         const fs::path parent = (track.has_filename() ? track : track.parent_path()).parent_path();
@@ -515,8 +515,8 @@ fs::path defaultPacksFolder(const AppContext& ctx) {
 }
 
 void savePacksFolder(AppContext& ctx, const std::string& folder) {
-    ctx.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, kPacksPathSetting, folder, 0);
-    if (!ctx.reg.writeError().empty()) throw Error(kErrFileIO, ctx.reg.writeError());
+    ctx.store.setText(kSettingsKey, kPacksPathSetting, folder);
+    if (!ctx.store.writeError().empty()) throw Error(kErrFileIO, ctx.store.writeError());
 }
 
 }  // namespace lapforge

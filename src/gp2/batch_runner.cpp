@@ -4,7 +4,7 @@
 #include "platform/dos_path.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "season/restore_point.h"
+#include "safety/restore_point.h"
 
 #include <system_error>
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/app_context.h"
+#include "program/app_context.h"
+#include "safety/change_plan.h"
 
 #include <filesystem>
 #include <string>

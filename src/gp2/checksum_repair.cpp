@@ -4,8 +4,8 @@
 #include "gp2/checksum.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "season/gp2_writer_lock.h"
-#include "season/restore_point.h"
+#include "safety/gp2_writer_lock.h"
+#include "safety/restore_point.h"
 
 namespace lapforge {
 

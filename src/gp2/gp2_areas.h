@@ -4,7 +4,7 @@
 #include "gp2/gp2_file.h"
 #include "gp2/gp2_info.h"
 #include "gp2/text_block.h"
-#include "platform/change_plan.h"
+#include "safety/change_plan.h"
 
 #include <optional>
 #include <string>

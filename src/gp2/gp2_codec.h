@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/text.h"
-#include "season/panels.h"
+#include "season/season_model.h"
 
 #include <cstdint>
 #include <optional>

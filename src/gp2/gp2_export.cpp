@@ -15,8 +15,8 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "season/error_report.h"
-#include "season/gp2_writer_lock.h"
+#include "program/error_report.h"
+#include "safety/gp2_writer_lock.h"
 
 #include <cctype>
 #include <optional>
@@ -465,7 +465,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
     } catch (const Error& e) {
         r.status = ExportStatus::WriteFailed;
         r.message = e.description();
-        ReportError(ctx, "cmdExport_Click", e);
+        ReportError(ctx, "ExportToGP2", e);
         return r;
     }
     for (const FileChange& c : plan.changes.changes) r.written.push_back(c.target);
@@ -476,7 +476,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
             r.notes.push_back("There was no " + std::string(kGp2LapConfig) + " in " + ctx.gp2Folder.string() +
                               ": a new one was written, holding only the section [" + kGp2LapTrackSection + "].");
         }
-        TurnOnGp2LapStartOnce(ctx.reg);
+        TurnOnGp2LapStartOnce(ctx.store);
     }
     if (!r.batchFile.empty()) {
         r.batchLines = plan.batch;

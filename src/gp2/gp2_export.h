@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gp2/batch_runner.h"
-#include "season/app_context.h"
+#include "program/app_context.h"
 #include "season/season_document.h"
 
 #include <array>

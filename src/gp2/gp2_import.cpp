@@ -7,7 +7,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "season/error_report.h"
+#include "program/error_report.h"
 
 namespace lapforge {
 namespace {
@@ -92,7 +92,7 @@ void ImportYear(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
 void ImportSaveLap(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
     const std::string value = readSaveLap(exe);
     write(ctx, doc, "Misc", "SaveLap", value);
-    doc.settingsPanel.chkSave = value == "1";
+    doc.settingsPanel.saveLapTimes = value == "1";
 }
 
 void ImportAids(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
@@ -179,10 +179,10 @@ ImportResult ImportGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions
         doc.SeasonTitle.clear();
         result.loadProblem = ReloadPanels(ctx, doc);
     } catch (const Error& e) {
-        ReportError(ctx, "cmdImport_Click ", e);
+        ReportError(ctx, "ImportFromGP2", e);
         result.status = ImportStatus::Failed;
     } catch (const std::exception& e) {
-        ReportError(ctx, "cmdImport_Click ", Error(kErrFileIO, e.what()));
+        ReportError(ctx, "ImportFromGP2", Error(kErrFileIO, e.what()));
         result.status = ImportStatus::Failed;
     }
     return result;

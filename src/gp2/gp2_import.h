@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gp2/gp2_file.h"
-#include "season/app_context.h"
+#include "program/app_context.h"
 #include "season/season_document.h"
 #include "season/season_file.h"
 
@@ -43,7 +43,7 @@ private:
 
 enum class ImportStatus {
     Done,
-    Failed,                // an error was reported under "cmdImport_Click "
+    Failed,                // an error was reported under "ImportFromGP2"
     ReleaseNotRecognised,  // the caller shows message 107 and ends the program
 };
 

@@ -2,7 +2,7 @@
 #include "gp2/gp2_release.h"
 
 #include "platform/files.h"
-#include "season/registry.h"
+#include "program/settings_store.h"
 
 #include <cstring>
 #include <fstream>
@@ -76,7 +76,7 @@ SetDirResult SetGP2Dir(AppContext& ctx, bool fromMenu) {
             ctx.gp2Folder = normalizeGp2Folder(chosen->string());
         if (ctx.gp2Folder.empty()) return SetDirResult::NotStored;
         if (!gp2ExePath(ctx.gp2Folder).empty()) {
-            ctx.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "GP2Path", ctx.gp2Folder.string(), 0);
+            ctx.store.setText(kSettingsKey, "GP2Path", ctx.gp2Folder.string());
             return SetDirResult::Stored;
         }
         // The rejected folder stays the GP2 folder, but is not stored.

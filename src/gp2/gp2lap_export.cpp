@@ -314,19 +314,19 @@ std::array<std::optional<fs::path>, 16> Gp2LapTrackPaths(const fs::path& gp2Fold
     return ReadGp2LapTrackSet(gp2Folder, {}).tracks;
 }
 
-bool StartsThroughGp2Lap(const oReg& reg) {
-    return reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, kStartSetting).asNumber() == 1;
+bool StartsThroughGp2Lap(const SettingsStore& reg) {
+    return reg.value(kSettingsKey, kStartSetting).asNumber() == 1;
 }
 
-void SaveStartThroughGp2Lap(oReg& reg, bool on) {
-    reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kSettingsKey, kStartSetting, "", on ? 1 : 0);
+void SaveStartThroughGp2Lap(SettingsStore& reg, bool on) {
+    reg.setNumber(kSettingsKey, kStartSetting, on ? 1 : 0);
 }
 
-void TurnOnGp2LapStartOnce(oReg& reg) {
-    if (reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, kStartSetting).isEmpty()) SaveStartThroughGp2Lap(reg, true);
+void TurnOnGp2LapStartOnce(SettingsStore& reg) {
+    if (reg.value(kSettingsKey, kStartSetting).isEmpty()) SaveStartThroughGp2Lap(reg, true);
 }
 
-fs::path GameProgram(const fs::path& gp2Folder, const oReg& reg) {
+fs::path GameProgram(const fs::path& gp2Folder, const SettingsStore& reg) {
     if (StartsThroughGp2Lap(reg)) {
         if (auto program = findNoCase(gp2Folder, kGp2LapProgram); program && isPlainFile(*program)) return *program;
     }

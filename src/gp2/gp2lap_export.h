@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gp2/gp2lap_config.h"
-#include "season/registry.h"
+#include "program/settings_store.h"
 
 #include <array>
 #include <cstdint>
@@ -91,12 +91,12 @@ std::array<std::optional<std::filesystem::path>, 16> Gp2LapTrackPaths(const std:
 // The setting "Start GP2 through GP2Lap" ("StartGP2Lap" under the program's
 // settings key, 1 on).  The first GP2Lap export turns it on when it was never
 // set.
-bool StartsThroughGp2Lap(const oReg& reg);
-void SaveStartThroughGp2Lap(oReg& reg, bool on);
-void TurnOnGp2LapStartOnce(oReg& reg);
+bool StartsThroughGp2Lap(const SettingsStore& reg);
+void SaveStartThroughGp2Lap(SettingsStore& reg, bool on);
+void TurnOnGp2LapStartOnce(SettingsStore& reg);
 
 // The program that starts the game: gp2lap.exe when the setting is on and
 // the GP2 folder holds it, else gp2.exe (empty when that is missing too).
-std::filesystem::path GameProgram(const std::filesystem::path& gp2Folder, const oReg& reg);
+std::filesystem::path GameProgram(const std::filesystem::path& gp2Folder, const SettingsStore& reg);
 
 }  // namespace lapforge

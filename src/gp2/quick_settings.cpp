@@ -9,7 +9,7 @@
 #include "gp2/gp2_release.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "season/gp2_writer_lock.h"
+#include "safety/gp2_writer_lock.h"
 
 namespace lapforge {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/app_context.h"
+#include "program/app_context.h"
 #include "season/season_document.h"
 #include "season/season_file.h"
 

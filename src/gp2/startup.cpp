@@ -4,8 +4,8 @@
 #include "gp2/gp2_release.h"
 #include "platform/error.h"
 #include "season/app_lifecycle.h"
-#include "season/error_report.h"
-#include "season/restore_point.h"
+#include "program/error_report.h"
+#include "safety/restore_point.h"
 #include "season/string_table.h"
 
 #include <cctype>
@@ -24,29 +24,29 @@ bool endsWithLfs(const std::string& text) {
 
 }  // namespace
 
-AppSettings ReadAppSettings(const oReg& reg) {
+AppSettings ReadAppSettings(const SettingsStore& reg) {
     AppSettings s;
-    s.trackPath = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "TrackPath").asText();
-    s.browserFolder = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "BrowserFolder").asText();
-    s.toolbarHidden = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Toolbar").asNumber() == 1;
-    s.statusbarHidden = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Statusbar").asNumber() == 1;
+    s.trackPath = reg.value(kSettingsKey, "TrackPath").asText();
+    s.browserFolder = reg.value(kSettingsKey, "BrowserFolder").asText();
+    s.toolbarHidden = reg.value(kSettingsKey, "Toolbar").asNumber() == 1;
+    s.statusbarHidden = reg.value(kSettingsKey, "Statusbar").asNumber() == 1;
     return s;
 }
 
-void SaveToolbarHidden(oReg& reg, bool hidden) {
-    reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kSettingsKey, "Toolbar", "", hidden ? 1 : 0);
+void SaveToolbarHidden(SettingsStore& reg, bool hidden) {
+    reg.setNumber(kSettingsKey, "Toolbar", hidden ? 1 : 0);
 }
 
-void SaveStatusbarHidden(oReg& reg, bool hidden) {
-    reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kSettingsKey, "Statusbar", "", hidden ? 1 : 0);
+void SaveStatusbarHidden(SettingsStore& reg, bool hidden) {
+    reg.setNumber(kSettingsKey, "Statusbar", hidden ? 1 : 0);
 }
 
-void SaveTrackPath(oReg& reg, const std::string& folder) {
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "TrackPath", folder, 0);
+void SaveTrackPath(SettingsStore& reg, const std::string& folder) {
+    reg.setText(kSettingsKey, "TrackPath", folder);
 }
 
-void SaveBrowserFolder(oReg& reg, const std::string& folder) {
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "BrowserFolder", folder, 0);
+void SaveBrowserFolder(SettingsStore& reg, const std::string& folder) {
+    reg.setText(kSettingsKey, "BrowserFolder", folder);
 }
 
 std::string FirstBrowserFolder(const AppSettings& settings, const std::string& home) {
@@ -57,8 +57,8 @@ std::string FirstBrowserFolder(const AppSettings& settings, const std::string& h
     return home;
 }
 
-std::int64_t ReadStartCount(const oReg& reg) {
-    std::int64_t nr = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Nr").asNumber();
+std::int64_t ReadStartCount(const SettingsStore& reg) {
+    std::int64_t nr = reg.value(kSettingsKey, "Nr").asNumber();
     return nr < 0 ? 0 : nr;
 }
 
@@ -74,16 +74,16 @@ StartupResult StartUp(AppContext& ctx, SeasonDocument& doc, const StartupOptions
     fs::create_directories(ctx.batFolder(), ec);
     EmptyFolder(ctx.batFolder());
 
-    result.starts = CountStart(ctx.reg);
+    result.starts = CountStart(ctx.store);
     // The settings of an earlier version that could not be taken over: the
     // user hears why they are missing.
-    if (std::string why = ctx.reg.takeOverError(); !why.empty()) {
+    if (std::string why = ctx.store.takeOverError(); !why.empty()) {
         why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
         ctx.prompter.message(why, Buttons::OK, Icon::Exclamation, kMessageTitle);
     }
-    result.settings = ReadAppSettings(ctx.reg);
+    result.settings = ReadAppSettings(ctx.store);
 
-    const std::string stored = ctx.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "GP2Path").asText();
+    const std::string stored = ctx.store.value(kSettingsKey, "GP2Path").asText();
     if (!stored.empty()) {
         ctx.gp2Folder = stored;
     } else if (SetGP2Dir(ctx, false) != SetDirResult::Stored) {
@@ -91,7 +91,7 @@ StartupResult StartUp(AppContext& ctx, SeasonDocument& doc, const StartupOptions
         return result;
     }
 
-    if (!options.programFile.empty()) RegisterFileType(ctx.reg, options.programFile);
+    if (!options.programFile.empty()) RegisterFileType(ctx.store, options.programFile);
 
     // An earlier Lapforge that stopped part-way while it wrote into this GP2
     // folder: the user hears so and may have it put back first, before

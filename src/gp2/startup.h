@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/app_context.h"
+#include "program/app_context.h"
 #include "season/app_lifecycle.h"
-#include "season/registry.h"
+#include "program/settings_store.h"
 #include "season/season_document.h"
 #include "season/season_file.h"
 
@@ -24,19 +24,19 @@ struct AppSettings {
     bool statusbarHidden = false; // "Statusbar" = 1
 };
 
-AppSettings ReadAppSettings(const oReg& reg);
+AppSettings ReadAppSettings(const SettingsStore& reg);
 // View > Toolbar and View > Statusbar: 1 hidden, 0 shown, as 32-bit numbers.
-void SaveToolbarHidden(oReg& reg, bool hidden);
-void SaveStatusbarHidden(oReg& reg, bool hidden);
+void SaveToolbarHidden(SettingsStore& reg, bool hidden);
+void SaveStatusbarHidden(SettingsStore& reg, bool hidden);
 // Edit > Select Default Track Path...
-void SaveTrackPath(oReg& reg, const std::string& folder);
+void SaveTrackPath(SettingsStore& reg, const std::string& folder);
 // The folder the file browser shows, kept for the next start.
-void SaveBrowserFolder(oReg& reg, const std::string& folder);
+void SaveBrowserFolder(SettingsStore& reg, const std::string& folder);
 // The file browser's first folder: the one it showed last, else the default
 // track path, else `home` (a folder that no longer exists is passed over).
 std::string FirstBrowserFolder(const AppSettings& settings, const std::string& home);
 // "Nr" as the about box reads it: the number of starts, without counting one.
-std::int64_t ReadStartCount(const oReg& reg);
+std::int64_t ReadStartCount(const SettingsStore& reg);
 
 // The season file named on the command line: the first argument, when it
 // ends in ".lfs" in any letter case; nullopt otherwise.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gp2/text_room.h"
 
-#include "season/registry.h"
+#include "program/settings_store.h"
 
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -58,7 +58,7 @@ std::size_t TextBlockRoom(AppContext& ctx, std::size_t installedSize) {
     const std::string typedName = valueName(typed);
     auto stored = [&](const std::string& value) {
         if (value.empty()) return std::size_t{0};
-        const std::int64_t n = ctx.reg.GetValue(HKEY_CURRENT_USER, kTextRoomKey, value).asNumber();
+        const std::int64_t n = ctx.store.value(kTextRoomKey, value).asNumber();
         return n > 0 ? static_cast<std::size_t>(n) : std::size_t{0};
     };
     // Kept under the folder's identity and its real path; the path as typed
@@ -74,7 +74,7 @@ std::size_t TextBlockRoom(AppContext& ctx, std::size_t installedSize) {
     }
     for (std::size_t i = 0; i < kept.size(); ++i) {
         if (room > known[i]) {
-            ctx.reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kTextRoomKey, kept[i], "", static_cast<std::int32_t>(room));
+            ctx.store.setNumber(kTextRoomKey, kept[i], static_cast<std::int32_t>(room));
         }
     }
     return room;

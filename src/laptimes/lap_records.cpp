@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/text.h"
-#include "season/error_report.h"
+#include "program/error_report.h"
 #include "season/season_file.h"
 #include "season/season_tree.h"
 
@@ -38,25 +38,25 @@ std::int32_t recordNumberOf(const std::string& data) {
 
 }  // namespace
 
-LapTimeRecord slotRecord(const TrackPanel& panel, RecordKind kind) {
+LapTimeRecord slotRecord(const SlotData& panel, RecordKind kind) {
     if (kind == RecordKind::Qual) {
-        return {panel.txtQTime, panel.txtQDate, kQualType, panel.txtQDriver, panel.txtQTeam, panel.txtName};
+        return {panel.qualifyingTime, panel.qualifyingDate, kQualType, panel.qualifyingDriver, panel.qualifyingTeam, panel.name};
     }
-    return {panel.txtRTime, panel.txtRDate, kRaceType, panel.txtRDriver, panel.txtRTeam, panel.txtName};
+    return {panel.raceTime, panel.raceDate, kRaceType, panel.raceDriver, panel.raceTeam, panel.name};
 }
 
-void SaveSlotRecord(AppContext& ctx, const TrackPanel& panel, RecordKind kind) {
+void SaveSlotRecord(AppContext& ctx, const SlotData& panel, RecordKind kind) {
     AddNewTime(ctx.appFolder, slotRecord(panel, kind));
 }
 
-void applyRecordToPanel(TrackPanel& panel, const std::string& line) {
+void applyRecordToPanel(SlotData& panel, const std::string& line) {
     const auto record = parseLapTimeRecord(line);
     if (!record) throw Error(kErrInvalidArgument, "Invalid procedure call or argument", "DropTime");
     const bool qual = record->type == kQualType;
-    (qual ? panel.txtQTime : panel.txtRTime) = record->time;
-    (qual ? panel.txtQDate : panel.txtRDate) = record->date;
-    (qual ? panel.txtQDriver : panel.txtRDriver) = record->driver;
-    (qual ? panel.txtQTeam : panel.txtRTeam) = record->team;
+    (qual ? panel.qualifyingTime : panel.raceTime) = record->time;
+    (qual ? panel.qualifyingDate : panel.raceDate) = record->date;
+    (qual ? panel.qualifyingDriver : panel.raceDriver) = record->driver;
+    (qual ? panel.qualifyingTeam : panel.raceTeam) = record->team;
 }
 
 DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& data,
@@ -76,7 +76,7 @@ DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& dat
     try {
         line = clsDB().GetRecord(timeDatabasePath(ctx.appFolder), recordNumberOf(data));
         // Checks the record before the panel changes.
-        TrackPanel probe;
+        SlotData probe;
         applyRecordToPanel(probe, line);
     } catch (const Error& e) {
         ReportError(ctx, "DropTime", e);

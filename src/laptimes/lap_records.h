@@ -2,8 +2,8 @@
 #pragma once
 
 #include "laptimes/lap_time_record.h"
-#include "season/app_context.h"
-#include "season/panels.h"
+#include "program/app_context.h"
+#include "season/season_model.h"
 #include "season/season_document.h"
 
 #include <string>
@@ -14,18 +14,18 @@ enum class RecordKind { Qual, Race };
 
 // The database record of the slot's qualifying or race lap record as the
 // panel holds it: time;date;type;driver;team;track name.
-LapTimeRecord slotRecord(const TrackPanel& panel, RecordKind kind);
+LapTimeRecord slotRecord(const SlotData& panel, RecordKind kind);
 
 // cmdSaveQual / cmdSaveRace: appends the slot's record to Time.lda, nothing
 // checked (the caller then lists the database again with LoadTimeData).
-void SaveSlotRecord(AppContext& ctx, const TrackPanel& panel, RecordKind kind);
+void SaveSlotRecord(AppContext& ctx, const SlotData& panel, RecordKind kind);
 
 // Puts a database line into the panel's qualifying fields when its type
 // (positions 21-24) is "Qual", otherwise into the race fields; the record's
 // track name is not used.  Error 5 for a line that is no record; the panel is
 // then unchanged.  (A record's time and date always have their full widths,
 // so the entry masks never add to them.)
-void applyRecordToPanel(TrackPanel& panel, const std::string& line);
+void applyRecordToPanel(SlotData& panel, const std::string& line);
 
 // What became of a drop of a lap-time row.
 enum class DropResult {

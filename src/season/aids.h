@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/panels.h"
+#include "season/season_model.h"
 
 #include <string>
 

@@ -11,20 +11,20 @@
 namespace lapforge {
 namespace fs = std::filesystem;
 
-std::int64_t CountStart(oReg& reg) {
-    std::int64_t nr = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Nr").asNumber();
+std::int64_t CountStart(SettingsStore& reg) {
+    std::int64_t nr = reg.value(kSettingsKey, "Nr").asNumber();
     if (nr < 0 || nr > 2147483647) nr = 0;
     if (nr < 2147483647) ++nr;
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "Nr", std::to_string(nr), 0);
+    reg.setText(kSettingsKey, "Nr", std::to_string(nr));
     return nr;
 }
 
-void RegisterFileType(oReg& reg, const fs::path& program) {
+void RegisterFileType(SettingsStore& reg, const fs::path& program) {
     const std::string path = program.string();
-    reg.SaveValue(HKEY_CLASSES_ROOT, REG_SZ, "Lapforge", "", "GP2 Lapforge File", 0);
-    reg.SaveValue(HKEY_CLASSES_ROOT, REG_SZ, ".lfs", "", "Lapforge", 0);
-    reg.SaveValue(HKEY_CLASSES_ROOT, REG_SZ, "Lapforge\\Shell\\Open\\Command", "", "\"" + path + "\" %1", 0);
-    reg.SaveValue(HKEY_CLASSES_ROOT, REG_SZ, "Lapforge\\DefaultIcon", "", path + ",2", 0);
+    reg.setText("Lapforge", "", "GP2 Lapforge File", Hive::ClassesRoot);
+    reg.setText(".lfs", "", "Lapforge", Hive::ClassesRoot);
+    reg.setText("Lapforge\\Shell\\Open\\Command", "", "\"" + path + "\" %1", Hive::ClassesRoot);
+    reg.setText("Lapforge\\DefaultIcon", "", path + ",2", Hive::ClassesRoot);
 }
 
 std::string saveChangesQuestion(const SeasonDocument& doc) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/app_context.h"
-#include "season/registry.h"
+#include "program/app_context.h"
+#include "program/settings_store.h"
 #include "season/season_document.h"
 
 #include <cstdint>
@@ -14,12 +14,12 @@ namespace lapforge {
 // The usage counter: reads "Nr" (missing or not a number counts as 0), adds
 // one unless it is at 2147483647 and writes it back as decimal text.
 // Returns the new count.
-std::int64_t CountStart(oReg& reg);
+std::int64_t CountStart(SettingsStore& reg);
 
 // The file association of ".lfs" under HKEY_CLASSES_ROOT: "Lapforge",
 // ".lfs", "Lapforge\Shell\Open\Command" and "Lapforge\DefaultIcon", each its
 // key's default value.  `program` is the path of the program file.
-void RegisterFileType(oReg& reg, const std::filesystem::path& program);
+void RegisterFileType(SettingsStore& reg, const std::filesystem::path& program);
 
 // How the save prompt ended.
 enum class SaveCheck {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "season/dialog_folders.h"
 
-#include "season/registry.h"
+#include "program/settings_store.h"
 
 #include <cstdlib>
 #include <vector>
@@ -31,10 +31,10 @@ bool isFolder(const fs::path& p) {
 }  // namespace
 
 fs::path DialogStartFolder(const AppContext& ctx, const SeasonDocument& doc, FileDialogKind kind) {
-    const fs::path last = ctx.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, dialogFolderValue(kind)).asText();
+    const fs::path last = ctx.store.value(kSettingsKey, dialogFolderValue(kind)).asText();
     const fs::path season = doc.SeasonPath.empty() ? fs::path() : fs::path(doc.SeasonPath).parent_path();
     std::vector<fs::path> order = {season, last};
-    const fs::path trackPath = ctx.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "TrackPath").asText();
+    const fs::path trackPath = ctx.store.value(kSettingsKey, "TrackPath").asText();
     switch (kind) {
         case FileDialogKind::OpenSeason:
         case FileDialogKind::SaveSeason: break;
@@ -61,7 +61,7 @@ void RememberDialogFolder(AppContext& ctx, FileDialogKind kind, const fs::path& 
     fs::path folder = fs::absolute(chosen, ec).lexically_normal();
     if (kind != FileDialogKind::TrackFolder) folder = folder.parent_path();
     if (folder.empty()) return;
-    ctx.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, dialogFolderValue(kind), folder.string(), 0);
+    ctx.store.setText(kSettingsKey, dialogFolderValue(kind), folder.string());
 }
 
 }  // namespace lapforge

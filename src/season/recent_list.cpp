@@ -2,7 +2,7 @@
 #include "season/recent_list.h"
 
 #include "platform/error.h"
-#include "season/error_report.h"
+#include "program/error_report.h"
 #include "season/season_check.h"
 #include "season/season_file.h"
 #include "season/string_table.h"
@@ -12,12 +12,12 @@
 namespace lapforge {
 namespace fs = std::filesystem;
 
-std::array<RecentEntry, 3> LoadRecent(const oReg& reg) {
+std::array<RecentEntry, 3> LoadRecent(const SettingsStore& reg) {
     std::array<RecentEntry, 3> entries;
     for (int i = 0; i < 3; ++i) {
         const std::string nr = std::to_string(i + 1);
-        entries[static_cast<std::size_t>(i)].name = reg.GetValue(HKEY_CURRENT_USER, kFilesKey, "Name" + nr).asText();
-        entries[static_cast<std::size_t>(i)].path = reg.GetValue(HKEY_CURRENT_USER, kFilesKey, "Path" + nr).asText();
+        entries[static_cast<std::size_t>(i)].name = reg.value(kFilesKey, "Name" + nr).asText();
+        entries[static_cast<std::size_t>(i)].path = reg.value(kFilesKey, "Path" + nr).asText();
     }
     return entries;
 }
@@ -25,7 +25,7 @@ std::array<RecentEntry, 3> LoadRecent(const oReg& reg) {
 RecentOpenResult OpenRecent(AppContext& ctx, SeasonDocument& doc, int index, const RecentEntry& entry) {
     std::error_code ec;
     if (entry.path.empty() || !fs::is_regular_file(fs::path(entry.path), ec)) {
-        ctx.prompter.message(kMsg111FileNotFound, Buttons::OK, Icon::Exclamation, kMessageTitle);
+        ctx.prompter.message(kMsgFileNotFound, Buttons::OK, Icon::Exclamation, kMessageTitle);
         return RecentOpenResult::FileNotFound;
     }
     if (const std::string why = notASeason(entry.path); !why.empty()) {
@@ -37,7 +37,7 @@ RecentOpenResult OpenRecent(AppContext& ctx, SeasonDocument& doc, int index, con
         if (!doc.WorkingCopy.empty() && doc.WorkingCopy != newCopy) fs::remove(doc.WorkingCopy, ec);
         doc.WorkingCopy = newCopy;
     } catch (const Error& e) {
-        ReportError(ctx, "mnuOpen" + std::to_string(index) + "_Click", e);
+        ReportError(ctx, "OpenRecentFile" + std::to_string(index), e);
         return RecentOpenResult::Failed;
     }
     doc.SeasonTitle = entry.name;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/app_context.h"
-#include "season/registry.h"
+#include "program/app_context.h"
+#include "program/settings_store.h"
 #include "season/season_document.h"
 
 #include <array>
@@ -19,7 +19,7 @@ struct RecentEntry {
 
 // The three entries, most recent first.  The File menu shows those whose
 // name is not "" (the separator below them once entry 1 is shown).
-std::array<RecentEntry, 3> LoadRecent(const oReg& reg);
+std::array<RecentEntry, 3> LoadRecent(const SettingsStore& reg);
 
 // How a click on a recent entry ended.
 enum class RecentOpenResult { Opened, FileNotFound, Failed };
@@ -29,7 +29,7 @@ enum class RecentOpenResult { Opened, FileNotFound, Failed };
 // season takes the entry's name and path, and entries 2 and 3 move to the
 // top of the list.  A file that no longer exists gives message 111 "File not
 // found!" (exclamation icon); any other failure is reported under
-// "mnuOpen<index>_Click".  Either way the open season stays as it was.  The
+// "OpenRecentFile<index>".  Either way the open season stays as it was.  The
 // season that was open is not offered for saving.  The caller rebuilds the
 // tree, the recent menu and the caption after Opened.
 RecentOpenResult OpenRecent(AppContext& ctx, SeasonDocument& doc, int index, const RecentEntry& entry);

@@ -4,7 +4,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/size_limit.h"
-#include "season/profile.h"
+#include "platform/ini_file.h"
 #include "season/season_document.h"
 
 namespace lapforge {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/panels.h"
+#include "season/season_model.h"
 
 #include <filesystem>
 #include <optional>
@@ -25,8 +25,8 @@ struct SeasonDocument {
     // A later version of the file whose reload the user declined: not asked again.
     std::optional<std::string> DeclinedOutsideBytes;
 
-    TrackPanel trackPanel;
-    SettingsPanel settingsPanel;
+    SlotData trackPanel;
+    GlobalSettings settingsPanel;
 };
 
 // "Track 1" .. "Track 16"

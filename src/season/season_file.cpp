@@ -6,7 +6,7 @@
 #include "platform/text.h"
 #include "season/aids.h"
 #include "season/dialog_folders.h"
-#include "season/error_report.h"
+#include "program/error_report.h"
 #include "season/season_check.h"
 
 #include <cctype>
@@ -28,18 +28,18 @@ constexpr const char* kImportedTracksMessage =
 // writes them (which is the order a section that lacks them gets them in).
 struct SlotKey {
     const char* key;
-    std::string TrackPanel::*field;
+    std::string SlotData::*field;
 };
 constexpr SlotKey kSlotKeys[] = {
-    {"TPath", &TrackPanel::txtPath},       {"Laps", &TrackPanel::txtLaps},
-    {"Ware", &TrackPanel::txtTire},        {"Length", &TrackPanel::txtLength},
-    {"Name", &TrackPanel::txtName},        {"Country", &TrackPanel::txtCountry},
-    {"Adjective", &TrackPanel::txtAdjectiv}, {"RTime", &TrackPanel::txtRTime},
-    {"QTime", &TrackPanel::txtQTime},      {"RDate", &TrackPanel::txtRDate},
-    {"QDate", &TrackPanel::txtQDate},      {"RDriver", &TrackPanel::txtRDriver},
-    {"QDriver", &TrackPanel::txtQDriver},  {"RTeam", &TrackPanel::txtRTeam},
-    {"QTeam", &TrackPanel::txtQTeam},      {"BPic", &TrackPanel::txtBPic},
-    {"SPic", &TrackPanel::txtSPic},
+    {"TPath", &SlotData::trackFile},       {"Laps", &SlotData::laps},
+    {"Ware", &SlotData::tyreWear},        {"Length", &SlotData::length},
+    {"Name", &SlotData::name},        {"Country", &SlotData::country},
+    {"Adjective", &SlotData::adjective}, {"RTime", &SlotData::raceTime},
+    {"QTime", &SlotData::qualifyingTime},      {"RDate", &SlotData::raceDate},
+    {"QDate", &SlotData::qualifyingDate},      {"RDriver", &SlotData::raceDriver},
+    {"QDriver", &SlotData::qualifyingDriver},  {"RTeam", &SlotData::raceTeam},
+    {"QTeam", &SlotData::qualifyingTeam},      {"BPic", &SlotData::bigPicture},
+    {"SPic", &SlotData::smallPicture},
 };
 
 // The numeric settings in the order the load reads them, with the range of
@@ -49,29 +49,29 @@ struct SettingKey {
     const char* key;
     int low;
     int high;
-    int* (*field)(SettingsPanel&);
+    int* (*field)(GlobalSettings&);
 };
 
 const SettingKey kLoadOrder[] = {
-    {"Misc", "Year", 1900, 2099, [](SettingsPanel& p) { return &p.Slider1; }},
-    {"Misc", "Quick", 1, 100, [](SettingsPanel& p) { return &p.hscQRace; }},
-    {"Misc", "CWeight", 401, 4000, [](SettingsPanel& p) { return &p.hscCWeight; }},
+    {"Misc", "Year", 1900, 2099, [](GlobalSettings& p) { return &p.year; }},
+    {"Misc", "Quick", 1, 100, [](GlobalSettings& p) { return &p.quickRaceLaps; }},
+    {"Misc", "CWeight", 401, 4000, [](GlobalSettings& p) { return &p.computerCarWeight; }},
     {"Misc", "0as1", 0, 1, nullptr},
     {"Misc", "SaveLap", 0, 1, nullptr},
-    {"Player", "RPower", 0, 1579, [](SettingsPanel& p) { return &p.hscPRPower; }},
-    {"Player", "QPower", 0, 1579, [](SettingsPanel& p) { return &p.hscPQPower; }},
-    {"Player", "Grip", 0, 1000, [](SettingsPanel& p) { return &p.hscPGrip; }},
-    {"Player", "Speed", 1, 201, [](SettingsPanel& p) { return &p.hscPitSpeed; }},
+    {"Player", "RPower", 0, 1579, [](GlobalSettings& p) { return &p.racePower; }},
+    {"Player", "QPower", 0, 1579, [](GlobalSettings& p) { return &p.qualifyingPower; }},
+    {"Player", "Grip", 0, 1000, [](GlobalSettings& p) { return &p.grip; }},
+    {"Player", "Speed", 1, 201, [](GlobalSettings& p) { return &p.pitLaneSpeed; }},
     {"Player", "NoSpeed", 0, 1, nullptr},
-    {"Player", "Weight", 401, 4000, [](SettingsPanel& p) { return &p.hscWeight; }},
+    {"Player", "Weight", 401, 4000, [](GlobalSettings& p) { return &p.carWeight; }},
     {"Player", "UseTeam", 0, 1, nullptr},
 };
 
-bool* switchField(SettingsPanel& p, const std::string& key) {
-    if (key == "0as1") return &p.chk0as1;
-    if (key == "SaveLap") return &p.chkSave;
-    if (key == "NoSpeed") return &p.chkNoLimit;
-    return &p.chkUPower;  // "UseTeam"
+bool* switchField(GlobalSettings& p, const std::string& key) {
+    if (key == "0as1") return &p.showCar1As0;
+    if (key == "SaveLap") return &p.saveLapTimes;
+    if (key == "NoSpeed") return &p.noSpeedLimit;
+    return &p.useTeamPower;  // "UseTeam"
 }
 
 void removeQuietly(const fs::path& file) {
@@ -146,23 +146,23 @@ void LoadTrackSlot(AppContext& ctx, SeasonDocument& doc, int n) {
 }
 
 void StoreGlobalSettings(AppContext& ctx, SeasonDocument& doc) {
-    const SettingsPanel& p = doc.settingsPanel;
+    const GlobalSettings& p = doc.settingsPanel;
     const fs::path& wc = doc.WorkingCopy;
     ProfileSession session(ctx.misc);
     auto num = [](int v) { return std::to_string(v); };
     auto flag = [](bool v) { return std::string(v ? "1" : "0"); };
-    ctx.misc.WriteINI("Misc", "Year", num(p.Slider1), wc);
-    ctx.misc.WriteINI("Misc", "Quick", num(p.hscQRace), wc);
-    ctx.misc.WriteINI("Misc", "CWeight", num(p.hscCWeight), wc);
-    ctx.misc.WriteINI("Misc", "0as1", flag(p.chk0as1), wc);
-    ctx.misc.WriteINI("Misc", "SaveLap", flag(p.chkSave), wc);
-    ctx.misc.WriteINI("Player", "RPower", num(p.hscPRPower), wc);
-    ctx.misc.WriteINI("Player", "QPower", num(p.hscPQPower), wc);
-    ctx.misc.WriteINI("Player", "Grip", num(p.hscPGrip), wc);
-    ctx.misc.WriteINI("Player", "Speed", num(p.hscPitSpeed), wc);
-    ctx.misc.WriteINI("Player", "NoSpeed", flag(p.chkNoLimit), wc);
-    ctx.misc.WriteINI("Player", "Weight", num(p.hscWeight), wc);
-    ctx.misc.WriteINI("Player", "UseTeam", flag(p.chkUPower), wc);
+    ctx.misc.WriteINI("Misc", "Year", num(p.year), wc);
+    ctx.misc.WriteINI("Misc", "Quick", num(p.quickRaceLaps), wc);
+    ctx.misc.WriteINI("Misc", "CWeight", num(p.computerCarWeight), wc);
+    ctx.misc.WriteINI("Misc", "0as1", flag(p.showCar1As0), wc);
+    ctx.misc.WriteINI("Misc", "SaveLap", flag(p.saveLapTimes), wc);
+    ctx.misc.WriteINI("Player", "RPower", num(p.racePower), wc);
+    ctx.misc.WriteINI("Player", "QPower", num(p.qualifyingPower), wc);
+    ctx.misc.WriteINI("Player", "Grip", num(p.grip), wc);
+    ctx.misc.WriteINI("Player", "Speed", num(p.pitLaneSpeed), wc);
+    ctx.misc.WriteINI("Player", "NoSpeed", flag(p.noSpeedLimit), wc);
+    ctx.misc.WriteINI("Player", "Weight", num(p.carWeight), wc);
+    ctx.misc.WriteINI("Player", "UseTeam", flag(p.useTeamPower), wc);
     ctx.misc.WriteINI("Misc", "Aids", AidsToText(p.aids), wc);
 }
 
@@ -173,7 +173,7 @@ std::string BadSetting::message() const {
 
 std::optional<BadSetting> LoadGlobalSettings(AppContext& ctx, SeasonDocument& doc) {
     std::optional<BadSetting> first;
-    SettingsPanel& p = doc.settingsPanel;
+    GlobalSettings& p = doc.settingsPanel;
     ProfileSession session(ctx.misc);
     for (const SettingKey& k : kLoadOrder) {
         std::string text = ctx.misc.ReadINI(k.section, k.key, doc.WorkingCopy);

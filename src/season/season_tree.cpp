@@ -100,11 +100,11 @@ std::optional<int> ClearSlot(AppContext& ctx, SeasonDocument& doc, const std::st
         doc.CurrentSlot = n;
         LoadTrackSlot(ctx, doc, n);
     }
-    TrackPanel& p = doc.trackPanel;
-    const std::string big = p.txtBPic, small = p.txtSPic;
-    p = TrackPanel{};
-    p.txtBPic = big;
-    p.txtSPic = small;
+    SlotData& p = doc.trackPanel;
+    const std::string big = p.bigPicture, small = p.smallPicture;
+    p = SlotData{};
+    p.bigPicture = big;
+    p.smallPicture = small;
     StoreTrackSlot(ctx, doc, n);
     return n;
 }

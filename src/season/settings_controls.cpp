@@ -25,18 +25,18 @@ const SettingRange& settingRange(SettingControl control) {
     return settingRanges().front();
 }
 
-int& settingValue(SettingsPanel& panel, SettingControl control) {
+int& settingValue(GlobalSettings& panel, SettingControl control) {
     switch (control) {
-        case SettingControl::PRPower: return panel.hscPRPower;
-        case SettingControl::PQPower: return panel.hscPQPower;
-        case SettingControl::Weight: return panel.hscWeight;
-        case SettingControl::PGrip: return panel.hscPGrip;
-        case SettingControl::PitSpeed: return panel.hscPitSpeed;
-        case SettingControl::CWeight: return panel.hscCWeight;
-        case SettingControl::QRace: return panel.hscQRace;
+        case SettingControl::PRPower: return panel.racePower;
+        case SettingControl::PQPower: return panel.qualifyingPower;
+        case SettingControl::Weight: return panel.carWeight;
+        case SettingControl::PGrip: return panel.grip;
+        case SettingControl::PitSpeed: return panel.pitLaneSpeed;
+        case SettingControl::CWeight: return panel.computerCarWeight;
+        case SettingControl::QRace: return panel.quickRaceLaps;
         case SettingControl::Year: break;
     }
-    return panel.Slider1;
+    return panel.year;
 }
 
 std::string aidControlName(int row, int aid) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/panels.h"
+#include "season/season_model.h"
 
 #include <array>
 
@@ -23,13 +23,13 @@ const std::array<SettingRange, 8>& settingRanges();
 const SettingRange& settingRange(SettingControl control);
 
 // The value of one control in the panel.
-int& settingValue(SettingsPanel& panel, SettingControl control);
+int& settingValue(GlobalSettings& panel, SettingControl control);
 
 // "No Speed Limit" ticked disables the pit speed (its bar and labels); the
 // speed keeps its value either way.
-inline bool pitSpeedEnabled(const SettingsPanel& panel) { return !panel.chkNoLimit; }
+inline bool pitSpeedEnabled(const GlobalSettings& panel) { return !panel.noSpeedLimit; }
 // "Use Selected Team Power" ticked disables both power bars and their labels.
-inline bool playerPowerEnabled(const SettingsPanel& panel) { return !panel.chkUPower; }
+inline bool playerPowerEnabled(const GlobalSettings& panel) { return !panel.useTeamPower; }
 
 // The five difficulty levels of the aids grid, top to bottom, and the name of
 // the image array of each row.

@@ -34,11 +34,11 @@ inline constexpr std::array<const char*, 12> kInfoFieldNames = {
     "lblRace",    "lblInfoYear",  "lblEvent", "lblSlot", "lblAuthor", "lblMisc",
 };
 
-inline constexpr const char* kMsg104DropOnNode = "You must drop the track/picture on a node.";
-inline constexpr const char* kMsg106SaveChanges = "Save changes?";
-inline constexpr const char* kMsg109DeviceUnavailable = "Device unavailable.";
-inline constexpr const char* kMsg110PictureNotSupported = "This picture is not supported by Lapforge.";
-inline constexpr const char* kMsg111FileNotFound = "File not found!";
-inline constexpr const char* kMsg126TimesAdded = "The times are now added to the new database file.";
+inline constexpr const char* kMsgDropOnNode = "You must drop the track/picture on a node.";
+inline constexpr const char* kMsgSaveChanges = "Save changes?";
+inline constexpr const char* kMsgDeviceUnavailable = "Device unavailable.";
+inline constexpr const char* kMsgPictureNotSupported = "This picture is not supported by Lapforge.";
+inline constexpr const char* kMsgFileNotFound = "File not found!";
+inline constexpr const char* kMsgTimesAdded = "The times are now added to the new database file.";
 
 }  // namespace lapforge

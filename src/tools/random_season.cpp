@@ -114,7 +114,7 @@ std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc,
 bool ConfirmRandomSeason(AppContext& ctx, const SeasonDocument& doc, const fs::path& folder) {
     int filled = 0;
     for (int n = 1; n <= 16; ++n) {
-        const std::string track = n == doc.CurrentSlot ? doc.trackPanel.txtPath
+        const std::string track = n == doc.CurrentSlot ? doc.trackPanel.trackFile
                                                        : ctx.misc.ReadINI(trackSection(n), "TPath", doc.WorkingCopy);
         if (!track.empty()) ++filled;
     }

@@ -3,7 +3,7 @@
 
 #include "gp2/batch_runner.h"
 #include "platform/files.h"
-#include "season/error_report.h"
+#include "program/error_report.h"
 #include "trackfile/track_bytes.h"
 #include "trackfile/track_messages.h"
 
@@ -267,7 +267,7 @@ std::optional<CCSetupDialog> OpenCCSetup(AppContext& ctx, const fs::path& path) 
 
 void ReportCCSetupLoadError(AppContext& ctx, const Error& error) {
     try {
-        appendFileBytes(ctx.logFile(), errorLogLine(ctx.clock.now(), "frmCCSetup_Load", error));
+        appendFileBytes(ctx.logFile(), errorLogLine(ctx.clock.now(), "OpenCCSetup", error));
     } catch (const Error&) {
         // A log that cannot be written does not hide the error box.
     }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/error.h"
-#include "season/app_context.h"
+#include "program/app_context.h"
 #include "trackfile/track_save.h"
 
 #include <array>
@@ -127,7 +127,7 @@ struct CCSetupDialog {
 std::optional<CCSetupDialog> OpenCCSetup(AppContext& ctx, const std::filesystem::path& path);
 
 // How the dialog reports an error while opening: the log line under
-// "frmCCSetup_Load" and its own error box ("Error Number: " ... with the
+// "OpenCCSetup" and its own error box ("Error Number: " ... with the
 // critical icon and the title "Error").
 void ReportCCSetupLoadError(AppContext& ctx, const Error& error);
 

@@ -102,7 +102,7 @@ MenuPictureKind MenuPictureKindOf(const PictureSize& size) {
 MenuPictureKind ExamineMenuPicture(AppContext& ctx, const fs::path& path) {
     const MenuPictureKind kind = MenuPictureKindOf(ReadPictureSize(path));
     if (kind == MenuPictureKind::Unsupported)
-        ctx.prompter.message(kMsg110PictureNotSupported, Buttons::OK, Icon::Information, kMessageTitle);
+        ctx.prompter.message(kMsgPictureNotSupported, Buttons::OK, Icon::Information, kMessageTitle);
     return kind;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trackfile/track_bytes.h"
 
-#include "platform/change_plan.h"
+#include "safety/change_plan.h"
 #include "platform/error.h"
 #include "platform/files.h"
 

@@ -4,7 +4,7 @@
 #include "platform/error.h"
 #include "platform/prompter.h"
 #include "platform/text.h"
-#include "season/error_report.h"
+#include "program/error_report.h"
 #include "season/season_file.h"
 #include "season/string_table.h"
 #include "trackfile/original_tracks.h"
@@ -53,7 +53,7 @@ TrackDropResult dropOnSlot(AppContext& ctx, SeasonDocument& doc, SlotNode& node,
         removeEntry(node, entry);
         const std::string caption = big ? bigPictureCaption(path.string()) : smallPictureCaption(path.string());
         addEntry(node, {entry, entryKey(n, entry), caption, TreeImage::MenuPicture});
-        (big ? doc.trackPanel.txtBPic : doc.trackPanel.txtSPic) = path.string();
+        (big ? doc.trackPanel.bigPicture : doc.trackPanel.smallPicture) = path.string();
         StoreTrackSlot(ctx, doc, n);
     }
     doc.SeasonChanged = true;
@@ -68,16 +68,16 @@ TrackDropResult dropOnSlot(AppContext& ctx, SeasonDocument& doc, SlotNode& node,
 
 void SaveDropData(AppContext& ctx, SeasonDocument& doc, SlotNode& node, const fs::path& path,
                   const TrackFileInfo& info) {
-    TrackPanel& panel = doc.trackPanel;
-    panel.txtPath = path.string();
-    panel.txtCountry = info.Country;
-    panel.txtLaps = info.Laps;
-    panel.txtName = info.Name;
-    panel.txtTire = info.Tyre;
-    panel.txtLength = info.LengthMeters;
-    panel.txtAdjectiv = CountryAdjective(trimBlanks(panel.txtCountry));
-    panel.txtRTime = info.LapRecord;
-    panel.txtQTime = info.LapRecordQualify;
+    SlotData& panel = doc.trackPanel;
+    panel.trackFile = path.string();
+    panel.country = info.Country;
+    panel.laps = info.Laps;
+    panel.name = info.Name;
+    panel.tyreWear = info.Tyre;
+    panel.length = info.LengthMeters;
+    panel.adjective = CountryAdjective(trimBlanks(panel.country));
+    panel.raceTime = info.LapRecord;
+    panel.qualifyingTime = info.LapRecordQualify;
     StoreTrackSlot(ctx, doc, node.slot);
     node.caption = slotCaption(node.slot, info.Name);
 }
@@ -102,7 +102,7 @@ TrackDropResult DropTrack(AppContext& ctx, SeasonDocument& doc, SeasonTree& tree
             kind = DropKind::Track;
         }
         if (targetKey.empty()) {
-            tell(kMsg104DropOnNode, Icon::Information);
+            tell(kMsgDropOnNode, Icon::Information);
             result.outcome = TrackDropOutcome::NoNode;
             return result;
         }

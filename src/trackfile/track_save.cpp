@@ -5,7 +5,7 @@
 #include "gp2/checksum.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "season/gp2_writer_lock.h"
+#include "safety/gp2_writer_lock.h"
 
 #include <system_error>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/change_plan.h"
-#include "season/app_context.h"
+#include "safety/change_plan.h"
+#include "program/app_context.h"
 
 #include <filesystem>
 #include <string>

@@ -2,7 +2,7 @@
 #include "ui/about_dialog.h"
 
 #include "platform/shell.h"
-#include "season/about_box.h"
+#include "program/about_box.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

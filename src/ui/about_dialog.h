@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/about_box.h"
+#include "program/about_box.h"
 
 #include <QDialog>
 

@@ -11,14 +11,14 @@
 #include "laptimes/lap_time_database.h"
 #include "platform/error.h"
 #include "platform/open_address.h"
-#include "season/about_box.h"
+#include "program/about_box.h"
 #include "gp2/gp2_export.h"
 #include "gp2/gp2_import.h"
 #include "gp2/gp2edit_patch.h"
 #include "season/app_lifecycle.h"
-#include "season/error_report.h"
+#include "program/error_report.h"
 #include "gp2/export_slot_note.h"
-#include "season/restore_point.h"
+#include "safety/restore_point.h"
 #include "season/settings_controls.h"
 #include "season/string_table.h"
 #include "tools/file_converter.h"
@@ -82,19 +82,19 @@
 namespace lapforge::ui {
 namespace {
 
-bool sameTrackPanel(const TrackPanel& a, const TrackPanel& b) {
-    auto tie = [](const TrackPanel& p) {
-        return std::tie(p.txtPath, p.txtName, p.txtCountry, p.txtAdjectiv, p.txtLaps, p.txtLength, p.txtTire,
-                        p.txtQTime, p.txtQDriver, p.txtQTeam, p.txtQDate, p.txtRTime, p.txtRDriver, p.txtRTeam,
-                        p.txtRDate, p.txtBPic, p.txtSPic);
+bool sameTrackPanel(const SlotData& a, const SlotData& b) {
+    auto tie = [](const SlotData& p) {
+        return std::tie(p.trackFile, p.name, p.country, p.adjective, p.laps, p.length, p.tyreWear,
+                        p.qualifyingTime, p.qualifyingDriver, p.qualifyingTeam, p.qualifyingDate, p.raceTime, p.raceDriver, p.raceTeam,
+                        p.raceDate, p.bigPicture, p.smallPicture);
     };
     return tie(a) == tie(b);
 }
 
-bool sameSettingsPanel(const SettingsPanel& a, const SettingsPanel& b) {
-    auto tie = [](const SettingsPanel& p) {
-        return std::tie(p.Slider1, p.hscQRace, p.hscCWeight, p.chk0as1, p.chkSave, p.hscPRPower, p.hscPQPower,
-                        p.hscPGrip, p.hscWeight, p.hscPitSpeed, p.chkNoLimit, p.chkUPower, p.aids);
+bool sameSettingsPanel(const GlobalSettings& a, const GlobalSettings& b) {
+    auto tie = [](const GlobalSettings& p) {
+        return std::tie(p.year, p.quickRaceLaps, p.computerCarWeight, p.showCar1As0, p.saveLapTimes, p.racePower, p.qualifyingPower,
+                        p.grip, p.carWeight, p.pitLaneSpeed, p.noSpeedLimit, p.useTeamPower, p.aids);
     };
     return tie(a) == tie(b);
 }
@@ -117,7 +117,7 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     buildToolbar();
     buildCentre();
     buildStatusBar();
-    settingsReport_ = new SettingsWriteReport(ctx_.reg, ctx_.prompter, this);
+    settingsReport_ = new SettingsWriteReport(ctx_.store, ctx_.prompter, this);
     settingsReport_->watch(this);
     // The menus' access keys win over those of the tabs' labels and buttons.
     QString menuKeys;
@@ -216,8 +216,8 @@ void MainWindow::buildActions() {
     connect(mnuLFHome_, &QAction::triggered, this,
             [this] { OpenOrShowAddress(ctx_.prompter, ctx_.shell, kHomePageAddress); });
     mnuGP2Lap_->setCheckable(true);
-    mnuGP2Lap_->setChecked(StartsThroughGp2Lap(ctx_.reg));
-    connect(mnuGP2Lap_, &QAction::triggered, this, [this](bool on) { SaveStartThroughGp2Lap(ctx_.reg, on); });
+    mnuGP2Lap_->setChecked(StartsThroughGp2Lap(ctx_.store));
+    connect(mnuGP2Lap_, &QAction::triggered, this, [this](bool on) { SaveStartThroughGp2Lap(ctx_.store, on); });
     connect(mnuTrackSettings_, &QAction::triggered, this, [this] { openAdvancedSettings(browserTrack_); });
 }
 
@@ -263,7 +263,7 @@ void MainWindow::buildMenus() {
     edit->addSeparator();
     edit->addAction(mnuPreferences_);
     // An export may have turned the setting on since.
-    connect(edit, &QMenu::aboutToShow, this, [this] { mnuGP2Lap_->setChecked(StartsThroughGp2Lap(ctx_.reg)); });
+    connect(edit, &QMenu::aboutToShow, this, [this] { mnuGP2Lap_->setChecked(StartsThroughGp2Lap(ctx_.store)); });
 
     QMenu* view = menu("mnuView", tr("&View"));
     view->addAction(mnuToolbar_);
@@ -464,7 +464,7 @@ bool MainWindow::startUp(const StartupOptions& options) {
         fromNativePath(FirstBrowserFolder(result.settings, toNativePath(QDir::homePath()))));
     // The untitled season keeps GP2's default aids on the panel; an opened
     // one shows its own settings.
-    const SettingsPanel defaults = doc_.settingsPanel;
+    const GlobalSettings defaults = doc_.settingsPanel;
     rebuildTree();
     if (!result.seasonOpened) {
         doc_.settingsPanel.aids = defaults.aids;
@@ -653,7 +653,7 @@ void MainWindow::saveSeasonAs() {
 }
 
 void MainWindow::openRecent(int index) {
-    const auto entries = LoadRecent(ctx_.reg);
+    const auto entries = LoadRecent(ctx_.store);
     const RecentEntry& entry = entries[static_cast<std::size_t>(index - 1)];
     if (!askToSave()) return;
     if (OpenRecent(ctx_, doc_, index, entry) != RecentOpenResult::Opened) return;
@@ -796,7 +796,7 @@ void MainWindow::editPoints() {
         try {
             StorePoints(ctx_, doc_, fields);
         } catch (const Error& e) {
-            ReportError(ctx_, "cmdSave_Click", e);
+            ReportError(ctx_, "SavePoints", e);
             return;
         }
         noteChangedKeys(before, miscKey("Point"));
@@ -892,7 +892,7 @@ void MainWindow::checkOutsideChange() {
 }
 
 void MainWindow::showRecent() {
-    const auto entries = LoadRecent(ctx_.reg);
+    const auto entries = LoadRecent(ctx_.store);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].name.empty()) continue;  // the list never shrinks while the program runs
         QAction* action = recentActions_[i];
@@ -938,13 +938,13 @@ void MainWindow::updateStatus() {
 void MainWindow::setToolbarShown(bool shown) {
     toolbar_->setVisible(shown);
     mnuToolbar_->setChecked(shown);
-    SaveToolbarHidden(ctx_.reg, !shown);
+    SaveToolbarHidden(ctx_.store, !shown);
 }
 
 void MainWindow::setStatusbarShown(bool shown) {
     statusBar()->setVisible(shown);
     mnuStatusbar_->setChecked(shown);
-    SaveStatusbarHidden(ctx_.reg, !shown);
+    SaveStatusbarHidden(ctx_.store, !shown);
 }
 
 void MainWindow::setGp2Folder() {
@@ -959,10 +959,10 @@ void MainWindow::setGp2Folder() {
 }
 
 void MainWindow::setTrackFolder() {
-    const AppSettings settings = ReadAppSettings(ctx_.reg);
+    const AppSettings settings = ReadAppSettings(ctx_.store);
     const auto folder = ctx_.prompter.chooseFolder("Select Track Directory", settings.trackPath);
     if (!folder) return;
-    SaveTrackPath(ctx_.reg, folder->string());
+    SaveTrackPath(ctx_.store, folder->string());
     // The browser opens there.
     fileManager_->setTrackPath(fromPath(*folder));
     fileManager_->setFolder(fromPath(*folder));
@@ -974,13 +974,13 @@ void MainWindow::showHelp() {
 }
 
 void MainWindow::showAbout() {
-    AboutDialog about(ReadStartCount(ctx_.reg), ctx_.shell, this);
+    AboutDialog about(ReadStartCount(ctx_.store), ctx_.shell, this);
     about.exec();
 }
 
 void MainWindow::runGp2() {
     // gp2lap.exe when "Start GP2 through GP2Lap" is on.
-    const auto exe = GameProgram(ctx_.gp2Folder, ctx_.reg);
+    const auto exe = GameProgram(ctx_.gp2Folder, ctx_.store);
     if (exe.empty()) {
         ctx_.prompter.message(kMsgGp2ExeNotFound, Buttons::OK, Icon::Exclamation, kMessageTitle);
         return;
@@ -999,7 +999,7 @@ void MainWindow::storeRecord(bool qualifying) {
     try {
         SaveSlotRecord(ctx_, trackPanel_->read(), qualifying ? RecordKind::Qual : RecordKind::Race);
     } catch (const Error& e) {
-        ReportError(ctx_, qualifying ? "cmdSaveQual_Click" : "cmdSaveRace_Click", e);
+        ReportError(ctx_, qualifying ? "SaveQualifyingRecord" : "SaveRaceRecord", e);
     }
     showLapTimes();
 }
@@ -1102,7 +1102,7 @@ void MainWindow::quickExport() {
         for (const std::string& warning : result.warnings)
             ctx_.prompter.message(warning, Buttons::OK, Icon::Exclamation, kMessageTitle);
     } catch (const Error& e) {
-        ReportError(ctx_, "cmdExportSettings_Click", e);
+        ReportError(ctx_, "ExportSettings", e);
     }
 }
 
@@ -1116,7 +1116,7 @@ void MainWindow::quickImport() {
         updateCaption();
         reportLoadProblem(problem);
     } catch (const Error& e) {
-        ReportError(ctx_, "cmdImportSettings_Click", e);
+        ReportError(ctx_, "ImportSettings", e);
     }
 }
 
@@ -1148,7 +1148,7 @@ void MainWindow::randomSeason() {
     if (doc_.WorkingCopy.empty()) return;
     readPanels();
     const std::filesystem::path folder =
-        browserFolder_.empty() ? std::filesystem::path(ReadAppSettings(ctx_.reg).trackPath) : browserFolder_;
+        browserFolder_.empty() ? std::filesystem::path(ReadAppSettings(ctx_.store).trackPath) : browserFolder_;
     if (!ConfirmRandomSeason(ctx_, doc_, folder)) return;
     RandomSeasonResult result;
     bool failed = false;
@@ -1158,7 +1158,7 @@ void MainWindow::randomSeason() {
             result = RandomSeason(ctx_, doc_, folder);
         } catch (const Error& e) {
             failed = true;  // slots drawn before the error are in the working copy
-            ReportError(ctx_, "mnuRand_Click", e);
+            ReportError(ctx_, "RandomSeason", e);
         }
     }
     // Files that are no tracks were left out of the draw: named once.

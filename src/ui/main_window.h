@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gp2/startup.h"
-#include "season/app_context.h"
+#include "program/app_context.h"
 #include "season/recent_list.h"
 #include "season/season_document.h"
 #include "season/season_file.h"
@@ -214,8 +214,8 @@ private:
     SettingsPanelWidget* settingsPanel_ = nullptr;
     LapTimesTab* lapTimes_ = nullptr;
     bool panelsEdited_ = false;  // the user edited a panel since the season was loaded
-    TrackPanel shownTrack_;
-    SettingsPanel shownSettings_;
+    SlotData shownTrack_;
+    GlobalSettings shownSettings_;
     // Kept for the whole run, hidden after use: their ticks last.
     ExportDialog* exportDialog_ = nullptr;
     ImportDialog* importDialog_ = nullptr;

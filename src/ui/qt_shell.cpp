@@ -3,7 +3,7 @@
 
 #include "platform/dosbox_shell.h"
 #include "platform/prompter.h"
-#include "season/dosbox_settings.h"
+#include "program/dosbox_settings.h"
 #include "ui/qt_text.h"
 
 #include <QDesktopServices>

@@ -6,7 +6,7 @@
 class QWidget;
 
 namespace lapforge {
-class oReg;
+class SettingsStore;
 }
 
 namespace lapforge::ui {
@@ -22,7 +22,7 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
     // The store the DOSBox settings are read from at each start; none: only
     // LAPFORGE_DOSBOX, else DOSBox is looked for.
-    void setStore(const oReg* reg) { reg_ = reg; }
+    void setStore(const SettingsStore* reg) { reg_ = reg; }
 
     bool openDocument(const std::string& target) override;
     bool runBatch(const std::filesystem::path& batchFile) override;
@@ -31,7 +31,7 @@ public:
 private:
     void showNotices(const std::string& notices);
     QWidget* parent_;
-    const oReg* reg_ = nullptr;
+    const SettingsStore* reg_ = nullptr;
 };
 
 }  // namespace lapforge::ui

@@ -2,7 +2,7 @@
 #include "ui/settings_panel_widget.h"
 
 #include "platform/prompter.h"
-#include "season/unit_labels.h"
+#include "program/unit_labels.h"
 #include "ui/aid_icons.h"
 #include "ui/qt_text.h"
 
@@ -186,27 +186,27 @@ SettingsPanelWidget::SettingsPanelWidget(Prompter& prompter, QWidget* parent)
     connect(cmdExport, &QPushButton::clicked, this, &SettingsPanelWidget::quickExportClicked);
     connect(cmdImport, &QPushButton::clicked, this, &SettingsPanelWidget::quickImportClicked);
 
-    write(SettingsPanel{});
+    write(GlobalSettings{});
 }
 
-SettingsPanel SettingsPanelWidget::read() const {
-    SettingsPanel p;
+GlobalSettings SettingsPanelWidget::read() const {
+    GlobalSettings p;
     for (const auto& [control, bar] : sliders_) settingValue(p, control) = bar->value();
-    p.chkUPower = chkUPower_->isChecked();
-    p.chkNoLimit = chkNoLimit_->isChecked();
-    p.chk0as1 = chk0as1_->isChecked();
-    p.chkSave = chkSave_->isChecked();
+    p.useTeamPower = chkUPower_->isChecked();
+    p.noSpeedLimit = chkNoLimit_->isChecked();
+    p.showCar1As0 = chk0as1_->isChecked();
+    p.saveLapTimes = chkSave_->isChecked();
     for (std::size_t i = 0; i < aids_.size(); ++i) p.aids[i] = aids_[i]->isChecked();
     return p;
 }
 
-void SettingsPanelWidget::write(const SettingsPanel& panel) {
-    SettingsPanel p = panel;
+void SettingsPanelWidget::write(const GlobalSettings& panel) {
+    GlobalSettings p = panel;
     for (const auto& [control, bar] : sliders_) bar->setValue(settingValue(p, control));
-    chkUPower_->setChecked(p.chkUPower);
-    chkNoLimit_->setChecked(p.chkNoLimit);
-    chk0as1_->setChecked(p.chk0as1);
-    chkSave_->setChecked(p.chkSave);
+    chkUPower_->setChecked(p.useTeamPower);
+    chkNoLimit_->setChecked(p.noSpeedLimit);
+    chk0as1_->setChecked(p.showCar1As0);
+    chkSave_->setChecked(p.saveLapTimes);
     for (std::size_t i = 0; i < aids_.size(); ++i) aids_[i]->setChecked(p.aids[i]);
     updateLabels();
     updateEnabling();
@@ -226,7 +226,7 @@ void SettingsPanelWidget::updateLabels() {
 }
 
 void SettingsPanelWidget::updateEnabling() {
-    const SettingsPanel p = read();
+    const GlobalSettings p = read();
     const bool pit = pitSpeedEnabled(p);
     for (QWidget* w : std::initializer_list<QWidget*>{sliders_.at(SettingControl::PitSpeed),
                                                       captionLabels_.at(SettingControl::PitSpeed),

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/panels.h"
+#include "season/season_model.h"
 #include "season/settings_controls.h"
 
 #include <QWidget>
@@ -23,7 +23,7 @@ namespace lapforge::ui {
 
 // The "Performance Edit" tab: the player car and the global settings with
 // their value labels, the two switches, the year and the aids grid.
-// read() and write() convert it to and from the core's SettingsPanel.
+// read() and write() convert it to and from the core's GlobalSettings.
 class SettingsPanelWidget : public QWidget {
     Q_OBJECT
 
@@ -31,8 +31,8 @@ public:
     // `prompter` asks for the year when the year label is clicked.
     explicit SettingsPanelWidget(Prompter& prompter, QWidget* parent = nullptr);
 
-    SettingsPanel read() const;
-    void write(const SettingsPanel& panel);
+    GlobalSettings read() const;
+    void write(const GlobalSettings& panel);
 
 signals:
     void quickExportClicked();

@@ -2,7 +2,7 @@
 #include "ui/settings_write_report.h"
 
 #include "platform/prompter.h"
-#include "season/registry.h"
+#include "program/settings_store.h"
 #include "season/string_table.h"
 
 #include <QAction>
@@ -13,7 +13,7 @@
 
 namespace lapforge::ui {
 
-SettingsWriteReport::SettingsWriteReport(oReg& reg, Prompter& prompter, QObject* parent)
+SettingsWriteReport::SettingsWriteReport(SettingsStore& reg, Prompter& prompter, QObject* parent)
     : QObject(parent), reg_(reg), prompter_(prompter) {}
 
 void SettingsWriteReport::watch(QWidget* window) {

@@ -9,7 +9,7 @@
 class QWidget;
 
 namespace lapforge {
-class oReg;
+class SettingsStore;
 class Prompter;
 }  // namespace lapforge
 
@@ -17,7 +17,7 @@ namespace lapforge::ui {
 
 class SettingsWriteReport : public QObject {
 public:
-    SettingsWriteReport(oReg& reg, Prompter& prompter, QObject* parent);
+    SettingsWriteReport(SettingsStore& reg, Prompter& prompter, QObject* parent);
 
     // Checks after every command of `window` (menus, toolbar, the tabs' own
     // entries), connected after the command itself.
@@ -27,7 +27,7 @@ public:
     void check();
 
 private:
-    oReg& reg_;
+    SettingsStore& reg_;
     Prompter& prompter_;
     bool shown_ = false;
 };

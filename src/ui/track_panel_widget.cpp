@@ -234,50 +234,50 @@ TrackPanelWidget::TrackPanelWidget(QWidget* parent) : QWidget(parent) {
     picLayout->addWidget(tabPic_);
 }
 
-TrackPanel TrackPanelWidget::read() const {
-    TrackPanel p;
-    p.txtPath = toNativePath(txtPath_->text());
-    p.txtName = toCp1252(txtName_->text());
-    p.txtCountry = toCp1252(txtCountry_->text());
-    p.txtAdjectiv = toCp1252(txtAdjectiv_->text());
-    p.txtLaps = toCp1252(txtLaps_->text());
-    p.txtLength = toCp1252(txtLength_->text());
-    p.txtTire = toCp1252(txtTire_->text());
-    p.txtQTime = toCp1252(txtQTime_->text());
-    p.txtQDriver = toCp1252(txtQDriver_->text());
-    p.txtQTeam = toCp1252(txtQTeam_->text());
-    p.txtQDate = toCp1252(txtQDate_->text());
-    p.txtRTime = toCp1252(txtRTime_->text());
-    p.txtRDriver = toCp1252(txtRDriver_->text());
-    p.txtRTeam = toCp1252(txtRTeam_->text());
-    p.txtRDate = toCp1252(txtRDate_->text());
-    p.txtBPic = toNativePath(txtBPic_->text());
-    p.txtSPic = toNativePath(txtSPic_->text());
+SlotData TrackPanelWidget::read() const {
+    SlotData p;
+    p.trackFile = toNativePath(txtPath_->text());
+    p.name = toCp1252(txtName_->text());
+    p.country = toCp1252(txtCountry_->text());
+    p.adjective = toCp1252(txtAdjectiv_->text());
+    p.laps = toCp1252(txtLaps_->text());
+    p.length = toCp1252(txtLength_->text());
+    p.tyreWear = toCp1252(txtTire_->text());
+    p.qualifyingTime = toCp1252(txtQTime_->text());
+    p.qualifyingDriver = toCp1252(txtQDriver_->text());
+    p.qualifyingTeam = toCp1252(txtQTeam_->text());
+    p.qualifyingDate = toCp1252(txtQDate_->text());
+    p.raceTime = toCp1252(txtRTime_->text());
+    p.raceDriver = toCp1252(txtRDriver_->text());
+    p.raceTeam = toCp1252(txtRTeam_->text());
+    p.raceDate = toCp1252(txtRDate_->text());
+    p.bigPicture = toNativePath(txtBPic_->text());
+    p.smallPicture = toNativePath(txtSPic_->text());
     return p;
 }
 
-void TrackPanelWidget::write(const TrackPanel& p) {
-    txtPath_->setText(fromNativePath(p.txtPath));
-    txtName_->setText(fromCp1252(p.txtName));
-    txtCountry_->setText(fromCp1252(p.txtCountry));
-    txtAdjectiv_->setText(fromCp1252(p.txtAdjectiv));
-    txtLaps_->setText(fromCp1252(p.txtLaps));
-    txtLength_->setText(fromCp1252(p.txtLength));
-    txtTire_->setText(fromCp1252(p.txtTire));
-    txtQTime_->setText(fromCp1252(p.txtQTime));
-    txtQDriver_->setText(fromCp1252(p.txtQDriver));
-    txtQTeam_->setText(fromCp1252(p.txtQTeam));
-    txtQDate_->setText(fromCp1252(p.txtQDate));
-    txtRTime_->setText(fromCp1252(p.txtRTime));
-    txtRDriver_->setText(fromCp1252(p.txtRDriver));
-    txtRTeam_->setText(fromCp1252(p.txtRTeam));
-    txtRDate_->setText(fromCp1252(p.txtRDate));
-    txtBPic_->setText(fromNativePath(p.txtBPic));
-    txtSPic_->setText(fromNativePath(p.txtSPic));
-    showPicture(imgBPic_, p.txtBPic);
-    showPicture(imgSPic_, p.txtSPic);
-    trackMap_->setTrackFile(p.txtPath);
-    if (p.txtPath.empty()) cmdJamCheck_->setEnabled(false);
+void TrackPanelWidget::write(const SlotData& p) {
+    txtPath_->setText(fromNativePath(p.trackFile));
+    txtName_->setText(fromCp1252(p.name));
+    txtCountry_->setText(fromCp1252(p.country));
+    txtAdjectiv_->setText(fromCp1252(p.adjective));
+    txtLaps_->setText(fromCp1252(p.laps));
+    txtLength_->setText(fromCp1252(p.length));
+    txtTire_->setText(fromCp1252(p.tyreWear));
+    txtQTime_->setText(fromCp1252(p.qualifyingTime));
+    txtQDriver_->setText(fromCp1252(p.qualifyingDriver));
+    txtQTeam_->setText(fromCp1252(p.qualifyingTeam));
+    txtQDate_->setText(fromCp1252(p.qualifyingDate));
+    txtRTime_->setText(fromCp1252(p.raceTime));
+    txtRDriver_->setText(fromCp1252(p.raceDriver));
+    txtRTeam_->setText(fromCp1252(p.raceTeam));
+    txtRDate_->setText(fromCp1252(p.raceDate));
+    txtBPic_->setText(fromNativePath(p.bigPicture));
+    txtSPic_->setText(fromNativePath(p.smallPicture));
+    showPicture(imgBPic_, p.bigPicture);
+    showPicture(imgSPic_, p.smallPicture);
+    trackMap_->setTrackFile(p.trackFile);
+    if (p.trackFile.empty()) cmdJamCheck_->setEnabled(false);
 }
 
 void TrackPanelWidget::setSlotControlsEnabled(bool enabled) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/panels.h"
+#include "season/season_model.h"
 
 #include <QWidget>
 
@@ -19,15 +19,15 @@ namespace lapforge::ui {
 
 // The track panel: the "Track Data" page (this widget) and the "Menu Pics"
 // page (menuPicsPage()), which together show the 17 fields of the current
-// slot.  read() and write() convert them to and from the core's TrackPanel.
+// slot.  read() and write() convert them to and from the core's SlotData.
 class TrackPanelWidget : public QWidget {
     Q_OBJECT
 
 public:
     explicit TrackPanelWidget(QWidget* parent = nullptr);
 
-    TrackPanel read() const;
-    void write(const TrackPanel& panel);
+    SlotData read() const;
+    void write(const SlotData& panel);
 
     QWidget* menuPicsPage() const { return menuPics_; }
     QTabWidget* pictureTabs() const { return tabPic_; }

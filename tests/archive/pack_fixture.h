@@ -4,7 +4,7 @@
 // A season of sixteen small tracks and a few pictures in a temporary folder,
 // for the tests of packs.
 
-#include "season/profile.h"
+#include "platform/ini_file.h"
 #include "support/gp2_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_app.h"

@@ -2,9 +2,9 @@
 #include "app/cli/cli_session.h"
 
 #include "platform/error.h"
-#include "season/profile.h"
+#include "platform/ini_file.h"
 #include "season/recent_list.h"
-#include "season/registry.h"
+#include "program/settings_store.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +109,7 @@ TEST_F(CliSessionTest, OpensChangesAndSavesASeasonThenDeletesTheWorkingCopy) {
         SeasonDocument& doc = session.openSeason(dir / "s.lfs");
         workingCopy = doc.WorkingCopy;
         EXPECT_EQ(doc.SeasonTitle, "s.lfs");
-        EXPECT_EQ(doc.settingsPanel.Slider1, 2001);
+        EXPECT_EQ(doc.settingsPanel.year, 2001);
         ASSERT_TRUE(session.loadProblem().has_value());
         EXPECT_EQ(session.loadProblem()->key, "Quick");  // the first one missing
         writeProfileString("Misc", "Year", "2002", doc.WorkingCopy);
@@ -137,7 +137,7 @@ TEST_F(CliSessionTest, ARelativeSeasonNameIsRememberedAbsoluteAndOnce) {
         EXPECT_EQ(session.openSeason(name).SeasonPath, (here / "seasons" / "rel.lfs").string()) << name;
     }
     fs::current_path(before);
-    const auto recent = LoadRecent(oReg(dir / "registry"));
+    const auto recent = LoadRecent(SettingsStore(dir / "registry"));
     EXPECT_EQ(recent[0].path, (here / "seasons" / "rel.lfs").string());
     EXPECT_EQ(recent[0].name, "rel.lfs");
     EXPECT_EQ(recent[1].name, "");
@@ -148,7 +148,7 @@ TEST_F(CliSessionTest, TheGp2FolderIsTheOptionOrTheStoredPath) {
     {
         cli::CliSession session(inv);
         EXPECT_EQ(session.ctx().gp2Folder, fs::path());
-        session.ctx().reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "GP2Path", "/games/gp2", 0);
+        session.ctx().store.setText(kSettingsKey, "GP2Path", "/games/gp2");
     }
     cli::CliSession stored(inv);
     EXPECT_EQ(stored.ctx().gp2Folder, fs::path("/games/gp2"));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gp2/startup.h"
-#include "season/registry.h"
+#include "program/settings_store.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
@@ -106,7 +106,7 @@ TEST_F(DemoCli, MakeDemoGivesANamedSeasonAndStoresTheTracksFolder) {
     }
     EXPECT_EQ(slots, 16);
 
-    const AppSettings settings = ReadAppSettings(oReg(dir / "registry"));
+    const AppSettings settings = ReadAppSettings(SettingsStore(dir / "registry"));
     EXPECT_EQ(settings.trackPath, (demo / "Tracks").string());
     EXPECT_EQ(FirstBrowserFolder(settings, "/home"), (demo / "Tracks").string());
 }
@@ -114,7 +114,7 @@ TEST_F(DemoCli, MakeDemoGivesANamedSeasonAndStoresTheTracksFolder) {
 // Without --store the demo leaves the settings alone.
 TEST_F(DemoCli, KeepsTheTrackPathWithoutStore) {
     ASSERT_EQ(run({"demo", demo.string()}).status, 0);
-    EXPECT_EQ(ReadAppSettings(oReg(dir / "registry")).trackPath, "");
+    EXPECT_EQ(ReadAppSettings(SettingsStore(dir / "registry")).trackPath, "");
 }
 
 TEST_F(DemoCli, NeedsExactlyOneFolder) {

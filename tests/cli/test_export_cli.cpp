@@ -3,7 +3,7 @@
 #include "demo/synthetic_install.h"
 #include "platform/dos_path.h"
 #include "platform/folder_lock.h"
-#include "season/profile.h"
+#include "platform/ini_file.h"
 #include "support/gp2_fixture.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"

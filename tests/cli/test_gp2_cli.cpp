@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo/synthetic_install.h"
-#include "season/profile.h"
+#include "platform/ini_file.h"
 #include "support/gp2_fixture.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"

@@ -4,8 +4,8 @@
 #include "gp2/short_temp_dir.h"
 #include "gp2/startup.h"
 #include "platform/sha256.h"
-#include "season/profile.h"
-#include "season/registry.h"
+#include "platform/ini_file.h"
+#include "program/settings_store.h"
 #include "support/gp2_fixture.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
@@ -193,7 +193,7 @@ TEST_F(ArchiveCli, ExtractsOneTrackOnceIntoTheFolderNamedAfterTheArchive) {
 
     // Without --into: the default track path's folder named after the archive.
     {
-        oReg reg(dir / "registry");
+        SettingsStore reg(dir / "registry");
         SaveTrackPath(reg, (dir / "Library").string());
     }
     r = cli({"archive", "extract", zip.string(), "Imola/imola_big.bmp"});

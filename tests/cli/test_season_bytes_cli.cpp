@@ -6,7 +6,7 @@
 
 #include "demo/synthetic_install.h"
 #include "platform/sha256.h"
-#include "season/app_folder.h"
+#include "program/app_folder.h"
 #include "support/gp2_fixture.h"
 #include "support/old_formats.h"
 #include "support/run_process.h"

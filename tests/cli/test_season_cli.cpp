@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "season/app_folder.h"
+#include "program/app_folder.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/dos_path.h"
-#include "season/app_context.h"
+#include "program/app_context.h"
 #include "short_temp_dir.h"
 #include "support/test_app.h"
 #include "support/fakes.h"

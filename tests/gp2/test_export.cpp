@@ -6,8 +6,8 @@
 
 #include "gp2export_harness.h"
 #include "platform/dos_path.h"
-#include "season/profile.h"
-#include "season/restore_point.h"
+#include "platform/ini_file.h"
+#include "safety/restore_point.h"
 #include "support/failing_file_layer.h"
 #include "support/gp2_fixture.h"
 

@@ -5,7 +5,7 @@
 #include "gp2/gp2_file.h"
 
 #include "gp2export_harness.h"
-#include "season/restore_point.h"
+#include "safety/restore_point.h"
 #include "support/gp2_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "gp2export_harness.h"
 #include "platform/dos_path.h"
 #include "platform/error.h"
-#include "season/profile.h"
+#include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
 

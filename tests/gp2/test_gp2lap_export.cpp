@@ -5,8 +5,8 @@
 #include "gp2/gp2lap_export.h"
 
 #include "gp2export_harness.h"
-#include "season/profile.h"
-#include "season/restore_point.h"
+#include "platform/ini_file.h"
+#include "safety/restore_point.h"
 #include "support/failing_file_layer.h"
 #include "support/gp2_fixture.h"
 #include "platform/error.h"

@@ -2,7 +2,7 @@
 // Reading the season installed in GP2 back into the working copy.
 #include "gp2/gp2_import.h"
 #include "gp2/gp2_release.h"
-#include "season/profile.h"
+#include "platform/ini_file.h"
 #include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/gp2_fixture.h"
@@ -92,9 +92,9 @@ TEST(ImportGP2, EverythingTickedReadsTheInstalledValuesOfEachRelease) {
         EXPECT_EQ(env.doc.SeasonPath, "");
         EXPECT_EQ(env.doc.SeasonTitle, "");
         EXPECT_TRUE(env.doc.ImportedTracks);
-        EXPECT_EQ(env.doc.settingsPanel.hscPRPower, 780);
-        EXPECT_EQ(env.doc.settingsPanel.hscCWeight, 1313);
-        EXPECT_FALSE(env.doc.settingsPanel.chk0as1);
+        EXPECT_EQ(env.doc.settingsPanel.racePower, 780);
+        EXPECT_EQ(env.doc.settingsPanel.computerCarWeight, 1313);
+        EXPECT_FALSE(env.doc.settingsPanel.showCar1As0);
         // GP2's files are only read.
         EXPECT_TRUE(test::readAllBytes(env.fx.install.exe) == env.fx.exeBytes);
         EXPECT_TRUE(test::readFile(env.fx.install.gameState) == env.fx.gameStateBytes);
@@ -168,7 +168,7 @@ TEST(ImportGP2, SwitchBytesSetTheKeysOrLeaveThemAlone) {
         settings.chkSettings = true;
         ASSERT_EQ(ImportGP2(env.ctx, env.doc, settings).status, ImportStatus::Done);
         EXPECT_EQ(env.key("Misc", "SaveLap"), c.saveLap);
-        EXPECT_EQ(env.doc.settingsPanel.chkSave, std::string(c.saveLap) == "1");
+        EXPECT_EQ(env.doc.settingsPanel.saveLapTimes, std::string(c.saveLap) == "1");
         EXPECT_EQ(env.key("Player", "NoSpeed"), c.noSpeedKey);
         EXPECT_EQ(env.key("Player", "UseTeam"), c.useTeamKey);
     }

@@ -4,7 +4,7 @@
 #include "gp2/checksum.h"
 #include "platform/dos_path.h"
 #include "platform/error.h"
-#include "season/profile.h"
+#include "platform/ini_file.h"
 #include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/gp2_fixture.h"
@@ -43,19 +43,19 @@ struct QuickEnv : test::TestApp {
     }
     // The panel as a user set it before pressing Export.
     void setPanel() {
-        SettingsPanel& p = doc.settingsPanel;
-        p.Slider1 = 1998;
-        p.hscQRace = 40;
-        p.hscCWeight = 1400;
-        p.chk0as1 = true;
-        p.chkSave = true;
-        p.hscPRPower = 800;
-        p.hscPQPower = 810;
-        p.hscPGrip = 250;
-        p.hscWeight = 1500;
-        p.hscPitSpeed = 60;
-        p.chkNoLimit = true;
-        p.chkUPower = true;
+        GlobalSettings& p = doc.settingsPanel;
+        p.year = 1998;
+        p.quickRaceLaps = 40;
+        p.computerCarWeight = 1400;
+        p.showCar1As0 = true;
+        p.saveLapTimes = true;
+        p.racePower = 800;
+        p.qualifyingPower = 810;
+        p.grip = 250;
+        p.carWeight = 1500;
+        p.pitLaneSpeed = 60;
+        p.noSpeedLimit = true;
+        p.useTeamPower = true;
         p.aids = AidsGrid{};
         p.aids[0] = p.aids[7] = true;
     }
@@ -98,7 +98,7 @@ TEST(QuickExport, StoresThePanelFirstAndWritesOnlyTheSettings) {
 
     EXPECT_EQ(env.key("Player", "Speed"), "60");
     EXPECT_EQ(env.key("Misc", "Point"), std::string(52, '0'));  // the points are not touched
-    EXPECT_EQ(env.doc.settingsPanel.hscPitSpeed, 60);
+    EXPECT_EQ(env.doc.settingsPanel.pitLaneSpeed, 60);
     EXPECT_TRUE(env.prompter.messages.empty());
 }
 
@@ -242,19 +242,19 @@ TEST(QuickExport, UnknownReleaseIsAnErrorBeforeAnyWrite) {
 TEST(QuickImport, ThePanelShowsGP2sSettings) {
     QuickEnv env(2);
     EXPECT_FALSE(QuickImportSettings(env.ctx, env.doc));
-    const SettingsPanel& p = env.doc.settingsPanel;
-    EXPECT_EQ(p.Slider1, 1994);
-    EXPECT_EQ(p.hscQRace, 5);
-    EXPECT_EQ(p.hscCWeight, 1313);
-    EXPECT_FALSE(p.chk0as1);
-    EXPECT_FALSE(p.chkSave);
-    EXPECT_EQ(p.hscPRPower, 780);
-    EXPECT_EQ(p.hscPQPower, 790);
-    EXPECT_EQ(p.hscPGrip, 198);
-    EXPECT_EQ(p.hscWeight, 1313);
-    EXPECT_EQ(p.hscPitSpeed, 50);
-    EXPECT_FALSE(p.chkNoLimit);
-    EXPECT_FALSE(p.chkUPower);
+    const GlobalSettings& p = env.doc.settingsPanel;
+    EXPECT_EQ(p.year, 1994);
+    EXPECT_EQ(p.quickRaceLaps, 5);
+    EXPECT_EQ(p.computerCarWeight, 1313);
+    EXPECT_FALSE(p.showCar1As0);
+    EXPECT_FALSE(p.saveLapTimes);
+    EXPECT_EQ(p.racePower, 780);
+    EXPECT_EQ(p.qualifyingPower, 790);
+    EXPECT_EQ(p.grip, 198);
+    EXPECT_EQ(p.carWeight, 1313);
+    EXPECT_EQ(p.pitLaneSpeed, 50);
+    EXPECT_FALSE(p.noSpeedLimit);
+    EXPECT_FALSE(p.useTeamPower);
     EXPECT_EQ(p.aids, DriveHelpDefault());
     EXPECT_EQ(env.key("Misc", "Aids"), "11111110111111011111101001110100001");
     // Slots, points and GP2's files stay as they were.
@@ -267,24 +267,24 @@ TEST(QuickImport, ThePanelShowsGP2sSettings) {
 TEST(QuickImport, ExportThenImportGivesThePanelBack) {
     QuickEnv env(7);
     env.setPanel();
-    const SettingsPanel exported = env.doc.settingsPanel;
+    const GlobalSettings exported = env.doc.settingsPanel;
     QuickExportSettings(env.ctx, env.doc);
-    env.doc.settingsPanel = SettingsPanel{};
+    env.doc.settingsPanel = GlobalSettings{};
     test::writeFile(env.doc.WorkingCopy, test::seasonWorkingCopyText());
     QuickImportSettings(env.ctx, env.doc);
-    const SettingsPanel& p = env.doc.settingsPanel;
-    EXPECT_EQ(p.Slider1, exported.Slider1);
-    EXPECT_EQ(p.hscQRace, exported.hscQRace);
-    EXPECT_EQ(p.hscCWeight, exported.hscCWeight);
-    EXPECT_EQ(p.chk0as1, exported.chk0as1);
-    EXPECT_EQ(p.chkSave, exported.chkSave);
-    EXPECT_EQ(p.hscPRPower, exported.hscPRPower);
-    EXPECT_EQ(p.hscPQPower, exported.hscPQPower);
-    EXPECT_EQ(p.hscPGrip, exported.hscPGrip);
-    EXPECT_EQ(p.hscWeight, exported.hscWeight);
-    EXPECT_EQ(p.hscPitSpeed, exported.hscPitSpeed);
-    EXPECT_EQ(p.chkNoLimit, exported.chkNoLimit);
-    EXPECT_EQ(p.chkUPower, exported.chkUPower);
+    const GlobalSettings& p = env.doc.settingsPanel;
+    EXPECT_EQ(p.year, exported.year);
+    EXPECT_EQ(p.quickRaceLaps, exported.quickRaceLaps);
+    EXPECT_EQ(p.computerCarWeight, exported.computerCarWeight);
+    EXPECT_EQ(p.showCar1As0, exported.showCar1As0);
+    EXPECT_EQ(p.saveLapTimes, exported.saveLapTimes);
+    EXPECT_EQ(p.racePower, exported.racePower);
+    EXPECT_EQ(p.qualifyingPower, exported.qualifyingPower);
+    EXPECT_EQ(p.grip, exported.grip);
+    EXPECT_EQ(p.carWeight, exported.carWeight);
+    EXPECT_EQ(p.pitLaneSpeed, exported.pitLaneSpeed);
+    EXPECT_EQ(p.noSpeedLimit, exported.noSpeedLimit);
+    EXPECT_EQ(p.useTeamPower, exported.useTeamPower);
     EXPECT_EQ(p.aids, exported.aids);
 }
 

@@ -15,7 +15,7 @@ namespace {
 using test::TempDir;
 
 struct Env : test::TestApp {
-    std::string storedPath() const { return reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "GP2Path").asText(); }
+    std::string storedPath() const { return reg.value(kSettingsKey, "GP2Path").asText(); }
 };
 
 TEST(DetectRelease, EachSyntheticReleaseIsRecognisedWithItsLabelAndStatusText) {

@@ -22,10 +22,10 @@ struct Startup : ::testing::Test, TestApp {
         writeFile(ctx.appFolder / "Mall.lda", kTemplate);
     }
     std::string setting(const std::string& name) {
-        return reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, name).asText();
+        return reg.value(kSettingsKey, name).asText();
     }
     void storeGp2Path(const fs::path& folder) {
-        reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "GP2Path", folder.string(), 0);
+        reg.setText(kSettingsKey, "GP2Path", folder.string());
     }
 };
 
@@ -34,7 +34,7 @@ TEST_F(Startup, WithAStoredGp2PathAStartCountsAndAnUntitledSeasonBegins) {
     storeGp2Path(dir / "gp2");
     fs::create_directories(ctx.batFolder());
     writeFile(ctx.batFolder() / "Export.bat", "old");
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "Nr", "4", 0);
+    reg.setText(kSettingsKey, "Nr", "4");
 
     StartupResult r = StartUp(ctx, doc, {dir / "bin/lapforge", {}});
     EXPECT_FALSE(r.endProgram);
@@ -48,8 +48,8 @@ TEST_F(Startup, WithAStoredGp2PathAStartCountsAndAnUntitledSeasonBegins) {
     EXPECT_FALSE(r.seasonOpened);
     EXPECT_EQ(readFile(doc.WorkingCopy), kTemplate);
     EXPECT_EQ(doc.SeasonTitle, "");
-    EXPECT_EQ(reg.GetValue(HKEY_CLASSES_ROOT, ".lfs", "").asText(), "Lapforge");
-    EXPECT_EQ(reg.GetValue(HKEY_CLASSES_ROOT, "Lapforge\\Shell\\Open\\Command", "").asText(),
+    EXPECT_EQ(reg.value(".lfs", "", Hive::ClassesRoot).asText(), "Lapforge");
+    EXPECT_EQ(reg.value("Lapforge\\Shell\\Open\\Command", "", Hive::ClassesRoot).asText(),
               "\"" + (dir / "bin/lapforge").string() + "\" %1");
     EXPECT_TRUE(prompter.questions.empty());
     EXPECT_TRUE(prompter.messages.empty());
@@ -63,7 +63,7 @@ TEST_F(Startup, TheEarlierSettingsAreTakenOverOrTheUserHearsWhyNot) {
     writeFile(old, "# GP2 Lapforge settings\n"
                    "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t" + (dir / "gp2").string() + "\n"
                    "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tNr\tsz\t6\n");
-    reg = oReg(dir / "config" / "settings.ini", old);
+    reg = SettingsStore(dir / "config" / "settings.ini", old);
     StartupResult r = StartUp(ctx, doc, {});
     EXPECT_FALSE(r.endProgram);
     EXPECT_EQ(r.starts, 7);
@@ -73,7 +73,7 @@ TEST_F(Startup, TheEarlierSettingsAreTakenOverOrTheUserHearsWhyNot) {
     fs::remove(old);
     fs::remove(dir / "config" / "settings.ini");
     fs::create_directory(old);
-    reg = oReg(dir / "config" / "settings.ini", old);
+    reg = SettingsStore(dir / "config" / "settings.ini", old);
     storeGp2Path(dir / "gp2");
     r = StartUp(ctx, doc, {});
     EXPECT_FALSE(r.endProgram);
@@ -161,10 +161,10 @@ TEST_F(Startup, ViewSettingsAreRememberedAsNumbers) {
     EXPECT_TRUE(s.toolbarHidden);
     EXPECT_TRUE(s.statusbarHidden);
     EXPECT_EQ(s.trackPath, "/tracks");
-    EXPECT_TRUE(reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Toolbar").isNumber());
+    EXPECT_TRUE(reg.value(kSettingsKey, "Toolbar").isNumber());
     SaveToolbarHidden(reg, false);
     EXPECT_FALSE(ReadAppSettings(reg).toolbarHidden);
-    EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Toolbar").asNumber(), 0);
+    EXPECT_EQ(reg.value(kSettingsKey, "Toolbar").asNumber(), 0);
 }
 
 TEST_F(Startup, TheBrowserOpensOnTheFolderUsedLastThenTheTrackPathThenHome) {
@@ -203,7 +203,7 @@ TEST_F(Startup, ExitAsksWithTheLatestEditsAndCleansUpUnlessCancelled) {
     writeFile(dir / "s.lfs", readFile(doc.WorkingCopy));
 
     // An edit on the panel that was never stored still counts.
-    doc.settingsPanel.Slider1 = 2001;
+    doc.settingsPanel.year = 2001;
     prompter.answers = {Answer::Cancel};
     EXPECT_FALSE(ExitProgram(ctx, doc));
     ASSERT_EQ(prompter.messages.size(), 1u);

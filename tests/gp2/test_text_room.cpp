@@ -3,8 +3,8 @@
 
 #include "gp2/gp2_export.h"
 #include "gp2export_harness.h"
-#include "season/profile.h"
-#include "season/registry.h"
+#include "platform/ini_file.h"
+#include "program/settings_store.h"
 #include "support/gp2_fixture.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +77,8 @@ TEST(TextBlockRoom, OneFolderHasOneRoomHoweverItIsReached) {
         EXPECT_EQ(TextBlockRoom(h.ctx, 420), 500u) << w.name;
     }
     // Kept under the real path (beside the folder's identity), never under a link's.
-    EXPECT_EQ(h.reg.GetValue(HKEY_CURRENT_USER, kRoomKey, fs::canonical(real).string()).asNumber(), 500);
-    EXPECT_TRUE(h.reg.GetValue(HKEY_CURRENT_USER, kRoomKey, (h.dir / "Games link").string()).isEmpty());
+    EXPECT_EQ(h.reg.value(kRoomKey, fs::canonical(real).string()).asNumber(), 500);
+    EXPECT_TRUE(h.reg.value(kRoomKey, (h.dir / "Games link").string()).isEmpty());
 }
 
 // A bind mount is a path of its own that is no link: its real path is itself.
@@ -106,7 +106,7 @@ TEST(TextBlockRoom, ARoomStoredUnderTheRealPathStillCounts) {
     fs::create_directories(real);
     fs::create_directory_symlink(real, h.dir / "Games link");
     // Stored by an earlier version under the folder's real path only.
-    h.reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kRoomKey, fs::canonical(real).string(), "", 610);
+    h.reg.setNumber(kRoomKey, fs::canonical(real).string(), 610);
 
     h.ctx.gp2Folder = h.dir / "Games link";
     EXPECT_EQ(TextBlockRoom(h.ctx, 420), 610u);
@@ -124,7 +124,7 @@ TEST(TextBlockRoom, ARoomStoredUnderThePathAsTypedStillCounts) {
     fs::create_directories(real);
     fs::create_directory_symlink(real, h.dir / "Games link");
     // Stored by an earlier version under the link's path.
-    h.reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kRoomKey, (h.dir / "Games link").string(), "", 610);
+    h.reg.setNumber(kRoomKey, (h.dir / "Games link").string(), 610);
 
     h.ctx.gp2Folder = h.dir / "Games link";
     EXPECT_EQ(TextBlockRoom(h.ctx, 420), 610u);

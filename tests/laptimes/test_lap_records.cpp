@@ -2,7 +2,7 @@
 #include "laptimes/lap_records.h"
 
 #include "platform/error.h"
-#include "season/profile.h"
+#include "platform/ini_file.h"
 #include "season/season_file.h"
 #include "support/test_app.h"
 #include "support/fakes.h"
@@ -86,10 +86,10 @@ protected:
 
 TEST_F(LapRecordsTest, SavingASlotRecordAppendsItWithTheTrackName) {
     showSlot(7);
-    doc.trackPanel.txtRTime = "1:21.500";
-    doc.trackPanel.txtRDate = "1994-05-15";
-    doc.trackPanel.txtRDriver = "Drevanholt";
-    doc.trackPanel.txtRTeam = "Microprose";
+    doc.trackPanel.raceTime = "1:21.500";
+    doc.trackPanel.raceDate = "1994-05-15";
+    doc.trackPanel.raceDriver = "Drevanholt";
+    doc.trackPanel.raceTeam = "Microprose";
     SaveSlotRecord(ctx, doc.trackPanel, RecordKind::Qual);
     SaveSlotRecord(ctx, doc.trackPanel, RecordKind::Race);
     SaveSlotRecord(ctx, doc.trackPanel, RecordKind::Qual);
@@ -102,13 +102,13 @@ TEST_F(LapRecordsTest, SavingASlotRecordAppendsItWithTheTrackName) {
 
 TEST_F(LapRecordsTest, AnEmptyRecordIsSavedUnchecked) {
     writeFile(ctx.appFolder / "Time.lda", "");
-    SaveSlotRecord(ctx, TrackPanel{}, RecordKind::Race);
+    SaveSlotRecord(ctx, SlotData{}, RecordKind::Race);
     EXPECT_EQ(readFile(ctx.appFolder / "Time.lda"), ";;Race;;;\r\n");
 }
 
 TEST_F(LapRecordsTest, ARaceRowDroppedOnAnotherSlotLeavesThePanelOnTheShownSlot) {
     showSlot(3);
-    doc.trackPanel.txtName = "Imola typed";  // not yet stored
+    doc.trackPanel.name = "Imola typed";  // not yet stored
     prompter.answers = {Answer::Yes};  // Imola's time on Monaco's slot
     EXPECT_EQ(DropTime(ctx, doc, "1", "t17"), DropResult::Stored);
 
@@ -117,8 +117,8 @@ TEST_F(LapRecordsTest, ARaceRowDroppedOnAnotherSlotLeavesThePanelOnTheShownSlot)
     EXPECT_EQ(key(7, "Name"), "Monaco");
     EXPECT_EQ(key(3, "Name"), "Imola typed");
     EXPECT_EQ(doc.CurrentSlot, 3);
-    EXPECT_EQ(doc.trackPanel.txtName, "Imola typed");
-    EXPECT_EQ(doc.trackPanel.txtRDriver, "Old R");
+    EXPECT_EQ(doc.trackPanel.name, "Imola typed");
+    EXPECT_EQ(doc.trackPanel.raceDriver, "Old R");
     EXPECT_EQ(prompter.messages.size(), 1u);
 }
 
@@ -143,7 +143,7 @@ TEST_F(LapRecordsTest, ARecordOfAnotherTrackIsPutOnASlotOnlyWhenTheUserSaysSo) {
         EXPECT_TRUE(prompter.messages[0].defaultNo);
         EXPECT_EQ(record(7, 'R'), c.record);
         EXPECT_EQ(doc.CurrentSlot, 3);
-        EXPECT_EQ(doc.trackPanel.txtName, "Imola");
+        EXPECT_EQ(doc.trackPanel.name, "Imola");
     }
     // The slot's own track, however its name is written, and an empty slot are not asked about.
     writeProfileString("Track 7", "Name", " MONACO ", doc.WorkingCopy);
@@ -179,9 +179,9 @@ TEST_F(LapRecordsTest, ADropWithoutACurrentSlotLeavesThePanelShowingTheTarget) {
     EXPECT_EQ(DropTime(ctx, doc, "2", "t13"), DropResult::Stored);
     EXPECT_EQ(record(3, 'Q'), "1:18.002|1998-05-24|Hakkinen|McLaren");
     EXPECT_EQ(doc.CurrentSlot, 0);
-    EXPECT_EQ(doc.trackPanel.txtName, "Imola");
-    EXPECT_EQ(doc.trackPanel.txtQDriver, "Hakkinen");
-    EXPECT_EQ(doc.trackPanel.txtRDriver, "Old R");
+    EXPECT_EQ(doc.trackPanel.name, "Imola");
+    EXPECT_EQ(doc.trackPanel.qualifyingDriver, "Hakkinen");
+    EXPECT_EQ(doc.trackPanel.raceDriver, "Old R");
 }
 
 TEST_F(LapRecordsTest, ADropOnTheShownSlotShowsTheNewRecord) {
@@ -189,14 +189,14 @@ TEST_F(LapRecordsTest, ADropOnTheShownSlotShowsTheNewRecord) {
     prompter.answers = {Answer::Yes};  // Imola's time on Monaco's slot
     EXPECT_EQ(DropTime(ctx, doc, "1", "t17"), DropResult::Stored);
     EXPECT_EQ(doc.CurrentSlot, 7);
-    EXPECT_EQ(doc.trackPanel.txtRTime, "1:24.145");
-    EXPECT_EQ(doc.trackPanel.txtQDriver, "Senna");
+    EXPECT_EQ(doc.trackPanel.raceTime, "1:24.145");
+    EXPECT_EQ(doc.trackPanel.qualifyingDriver, "Senna");
 }
 
 TEST_F(LapRecordsTest, ADropOutsideASlotStoresOnlyTheShownSlot) {
     for (const char* target : {"", "r"}) {
         showSlot(3);
-        doc.trackPanel.txtCountry = "Italy";
+        doc.trackPanel.country = "Italy";
         prompter.messages.clear();
         const std::string before = readFile(doc.WorkingCopy);
         EXPECT_EQ(DropTime(ctx, doc, "1", target), DropResult::NoTarget) << target;
@@ -227,7 +227,7 @@ TEST_F(LapRecordsTest, AFailedDropIsReportedAndChangesNothingButTheStoreOfTheSho
     showSlot(3);
     StoreTrackSlot(ctx, doc, 3);
     const std::string season = readFile(doc.WorkingCopy);
-    const TrackPanel panel = doc.trackPanel;
+    const SlotData panel = doc.trackPanel;
     for (const Case& c : cases) {
         fs::remove(ctx.logFile());
         prompter.messages.clear();
@@ -238,8 +238,8 @@ TEST_F(LapRecordsTest, AFailedDropIsReportedAndChangesNothingButTheStoreOfTheSho
         EXPECT_EQ(prompter.messages[0].icon, Icon::Critical);
         EXPECT_EQ(readFile(doc.WorkingCopy), season) << c.data;
         EXPECT_EQ(doc.CurrentSlot, 3);
-        EXPECT_EQ(doc.trackPanel.txtName, panel.txtName);
-        EXPECT_EQ(doc.trackPanel.txtRDriver, panel.txtRDriver);
+        EXPECT_EQ(doc.trackPanel.name, panel.name);
+        EXPECT_EQ(doc.trackPanel.raceDriver, panel.raceDriver);
     }
     EXPECT_EQ(prompter.messages[0].text,
               "Error Nr: 5\nError Description: Invalid procedure call or argument\nError Source: DropTime");
@@ -280,13 +280,13 @@ TEST_F(LapRecordsTest, ResetWritesTheRecordsOfAllSixteenSlots) {
 
 TEST_F(LapRecordsTest, ResetStoresTheShownSlotFirstAndShowsItsNewRecords) {
     showSlot(7);
-    doc.trackPanel.txtLaps = "78";
+    doc.trackPanel.laps = "78";
     prompter.inputs.push_back("1:11.111");
     EXPECT_TRUE(ResetRecords(ctx, doc));
     EXPECT_EQ(key(7, "Laps"), "78");
-    EXPECT_EQ(doc.trackPanel.txtLaps, "78");
-    EXPECT_EQ(doc.trackPanel.txtQTime, "1:11.111");
-    EXPECT_EQ(doc.trackPanel.txtRDate, "2026-12-14");
+    EXPECT_EQ(doc.trackPanel.laps, "78");
+    EXPECT_EQ(doc.trackPanel.qualifyingTime, "1:11.111");
+    EXPECT_EQ(doc.trackPanel.raceDate, "2026-12-14");
     EXPECT_EQ(doc.CurrentSlot, 7);
 }
 
@@ -298,7 +298,7 @@ TEST_F(LapRecordsTest, ResetAnsweredEmptyOrCancelledChangesNoRecord) {
         prompter.inputs.push_back(answer);
         EXPECT_FALSE(ResetRecords(ctx, doc));
         EXPECT_EQ(readFile(doc.WorkingCopy), season);
-        EXPECT_EQ(doc.trackPanel.txtQTime, "1:20.000");
+        EXPECT_EQ(doc.trackPanel.qualifyingTime, "1:20.000");
     }
 }
 

@@ -2,8 +2,8 @@
 #include "season/app_lifecycle.h"
 
 #include "platform/error.h"
-#include "season/error_report.h"
-#include "season/profile.h"
+#include "program/error_report.h"
+#include "platform/ini_file.h"
 #include "season/season_file.h"
 #include "season_fixture.h"
 
@@ -88,7 +88,7 @@ TEST_F(CheckIfSaveTest, TheAnswersAndWhetherTheSeasonMayGo) {
         writeFile(season, kSmallTemplate);
         OpenSeasonFile(ctx, doc, season);
         writeProfileString("Misc", "Year", "2003", doc.WorkingCopy);
-        doc.settingsPanel.Slider1 = 2003;  // the panel shows the change: a save stores it again
+        doc.settingsPanel.year = 2003;  // the panel shows the change: a save stores it again
         if (!c.fileWritable) {
             // Not even root writes into a folder that has become a file.
             fs::remove_all(folder);
@@ -139,7 +139,7 @@ TEST_F(CheckIfSaveTest, AChangeByAnotherProgramIsNotOfferedForSaving) {
 TEST_F(CheckIfSaveTest, SavingOverAChangeByAnotherProgramAsksWithNoAsTheDefault) {
     writeProfileString("Misc", "Year", "2010", file);
     writeProfileString("Misc", "Year", "2003", doc.WorkingCopy);
-    doc.settingsPanel.Slider1 = 2003;
+    doc.settingsPanel.year = 2003;
     for (Answer answer : {Answer::No, Answer::Yes}) {
         prompter.messages.clear();
         prompter.answers = {Answer::Yes, answer};
@@ -193,23 +193,23 @@ TEST_F(SeasonTest, AnUntitledSeasonAsksOnlyWhenChanged) {
 
 TEST(CountStart, CountsStartsInTheSettings) {
     TempDir dir;
-    oReg reg(dir / "registry");
+    SettingsStore reg(dir / "registry");
     EXPECT_EQ(CountStart(reg), 1);
-    RegValue nr = reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Nr");
+    StoredValue nr = reg.value(kSettingsKey, "Nr");
     EXPECT_TRUE(nr.isText());
     EXPECT_EQ(nr.asText(), "1");
     for (int i = 0; i < 4; ++i) CountStart(reg);
-    EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Nr").asText(), "5");
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "Nr", "2147483647", 0);
+    EXPECT_EQ(reg.value(kSettingsKey, "Nr").asText(), "5");
+    reg.setText(kSettingsKey, "Nr", "2147483647");
     EXPECT_EQ(CountStart(reg), 2147483647);
-    EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Nr").asText(), "2147483647");
+    EXPECT_EQ(reg.value(kSettingsKey, "Nr").asText(), "2147483647");
 }
 
 TEST(RegisterFileType, WritesTheFourDefaultValues) {
     TempDir dir;
-    oReg reg(dir / "registry");
+    SettingsStore reg(dir / "registry");
     RegisterFileType(reg, "/opt/GP2 Lapforge/bin/lapforge");
-    auto get = [&](const char* key) { return reg.GetValue(HKEY_CLASSES_ROOT, key, "").asText(); };
+    auto get = [&](const char* key) { return reg.value(key, "", Hive::ClassesRoot).asText(); };
     EXPECT_EQ(get("Lapforge"), "GP2 Lapforge File");
     EXPECT_EQ(get(".lfs"), "Lapforge");
     EXPECT_EQ(get("Lapforge\\Shell\\Open\\Command"), "\"/opt/GP2 Lapforge/bin/lapforge\" %1");

@@ -4,7 +4,7 @@
 #include "season/dialog_folders.h"
 
 #include "platform/files.h"
-#include "season/registry.h"
+#include "program/settings_store.h"
 #include "season/season_file.h"
 #include "season_fixture.h"
 
@@ -40,7 +40,7 @@ TEST_F(SeasonTest, OpenAndSaveAsStartInTheSeasonsFolderElseTheLastOneChosen) {
     EXPECT_EQ(prompter.questions.back().start, dir / "seasons" / "old");
     EXPECT_FALSE(SaveFileAs(ctx, doc));
     EXPECT_EQ(prompter.questions.back().start, dir / "other");
-    EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "LastFolderSaveAs").asText(), (dir / "other").string());
+    EXPECT_EQ(reg.value(kSettingsKey, "LastFolderSaveAs").asText(), (dir / "other").string());
 
     // A remembered folder that is gone is passed over.
     fs::remove_all(dir / "other");
@@ -54,7 +54,7 @@ TEST_F(SeasonTest, TheTrackFolderAndThePatchStartWhereTheLastOneWasChosen) {
     const fs::path spa = seasonFile("Spa.lfs", kSmallTemplate);
     OpenSeasonFile(ctx, doc, spa);
     EXPECT_EQ(DialogStartFolder(ctx, doc, FileDialogKind::TrackFolder), dir.path());
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "TrackPath", (dir / "tracks").string(), 0);
+    reg.setText(kSettingsKey, "TrackPath", (dir / "tracks").string());
     EXPECT_EQ(DialogStartFolder(ctx, doc, FileDialogKind::TrackFolder), dir / "tracks");
     RememberDialogFolder(ctx, FileDialogKind::TrackFolder, dir / "chosen");
     EXPECT_EQ(DialogStartFolder(ctx, doc, FileDialogKind::TrackFolder), dir / "chosen");

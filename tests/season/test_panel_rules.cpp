@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the "Track Data" and "Performance Edit" tabs: the laps box
 // and its spinner, the value labels, the year answer, ranges and switches.
-#include "season/about_box.h"
+#include "program/about_box.h"
 #include "season/laps_rules.h"
 #include "season/settings_controls.h"
 #include "season/string_table.h"
-#include "season/unit_labels.h"
+#include "program/unit_labels.h"
 
 #include <gtest/gtest.h>
 
@@ -101,19 +101,19 @@ TEST(SettingsControls, RangesAndLargeSteps) {
         EXPECT_EQ(r.maximum, c.max) << c.name;
         EXPECT_EQ(r.largeStep, c.step) << c.name;
     }
-    SettingsPanel panel;
+    GlobalSettings panel;
     settingValue(panel, SettingControl::PitSpeed) = 120;
     settingValue(panel, SettingControl::Year) = 2001;
-    EXPECT_EQ(panel.hscPitSpeed, 120);
-    EXPECT_EQ(panel.Slider1, 2001);
+    EXPECT_EQ(panel.pitLaneSpeed, 120);
+    EXPECT_EQ(panel.year, 2001);
 }
 
 TEST(SettingsControls, SwitchesDisableTheirControls) {
-    SettingsPanel panel;
+    GlobalSettings panel;
     EXPECT_TRUE(pitSpeedEnabled(panel));
     EXPECT_TRUE(playerPowerEnabled(panel));
-    panel.chkNoLimit = true;
-    panel.chkUPower = true;
+    panel.noSpeedLimit = true;
+    panel.useTeamPower = true;
     EXPECT_FALSE(pitSpeedEnabled(panel));
     EXPECT_FALSE(playerPowerEnabled(panel));
     EXPECT_TRUE(randomSeasonEnabled(0));
@@ -134,8 +134,8 @@ TEST(StringTable, InfoLabelsAndMessages) {
     EXPECT_STREQ(kInfoLabelStrings[4], "Tyre &Wear:");
     EXPECT_STREQ(kInfoLabelStrings[11], "&Misc:");
     EXPECT_STREQ(kInfoFieldNames[10], "lblAuthor");
-    EXPECT_STREQ(kMsg106SaveChanges, "Save changes?");
-    EXPECT_STREQ(kMsg111FileNotFound, "File not found!");
+    EXPECT_STREQ(kMsgSaveChanges, "Save changes?");
+    EXPECT_STREQ(kMsgFileNotFound, "File not found!");
 }
 
 TEST(AboutBox, UsageLineAndCreditsTicker) {

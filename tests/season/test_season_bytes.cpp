@@ -48,11 +48,11 @@ const WindowOperation kWindowOperations[] = {
      [](AppContext& ctx, SeasonDocument& doc) {
          for (int n : {1, 2, 3, 9}) {
              LoadTrackSlot(ctx, doc, n);
-             doc.trackPanel.txtName = "Name " + std::to_string(n);
-             doc.trackPanel.txtLaps = "4" + std::to_string(n);
+             doc.trackPanel.name = "Name " + std::to_string(n);
+             doc.trackPanel.laps = "4" + std::to_string(n);
              StoreTrackSlot(ctx, doc, n);
          }
-         doc.settingsPanel.hscPGrip = 321;
+         doc.settingsPanel.grip = 321;
          StoreGlobalSettings(ctx, doc);
      }},
     {"reset records", [](AppContext& ctx, SeasonDocument& doc) { ResetAllRecords(ctx, doc, "1:11.111"); }},

@@ -3,8 +3,8 @@
 
 #include "platform/error.h"
 #include "season/aids.h"
-#include "season/app_folder.h"
-#include "season/profile.h"
+#include "program/app_folder.h"
+#include "platform/ini_file.h"
 #include "season/recent_list.h"
 #include "season/season_check.h"
 #include "support/old_formats.h"
@@ -14,8 +14,8 @@ namespace lapforge::test {
 namespace {
 namespace fs = std::filesystem;
 
-std::string recentName1(oReg& reg) { return reg.GetValue(HKEY_CURRENT_USER, kFilesKey, "Name1").asText(); }
-std::string recentPath1(oReg& reg) { return reg.GetValue(HKEY_CURRENT_USER, kFilesKey, "Path1").asText(); }
+std::string recentName1(SettingsStore& reg) { return reg.value(kFilesKey, "Name1").asText(); }
+std::string recentPath1(SettingsStore& reg) { return reg.value(kFilesKey, "Path1").asText(); }
 
 TEST(SeasonCaption, PlainUntilTheSeasonHasAFile) {
     EXPECT_EQ(SeasonCaption(""), "GP2 Lapforge v1.4");
@@ -81,7 +81,7 @@ TEST_F(SeasonTest, TheTemplateIsFoundInAnyLetterCase) {
 TEST_F(SeasonTest, StoreTrackSlotWritesTheSeventeenKeysInOrder) {
     writeFile(ctx.fileFolder() / "wc.lda", "#LF14\r\n[Track 3]\r\nName=old\r\n[Misc]\r\nYear=1994\r\n");
     doc.WorkingCopy = ctx.fileFolder() / "wc.lda";
-    TrackPanel& t = doc.trackPanel;
+    SlotData& t = doc.trackPanel;
     t = {"/tracks/Spa.dat", " Spa ", "Belgium", "Belgian", "44", "6940", "23000", "1:50.123", "Q Driver",
          "Q Team", "1999-06-19", "1:52.456", "R Driver", "R Team", "1999-06-20", "", "/pics/s.bmp"};
     StoreTrackSlot(ctx, doc, 3);
@@ -91,55 +91,55 @@ TEST_F(SeasonTest, StoreTrackSlotWritesTheSeventeenKeysInOrder) {
               "RDate=1999-06-20\r\nQDate=1999-06-19\r\nRDriver=R Driver\r\nQDriver=Q Driver\r\nRTeam=R Team\r\n"
               "QTeam=Q Team\r\nBPic=\r\nSPic=/pics/s.bmp\r\n[Misc]\r\nYear=1994\r\n");
 
-    TrackPanel stored = t;
-    t = TrackPanel{};
+    SlotData stored = t;
+    t = SlotData{};
     LoadTrackSlot(ctx, doc, 3);
-    EXPECT_EQ(t.txtPath, stored.txtPath);
-    EXPECT_EQ(t.txtName, "Spa");  // the profile read strips the blanks
-    EXPECT_EQ(t.txtCountry, stored.txtCountry);
-    EXPECT_EQ(t.txtAdjectiv, stored.txtAdjectiv);
-    EXPECT_EQ(t.txtLaps, stored.txtLaps);
-    EXPECT_EQ(t.txtLength, stored.txtLength);
-    EXPECT_EQ(t.txtTire, stored.txtTire);
-    EXPECT_EQ(t.txtQTime, stored.txtQTime);
-    EXPECT_EQ(t.txtQDriver, stored.txtQDriver);
-    EXPECT_EQ(t.txtQTeam, stored.txtQTeam);
-    EXPECT_EQ(t.txtQDate, stored.txtQDate);
-    EXPECT_EQ(t.txtRTime, stored.txtRTime);
-    EXPECT_EQ(t.txtRDriver, stored.txtRDriver);
-    EXPECT_EQ(t.txtRTeam, stored.txtRTeam);
-    EXPECT_EQ(t.txtRDate, stored.txtRDate);
-    EXPECT_EQ(t.txtBPic, "");
-    EXPECT_EQ(t.txtSPic, stored.txtSPic);
+    EXPECT_EQ(t.trackFile, stored.trackFile);
+    EXPECT_EQ(t.name, "Spa");  // the profile read strips the blanks
+    EXPECT_EQ(t.country, stored.country);
+    EXPECT_EQ(t.adjective, stored.adjective);
+    EXPECT_EQ(t.laps, stored.laps);
+    EXPECT_EQ(t.length, stored.length);
+    EXPECT_EQ(t.tyreWear, stored.tyreWear);
+    EXPECT_EQ(t.qualifyingTime, stored.qualifyingTime);
+    EXPECT_EQ(t.qualifyingDriver, stored.qualifyingDriver);
+    EXPECT_EQ(t.qualifyingTeam, stored.qualifyingTeam);
+    EXPECT_EQ(t.qualifyingDate, stored.qualifyingDate);
+    EXPECT_EQ(t.raceTime, stored.raceTime);
+    EXPECT_EQ(t.raceDriver, stored.raceDriver);
+    EXPECT_EQ(t.raceTeam, stored.raceTeam);
+    EXPECT_EQ(t.raceDate, stored.raceDate);
+    EXPECT_EQ(t.bigPicture, "");
+    EXPECT_EQ(t.smallPicture, stored.smallPicture);
 }
 
 TEST_F(SeasonTest, SlotZeroIsNeverWrittenAndLoadsEmpty) {
     writeFile(ctx.fileFolder() / "wc.lda", "#LF14\r\n[Track 0]\r\nName=odd\r\n");
     doc.WorkingCopy = ctx.fileFolder() / "wc.lda";
-    doc.trackPanel.txtName = "Monza";
+    doc.trackPanel.name = "Monza";
     StoreTrackSlot(ctx, doc, 0);
     StoreTrackSlot(ctx, doc, 17);
     EXPECT_EQ(readFile(doc.WorkingCopy), "#LF14\r\n[Track 0]\r\nName=odd\r\n");
     LoadTrackSlot(ctx, doc, 0);
-    EXPECT_EQ(doc.trackPanel.txtName, "");
+    EXPECT_EQ(doc.trackPanel.name, "");
 }
 
 TEST_F(SeasonTest, StoreGlobalSettingsWritesDecimalsAndSwitches) {
     writeFile(ctx.fileFolder() / "wc.lda", "#LF14\r\n");
     doc.WorkingCopy = ctx.fileFolder() / "wc.lda";
-    SettingsPanel& p = doc.settingsPanel;
-    p.Slider1 = 2001;
-    p.hscQRace = 100;
-    p.hscCWeight = 401;
-    p.chk0as1 = true;
-    p.chkSave = false;
-    p.hscPRPower = 0;
-    p.hscPQPower = 1579;
-    p.hscPGrip = 1000;
-    p.hscWeight = 4000;
-    p.hscPitSpeed = 201;
-    p.chkNoLimit = true;
-    p.chkUPower = true;
+    GlobalSettings& p = doc.settingsPanel;
+    p.year = 2001;
+    p.quickRaceLaps = 100;
+    p.computerCarWeight = 401;
+    p.showCar1As0 = true;
+    p.saveLapTimes = false;
+    p.racePower = 0;
+    p.qualifyingPower = 1579;
+    p.grip = 1000;
+    p.carWeight = 4000;
+    p.pitLaneSpeed = 201;
+    p.noSpeedLimit = true;
+    p.useTeamPower = true;
     p.aids = TextToAids("1000000" "0100000" "0010000" "0001000" "0000001");
     StoreGlobalSettings(ctx, doc);
     EXPECT_EQ(readFile(doc.WorkingCopy),
@@ -147,21 +147,21 @@ TEST_F(SeasonTest, StoreGlobalSettingsWritesDecimalsAndSwitches) {
               "Aids=10000000100000001000000010000000001\r\n"
               "[Player]\r\nRPower=0\r\nQPower=1579\r\nGrip=1000\r\nSpeed=201\r\nNoSpeed=1\r\nWeight=4000\r\n"
               "UseTeam=1\r\n");
-    SettingsPanel stored = p;
-    p = SettingsPanel{};
+    GlobalSettings stored = p;
+    p = GlobalSettings{};
     EXPECT_FALSE(LoadGlobalSettings(ctx, doc).has_value());
-    EXPECT_EQ(p.Slider1, stored.Slider1);
-    EXPECT_EQ(p.hscQRace, stored.hscQRace);
-    EXPECT_EQ(p.hscCWeight, stored.hscCWeight);
-    EXPECT_EQ(p.chk0as1, stored.chk0as1);
-    EXPECT_EQ(p.chkSave, stored.chkSave);
-    EXPECT_EQ(p.hscPRPower, stored.hscPRPower);
-    EXPECT_EQ(p.hscPQPower, stored.hscPQPower);
-    EXPECT_EQ(p.hscPGrip, stored.hscPGrip);
-    EXPECT_EQ(p.hscWeight, stored.hscWeight);
-    EXPECT_EQ(p.hscPitSpeed, stored.hscPitSpeed);
-    EXPECT_EQ(p.chkNoLimit, stored.chkNoLimit);
-    EXPECT_EQ(p.chkUPower, stored.chkUPower);
+    EXPECT_EQ(p.year, stored.year);
+    EXPECT_EQ(p.quickRaceLaps, stored.quickRaceLaps);
+    EXPECT_EQ(p.computerCarWeight, stored.computerCarWeight);
+    EXPECT_EQ(p.showCar1As0, stored.showCar1As0);
+    EXPECT_EQ(p.saveLapTimes, stored.saveLapTimes);
+    EXPECT_EQ(p.racePower, stored.racePower);
+    EXPECT_EQ(p.qualifyingPower, stored.qualifyingPower);
+    EXPECT_EQ(p.grip, stored.grip);
+    EXPECT_EQ(p.carWeight, stored.carWeight);
+    EXPECT_EQ(p.pitLaneSpeed, stored.pitLaneSpeed);
+    EXPECT_EQ(p.noSpeedLimit, stored.noSpeedLimit);
+    EXPECT_EQ(p.useTeamPower, stored.useTeamPower);
     EXPECT_EQ(p.aids, stored.aids);
 }
 
@@ -205,28 +205,28 @@ TEST_F(SeasonTest, LoadGlobalSettingsKeepsTheControlForABadValueAndGoesOn) {
         text.replace(text.find("UseTeam=0"), 9, "UseTeam=1");
         writeFile(ctx.fileFolder() / "wc.lda", text);
         doc.WorkingCopy = ctx.fileFolder() / "wc.lda";
-        doc.settingsPanel = SettingsPanel{};
-        doc.settingsPanel.Slider1 = 1950;
-        doc.settingsPanel.hscQRace = 50;
-        doc.settingsPanel.chk0as1 = true;
-        doc.settingsPanel.hscPGrip = 500;
-        doc.settingsPanel.hscPitSpeed = 99;
-        doc.settingsPanel.hscPRPower = 1000;
-        doc.settingsPanel.hscWeight = 2000;
-        SettingsPanel before = doc.settingsPanel;
+        doc.settingsPanel = GlobalSettings{};
+        doc.settingsPanel.year = 1950;
+        doc.settingsPanel.quickRaceLaps = 50;
+        doc.settingsPanel.showCar1As0 = true;
+        doc.settingsPanel.grip = 500;
+        doc.settingsPanel.pitLaneSpeed = 99;
+        doc.settingsPanel.racePower = 1000;
+        doc.settingsPanel.carWeight = 2000;
+        GlobalSettings before = doc.settingsPanel;
         auto bad = LoadGlobalSettings(ctx, doc);
         ASSERT_TRUE(bad.has_value()) << c.key;
         EXPECT_EQ(bad->message(), c.message);
-        const SettingsPanel& p = doc.settingsPanel;
+        const GlobalSettings& p = doc.settingsPanel;
         const std::string key = c.key;
-        EXPECT_EQ(p.Slider1, key == "Year" ? before.Slider1 : 1994);
-        EXPECT_EQ(p.hscQRace, key == "Quick" ? before.hscQRace : 5);
-        EXPECT_EQ(p.chk0as1, key == "0as1" ? before.chk0as1 : false);
-        EXPECT_EQ(p.hscPGrip, key == "Grip" ? before.hscPGrip : 198);
-        EXPECT_EQ(p.hscPitSpeed, key == "Speed" ? before.hscPitSpeed : 50);
-        EXPECT_EQ(p.hscPRPower, key == "RPower" ? before.hscPRPower : 780);
-        EXPECT_EQ(p.hscWeight, key == "Weight" ? before.hscWeight : 1313);
-        EXPECT_TRUE(p.chkUPower) << c.key;
+        EXPECT_EQ(p.year, key == "Year" ? before.year : 1994);
+        EXPECT_EQ(p.quickRaceLaps, key == "Quick" ? before.quickRaceLaps : 5);
+        EXPECT_EQ(p.showCar1As0, key == "0as1" ? before.showCar1As0 : false);
+        EXPECT_EQ(p.grip, key == "Grip" ? before.grip : 198);
+        EXPECT_EQ(p.pitLaneSpeed, key == "Speed" ? before.pitLaneSpeed : 50);
+        EXPECT_EQ(p.racePower, key == "RPower" ? before.racePower : 780);
+        EXPECT_EQ(p.carWeight, key == "Weight" ? before.carWeight : 1313);
+        EXPECT_TRUE(p.useTeamPower) << c.key;
     }
 }
 
@@ -254,20 +254,20 @@ TEST(Aids, TextAndGridConvertBothWays) {
 }
 
 TEST(Aids, GP2DefaultsOfTheSettingsPanel) {
-    SettingsPanel initial;
+    GlobalSettings initial;
     EXPECT_EQ(AidsToText(initial.aids), "11111110111111011111101001110100001");
-    EXPECT_FALSE(initial.chk0as1);
-    SettingsPanel gp2 = GP2DefaultSettings();
-    EXPECT_TRUE(gp2.chk0as1);
-    EXPECT_EQ(gp2.Slider1, 1994);
-    EXPECT_EQ(gp2.hscPitSpeed, 50);
+    EXPECT_FALSE(initial.showCar1As0);
+    GlobalSettings gp2 = GP2DefaultSettings();
+    EXPECT_TRUE(gp2.showCar1As0);
+    EXPECT_EQ(gp2.year, 1994);
+    EXPECT_EQ(gp2.pitLaneSpeed, 50);
 }
 
 TEST_F(SeasonTest, ASeasonOpenedAndSavedUnchangedIsTheSameFile) {
     // written by the program: the template after a store of slot 2 and the settings
     random.values = {0.3, 0.6};
     ASSERT_TRUE(NewSeason(ctx, doc));
-    doc.trackPanel.txtBPic = "/pics/big2.bmp";
+    doc.trackPanel.bigPicture = "/pics/big2.bmp";
     StoreTrackSlot(ctx, doc, 2);
     StoreGlobalSettings(ctx, doc);
     const std::string bytes = readFile(doc.WorkingCopy);
@@ -277,8 +277,8 @@ TEST_F(SeasonTest, ASeasonOpenedAndSavedUnchangedIsTheSameFile) {
     opened.CurrentSlot = 2;
     OpenSeasonFile(ctx, opened, file);
     EXPECT_FALSE(ReloadPanels(ctx, opened).has_value());
-    EXPECT_EQ(opened.trackPanel.txtPath, "");
-    EXPECT_EQ(opened.trackPanel.txtBPic, "/pics/big2.bmp");
+    EXPECT_EQ(opened.trackPanel.trackFile, "");
+    EXPECT_EQ(opened.trackPanel.bigPicture, "/pics/big2.bmp");
     fs::remove(file);  // so that the save has to write it (a changed file would be asked about)
     ASSERT_TRUE(SaveSeason(ctx, opened));
     EXPECT_EQ(readFile(file), bytes);
@@ -300,8 +300,8 @@ TEST_F(SeasonTest, SaveStoresTheSlotOnDisplayAndTheSettingsFirst) {
     OpenSeasonFile(ctx, doc, file);
     doc.CurrentSlot = 1;
     ReloadPanels(ctx, doc);
-    doc.trackPanel.txtName = "Monza GP";
-    doc.settingsPanel.Slider1 = 2002;
+    doc.trackPanel.name = "Monza GP";
+    doc.settingsPanel.year = 2002;
     ASSERT_TRUE(SaveSeason(ctx, doc));
     EXPECT_EQ(readProfileString("Track 1", "Name", file), "Monza GP");
     EXPECT_EQ(readProfileString("Misc", "Year", file), "2002");
@@ -311,7 +311,7 @@ TEST_F(SeasonTest, SaveStoresTheSlotOnDisplayAndTheSettingsFirst) {
 TEST_F(SeasonTest, SaveWithoutACurrentSlotWritesNoSectionTrackZero) {
     const fs::path file = seasonFile("S.lfs", kSmallTemplate);
     OpenSeasonFile(ctx, doc, file);
-    doc.trackPanel.txtName = "stray";
+    doc.trackPanel.name = "stray";
     ASSERT_TRUE(SaveSeason(ctx, doc));
     EXPECT_EQ(readFile(file).find("Track 0"), std::string::npos);
 }
@@ -639,7 +639,7 @@ TEST_F(ImportedTracksTest, ThePanelOfTheCurrentSlotShowsItsCopy) {
     prompter.answers = {Answer::OK};
     prompter.folders = {target};
     ASSERT_TRUE(SaveSeason(ctx, doc));
-    EXPECT_EQ(doc.trackPanel.txtPath, (target / "Track2.dat").string());
+    EXPECT_EQ(doc.trackPanel.trackFile, (target / "Track2.dat").string());
     StoreTrackSlot(ctx, doc, 2);
     EXPECT_EQ(readProfileString("Track 2", "TPath", doc.WorkingCopy), (target / "Track2.dat").string());
 }

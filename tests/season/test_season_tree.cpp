@@ -107,7 +107,7 @@ TEST_F(SeasonTreeTest, NodeClickPicksTheTabAndStoresTheSlotOnDisplay) {
         EXPECT_EQ(r.slotControlsEnabled, !c.empty);
     }
     // The panel of slot 5 is edited, then the root is clicked: slot 5 is stored.
-    doc.trackPanel.txtName = "Ghost Town";
+    doc.trackPanel.name = "Ghost Town";
     NodeClickResult root = SeasonTreeNodeClick(ctx, doc, "r", false);
     EXPECT_EQ(root.currentSlot, 0);
     EXPECT_FALSE(root.slotTabsEnabled);
@@ -124,9 +124,9 @@ TEST_F(SeasonTreeTest, ClickingTheRootWithNoSlotCurrentWritesNothing) {
 
 TEST_F(SeasonTreeTest, NodeClickLoadsTheSlotIntoThePanel) {
     SeasonTreeNodeClick(ctx, doc, "t11-Track", false);
-    EXPECT_EQ(doc.trackPanel.txtName, "Monza");
-    EXPECT_EQ(doc.trackPanel.txtLaps, "53");
-    EXPECT_EQ(doc.trackPanel.txtBPic, "/pics/b1.bmp");
+    EXPECT_EQ(doc.trackPanel.name, "Monza");
+    EXPECT_EQ(doc.trackPanel.laps, "53");
+    EXPECT_EQ(doc.trackPanel.bigPicture, "/pics/b1.bmp");
 }
 
 TEST_F(SeasonTreeTest, DeleteOnAnEntryEmptiesTheSlotButKeepsItsPictures) {
@@ -151,7 +151,7 @@ TEST_F(SeasonTreeTest, DeleteOnTheRootDoesNothing) {
 
 TEST_F(SeasonTreeTest, DeleteOnAnotherSlotThanTheOneShownClearsOnlyThatSlot) {
     SeasonTreeNodeClick(ctx, doc, "t11", false);
-    doc.trackPanel.txtName = "Monza edited";
+    doc.trackPanel.name = "Monza edited";
     ASSERT_TRUE(ClearSlot(ctx, doc, "t12"));
     EXPECT_EQ(ctx.misc.ReadINI("Track 1", "Name", doc.WorkingCopy), "Monza edited");
     EXPECT_EQ(ctx.misc.ReadINI("Track 2", "Name", doc.WorkingCopy), "");

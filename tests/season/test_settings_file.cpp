@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "season/registry.h"
+#include "program/settings_store.h"
 
 #include "support/temp_dir.h"
 
@@ -65,9 +65,9 @@ TEST(SettingsFile, ItsPlaceComesFromTheEnvironment) {
     };
     for (const auto& c : cases) {
         Environment env(c.env);
-        EXPECT_EQ(oReg::defaultStorePath(), c.store);
-        EXPECT_EQ(oReg::defaultOldStorePath(), c.oldStore) << c.store;
-        EXPECT_EQ(oReg().storeFile(), c.store);
+        EXPECT_EQ(SettingsStore::defaultStorePath(), c.store);
+        EXPECT_EQ(SettingsStore::defaultOldStorePath(), c.oldStore) << c.store;
+        EXPECT_EQ(SettingsStore().storeFile(), c.store);
     }
 }
 
@@ -104,9 +104,9 @@ TEST(SettingsFile, TextsReadBackAsTheyWereWritten) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        oReg(dir / "settings.ini").SaveValue(HKEY_CURRENT_USER, REG_SZ, kKey, "V", c.text, 0);
+        SettingsStore(dir / "settings.ini").setText(kKey, "V", c.text);
         EXPECT_EQ(readFile(dir / "settings.ini"), std::string(kHeader) + "\n[Settings]\n" + c.line + "\n") << c.line;
-        const RegValue back = oReg(dir / "settings.ini").GetValue(HKEY_CURRENT_USER, kKey, "V");
+        const StoredValue back = SettingsStore(dir / "settings.ini").value(kKey, "V");
         EXPECT_TRUE(back.isText()) << c.line;
         EXPECT_EQ(back.asText(), c.text) << c.line;
     }
@@ -119,9 +119,9 @@ TEST(SettingsFile, NumbersAndNamesReadBackAsTheyWereWritten) {
     } numbers[] = {{0, "V=0"}, {1, "V=1"}, {-1, "V=-1"}, {2147483647, "V=2147483647"}, {-2147483647 - 1, "V=-2147483648"}};
     for (const auto& c : numbers) {
         TempDir dir;
-        oReg(dir / "settings.ini").SaveValue(HKEY_CURRENT_USER, REG_DWORD, kKey, "V", "", c.number);
+        SettingsStore(dir / "settings.ini").setNumber(kKey, "V", c.number);
         EXPECT_EQ(readFile(dir / "settings.ini"), std::string(kHeader) + "\n[Settings]\n" + c.line + "\n");
-        const RegValue back = oReg(dir / "settings.ini").GetValue(HKEY_CURRENT_USER, kKey, "V");
+        const StoredValue back = SettingsStore(dir / "settings.ini").value(kKey, "V");
         EXPECT_TRUE(back.isNumber()) << c.line;
         EXPECT_EQ(back.asNumber(), c.number);
     }
@@ -142,25 +142,25 @@ TEST(SettingsFile, NumbersAndNamesReadBackAsTheyWereWritten) {
     };
     for (const auto& c : names) {
         TempDir dir;
-        oReg(dir / "settings.ini").SaveValue(HKEY_CURRENT_USER, REG_DWORD, kKey, c.name, "", 1);
+        SettingsStore(dir / "settings.ini").setNumber(kKey, c.name, 1);
         EXPECT_EQ(readFile(dir / "settings.ini"), std::string(kHeader) + "\n[Settings]\n" + c.line + "\n");
-        oReg again(dir / "settings.ini");
-        EXPECT_EQ(again.GetValue(HKEY_CURRENT_USER, kKey, c.name).asNumber(), 1) << c.line;
+        SettingsStore again(dir / "settings.ini");
+        EXPECT_EQ(again.value(kKey, c.name).asNumber(), 1) << c.line;
         // No other name finds it.
-        EXPECT_TRUE(again.GetValue(HKEY_CURRENT_USER, kKey, c.name + "y").isEmpty()) << c.line;
+        EXPECT_TRUE(again.value(kKey, c.name + "y").isEmpty()) << c.line;
     }
 }
 
 TEST(SettingsFile, EachKeyIsASectionNamedAfterIt) {
     TempDir dir;
-    oReg reg(dir / "settings.ini");
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kKey, "GP2Path", "/home/me/GP2", 0);
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, "Software\\GP2 Lapforge\\Files", "Name1", "Monaco 1995", 0);
-    reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kKey, "Toolbar", "", 0);
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, "Software\\GP2 Lapforge\\Deeper\\Key", "A", "1a", 0);
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, "Software\\Other", "B", "b", 0);
-    reg.SaveValue(HKEY_CLASSES_ROOT, REG_SZ, ".lfs", "", "Lapforge", 0);
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kKey, "Nr", "3", 0);
+    SettingsStore reg(dir / "settings.ini");
+    reg.setText(kKey, "GP2Path", "/home/me/GP2");
+    reg.setText("Software\\GP2 Lapforge\\Files", "Name1", "Monaco 1995");
+    reg.setNumber(kKey, "Toolbar", 0);
+    reg.setText("Software\\GP2 Lapforge\\Deeper\\Key", "A", "1a");
+    reg.setText("Software\\Other", "B", "b");
+    reg.setText(".lfs", "", "Lapforge", Hive::ClassesRoot);
+    reg.setText(kKey, "Nr", "3");
     EXPECT_EQ(readFile(dir / "settings.ini"), std::string(kHeader) +
                                                   "\n[Settings]\n"
                                                   "GP2Path=/home/me/GP2\n"
@@ -175,9 +175,9 @@ TEST(SettingsFile, EachKeyIsASectionNamedAfterIt) {
                                                   "\n[HKEY_CLASSES_ROOT\\.lfs]\n"
                                                   "@=Lapforge\n");
     // A key's last value goes, and with it its section.
-    reg.DeleteValue(HKEY_CURRENT_USER, "Software\\GP2 Lapforge\\Files", "Name1");
-    reg.DeleteKey(HKEY_CURRENT_USER, "Software\\GP2 Lapforge\\Deeper");
-    reg.DeleteKey(HKEY_CLASSES_ROOT, ".lfs");
+    reg.removeValue("Software\\GP2 Lapforge\\Files", "Name1");
+    reg.removeKey("Software\\GP2 Lapforge\\Deeper");
+    reg.removeKey(".lfs", Hive::ClassesRoot);
     EXPECT_EQ(readFile(dir / "settings.ini"), std::string(kHeader) +
                                                   "\n[Settings]\n"
                                                   "GP2Path=/home/me/GP2\n"
@@ -211,20 +211,20 @@ TEST(SettingsFile, AFileEditedByHandIsReadAndItsOtherLinesStay) {
         "[HKEY_CLASSES_ROOT\\Lapforge\\DefaultIcon]\r\n"
         "@ = /usr/bin/lapforge,2";
     writeFile(dir / "settings.ini", edited);
-    oReg reg(dir / "settings.ini");
-    auto get = [&](std::uint32_t hive, const char* key, const char* name) { return reg.GetValue(hive, key, name); };
-    EXPECT_EQ(get(HKEY_CURRENT_USER, kKey, "GP2Path").asText(), "/games/GP2   ; not a comment");
-    EXPECT_EQ(get(HKEY_CURRENT_USER, kKey, "Toolbar").asNumber(), 1);  // the first of two
-    EXPECT_EQ(get(HKEY_CURRENT_USER, kKey, "Title").asText(), "  spaced \"title\"  ");
-    EXPECT_EQ(get(HKEY_CURRENT_USER, kKey, "Broken").asText(), "\"no end");
-    EXPECT_TRUE(get(HKEY_CURRENT_USER, kKey, "stray").isEmpty());
-    EXPECT_EQ(get(HKEY_CURRENT_USER, "Software\\GP2 Lapforge\\Files", "Path1").asText(), "/s/a.lfs");
-    EXPECT_EQ(get(HKEY_CURRENT_USER, "Software\\GP2 Lapforge\\TextRoom", "/games/GP2").asNumber(), 612);
-    EXPECT_EQ(get(HKEY_CLASSES_ROOT, "Lapforge\\DefaultIcon", "").asText(), "/usr/bin/lapforge,2");
+    SettingsStore reg(dir / "settings.ini");
+    auto get = [&](Hive hive, const char* key, const char* name) { return reg.value(key, name, hive); };
+    EXPECT_EQ(get(Hive::CurrentUser, kKey, "GP2Path").asText(), "/games/GP2   ; not a comment");
+    EXPECT_EQ(get(Hive::CurrentUser, kKey, "Toolbar").asNumber(), 1);  // the first of two
+    EXPECT_EQ(get(Hive::CurrentUser, kKey, "Title").asText(), "  spaced \"title\"  ");
+    EXPECT_EQ(get(Hive::CurrentUser, kKey, "Broken").asText(), "\"no end");
+    EXPECT_TRUE(get(Hive::CurrentUser, kKey, "stray").isEmpty());
+    EXPECT_EQ(get(Hive::CurrentUser, "Software\\GP2 Lapforge\\Files", "Path1").asText(), "/s/a.lfs");
+    EXPECT_EQ(get(Hive::CurrentUser, "Software\\GP2 Lapforge\\TextRoom", "/games/GP2").asNumber(), 612);
+    EXPECT_EQ(get(Hive::ClassesRoot, "Lapforge\\DefaultIcon", "").asText(), "/usr/bin/lapforge,2");
 
-    reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kKey, "toolbar", "", 0);
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kKey, "TrackPath", "/games/tracks", 0);
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, "Software\\GP2 Lapforge\\Files", "Name1", "A", 0);
+    reg.setNumber(kKey, "toolbar", 0);
+    reg.setText(kKey, "TrackPath", "/games/tracks");
+    reg.setText("Software\\GP2 Lapforge\\Files", "Name1", "A");
     EXPECT_EQ(readFile(dir / "settings.ini"),
               "\xEF\xBB\xBF# my settings\r\n"
               "stray=before any section\r\n"
@@ -257,12 +257,12 @@ TEST(SettingsFile, AHeaderItCannotReadEndsTheSectionBeforeIt) {
               "Toolbar=1\n"
               "[Files]#recent\n"
               "Name1=x\n");
-    oReg reg(dir / "settings.ini");
-    EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, kKey, "GP2Path").asText(), "/a");
-    EXPECT_TRUE(reg.GetValue(HKEY_CURRENT_USER, kKey, "Toolbar").isEmpty());
-    EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, "Software\\GP2 Lapforge\\Files", "Name1").asText(), "x");
-    reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kKey, "Toolbar", "", 0);
-    reg.DeleteKey(HKEY_CURRENT_USER, "Software\\GP2 Lapforge\\Files");
+    SettingsStore reg(dir / "settings.ini");
+    EXPECT_EQ(reg.value(kKey, "GP2Path").asText(), "/a");
+    EXPECT_TRUE(reg.value(kKey, "Toolbar").isEmpty());
+    EXPECT_EQ(reg.value("Software\\GP2 Lapforge\\Files", "Name1").asText(), "x");
+    reg.setNumber(kKey, "Toolbar", 0);
+    reg.removeKey("Software\\GP2 Lapforge\\Files");
     EXPECT_EQ(readFile(dir / "settings.ini"),
               "[Settings] ; the main ones [1]\n"
               "GP2Path=/a\n"
@@ -294,13 +294,13 @@ TEST(SettingsFile, TheEarlierStoreIsTakenOverOnceAndLeftAsItWas) {
         "value\t80000001\tbroken line\n";
     writeFile(old, oldBytes);
 
-    oReg reg;
+    SettingsStore reg;
     EXPECT_EQ(reg.takeOverError(), "");
-    EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, kKey, "GP2Path").asText(), "/games/GP2");
-    EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, kKey, "Nr").asText(), "12");
-    EXPECT_TRUE(reg.GetValue(HKEY_CURRENT_USER, kKey, "Nr").isText());
-    EXPECT_TRUE(reg.GetValue(HKEY_CURRENT_USER, kKey, "Toolbar").isNumber());
-    EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, kKey, "Toolbar").asNumber(), 1);
+    EXPECT_EQ(reg.value(kKey, "GP2Path").asText(), "/games/GP2");
+    EXPECT_EQ(reg.value(kKey, "Nr").asText(), "12");
+    EXPECT_TRUE(reg.value(kKey, "Nr").isText());
+    EXPECT_TRUE(reg.value(kKey, "Toolbar").isNumber());
+    EXPECT_EQ(reg.value(kKey, "Toolbar").asNumber(), 1);
     EXPECT_EQ(readFile(ini), std::string(kHeader) +
                                  "\n[Settings]\n"
                                  "GP2Path=/games/GP2\n"
@@ -312,25 +312,25 @@ TEST(SettingsFile, TheEarlierStoreIsTakenOverOnceAndLeftAsItWas) {
                                  "/games/GP2=612\n"
                                  "\n[HKEY_CLASSES_ROOT\\Lapforge\\DefaultIcon]\n"
                                  "@=/usr/bin/lapforge,2\n");
-    reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kKey, "GP2Path", "/games/GP2 new", 0);
+    reg.setText(kKey, "GP2Path", "/games/GP2 new");
     EXPECT_EQ(readFile(old), oldBytes);
 
     // A second start reads settings.ini only, even when the earlier store changed.
     writeFile(old, "# GP2 Lapforge settings\n"
                    "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t/elsewhere\n"
                    "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tTrackPath\tsz\t/tracks\n");
-    oReg again;
+    SettingsStore again;
     EXPECT_EQ(again.takeOverError(), "");
-    EXPECT_EQ(again.GetValue(HKEY_CURRENT_USER, kKey, "GP2Path").asText(), "/games/GP2 new");
-    EXPECT_TRUE(again.GetValue(HKEY_CURRENT_USER, kKey, "TrackPath").isEmpty());
+    EXPECT_EQ(again.value(kKey, "GP2Path").asText(), "/games/GP2 new");
+    EXPECT_TRUE(again.value(kKey, "TrackPath").isEmpty());
 }
 
 TEST(SettingsFile, NothingToTakeOverSaysNothingAndWritesNothing) {
     TempDir dir;
     Environment env({{"XDG_CONFIG_HOME", (dir / "config").string()}});
-    oReg reg;
+    SettingsStore reg;
     EXPECT_EQ(reg.takeOverError(), "");
-    EXPECT_TRUE(reg.GetValue(HKEY_CURRENT_USER, kKey, "GP2Path").isEmpty());
+    EXPECT_TRUE(reg.value(kKey, "GP2Path").isEmpty());
     EXPECT_FALSE(fs::exists(dir / "config"));
 }
 
@@ -342,16 +342,16 @@ TEST(SettingsFile, AnEarlierStoreThatCannotBeReadIsSaid) {
     const fs::path old = dir / "config" / "gp2-lapforge" / "registry";
     fs::create_directories(old.parent_path());
     ASSERT_EQ(::mkfifo(old.c_str(), 0600), 0);
-    oReg reg;
+    SettingsStore reg;
     EXPECT_EQ(reg.takeOverError(), "the settings of the earlier version could not be read from " + old.string() +
                                        " (it is a FIFO (named pipe), not a file); the program starts without them");
-    EXPECT_TRUE(reg.GetValue(HKEY_CURRENT_USER, kKey, "GP2Path").isEmpty());
+    EXPECT_TRUE(reg.value(kKey, "GP2Path").isEmpty());
     EXPECT_FALSE(fs::exists(old.parent_path() / "settings.ini"));
     fs::remove(old);
     writeFile(old, "# GP2 Lapforge settings\n"
                    "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t/games/GP2\n");
-    oReg later;
-    EXPECT_EQ(later.GetValue(HKEY_CURRENT_USER, kKey, "GP2Path").asText(), "/games/GP2");
+    SettingsStore later;
+    EXPECT_EQ(later.value(kKey, "GP2Path").asText(), "/games/GP2");
     EXPECT_EQ(later.takeOverError(), "");
 }
 
@@ -363,9 +363,9 @@ TEST(SettingsFile, AStoreOfTheEarlierKindAtTheNamedPlaceIsRead) {
     writeFile(dir / "registry", "# GP2 Lapforge settings\n"
                                 "key\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\n"
                                 "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t/games/GP2\n");
-    oReg reg(dir / "registry");
-    EXPECT_EQ(reg.GetValue(HKEY_CURRENT_USER, kKey, "GP2Path").asText(), "/games/GP2");
-    reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kKey, "Toolbar", "", 1);
+    SettingsStore reg(dir / "registry");
+    EXPECT_EQ(reg.value(kKey, "GP2Path").asText(), "/games/GP2");
+    reg.setNumber(kKey, "Toolbar", 1);
     EXPECT_EQ(readFile(dir / "registry"), std::string(kHeader) + "\n[Settings]\nGP2Path=/games/GP2\nToolbar=1\n");
 }
 
@@ -383,17 +383,17 @@ TEST(SettingsFile, AWriteThatFailsIsReported) {
         {fifo, "Permission denied: " + fifo.string() + " is a FIFO (named pipe), not a file; it was not written."},
     };
     for (const auto& [store, why] : cases) {
-        oReg reg(store);
-        reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kKey, "Toolbar", "", 0);
+        SettingsStore reg(store);
+        reg.setNumber(kKey, "Toolbar", 0);
         EXPECT_EQ(reg.writeError(), "the settings could not be saved in " + store.string() + ": " + why);
-        reg.SaveValue(HKEY_CURRENT_USER, REG_DWORD, "Bad\nKey", "Toolbar", "", 0);
+        reg.setNumber("Bad\nKey", "Toolbar", 0);
         EXPECT_NE(reg.writeError(), "");
     }
     EXPECT_EQ(readFile(readOnly), "[Settings]\nToolbar=1\n");
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::is_empty(folder));
-    oReg fine(dir / "fine.ini");
-    fine.SaveValue(HKEY_CURRENT_USER, REG_DWORD, kKey, "Toolbar", "", 0);
+    SettingsStore fine(dir / "fine.ini");
+    fine.setNumber(kKey, "Toolbar", 0);
     EXPECT_EQ(fine.writeError(), "");
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/change_plan.h"
+#include "safety/change_plan.h"
 #include "platform/error.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/app_context.h"
-#include "season/registry.h"
+#include "program/app_context.h"
+#include "program/settings_store.h"
 #include "support/fakes.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
@@ -24,7 +24,7 @@ struct BasicTestApp {
     RecordingShell shell;
     FixedClock clock;  // 2026-12-14 09:30:15
     ScriptedRandom random;
-    oReg reg{dir / "registry"};
+    SettingsStore reg{dir / "registry"};
     AppContext ctx;
 };
 

@@ -9,7 +9,7 @@
 #include "gp2/quick_settings.h"
 #include "platform/error.h"
 #include "platform/folder_lock.h"
-#include "season/restore_point.h"
+#include "safety/restore_point.h"
 #include "support/gp2_fixture.h"
 #include "support/test_app.h"
 #include "trackfile/gp2info_writer.h"

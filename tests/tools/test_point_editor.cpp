@@ -2,7 +2,7 @@
 #include "tools/point_editor.h"
 
 #include "platform/error.h"
-#include "season/profile.h"
+#include "platform/ini_file.h"
 #include "tools_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "tools/random_season.h"
 
 #include "platform/error.h"
-#include "season/profile.h"
+#include "platform/ini_file.h"
 #include "tools_fixture.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +141,7 @@ TEST_F(RandomSeasonTest, FewerThanSixteenTrackFilesChangeNothing) {
     makeTracks(15);
     writeFile(tracks / "notes.txt", "x");
     doc.CurrentSlot = 4;
-    doc.trackPanel.txtName = "typed";
+    doc.trackPanel.name = "typed";
     const RandomSeasonResult r = RandomSeason(ctx, doc, tracks);
     EXPECT_FALSE(r.drawn);
     ASSERT_EQ(prompter.messages.size(), 1u);
@@ -164,7 +164,7 @@ TEST_F(RandomSeasonTest, FewerThanSixteenTrackFilesChangeNothing) {
 TEST_F(RandomSeasonTest, TheCommandStoresTheSlotOnDisplayAndMarksTheSeasonChanged) {
     makeTracks(16);
     doc.CurrentSlot = 3;
-    doc.trackPanel.txtBPic = "typed.bmp";
+    doc.trackPanel.bigPicture = "typed.bmp";
     const RandomSeasonResult r = RandomSeason(ctx, doc, tracks);
     EXPECT_TRUE(r.drawn);
     EXPECT_EQ(r.draws.size(), 16u);

@@ -4,9 +4,9 @@
 // FIFO, a device or a link loop is never replaced, opened to wait or written.
 
 #include "laptimes/cls_db.h"
-#include "platform/change_plan.h"
-#include "season/profile.h"
-#include "season/registry.h"
+#include "safety/change_plan.h"
+#include "platform/ini_file.h"
+#include "program/settings_store.h"
 #include "season/season_file.h"
 #include "support/test_app.h"
 
@@ -38,7 +38,7 @@ const Writer kWriters[] = {
     {"profile write", [](TestApp&, const fs::path& target) { writeProfileString("Misc", "Year", "1999", target); }},
     {"registry file",
      [](TestApp&, const fs::path& target) {
-         oReg(target).SaveValue(HKEY_CURRENT_USER, REG_SZ, "Software\\GP2 Lapforge\\Settings", "Nr", "7", 0);
+         SettingsStore(target).setText("Software\\GP2 Lapforge\\Settings", "Nr", "7");
      }},
     {"Time.lda new record", [](TestApp&, const fs::path& target) { clsDB().SaveNew(target, "record"); }},
     {"Time.lda deletion",

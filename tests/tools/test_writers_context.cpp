@@ -3,7 +3,7 @@
 // reference: writing is a change the caller must be able to see in the
 // signature.  These checks fail to compile when one takes it as const again.
 
-#include "season/app_context.h"
+#include "program/app_context.h"
 #include "season/season_document.h"
 #include "tools/file_converter.h"
 #include "tools/point_editor.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/app_context.h"
-#include "season/registry.h"
+#include "program/app_context.h"
+#include "program/settings_store.h"
 #include "season/season_document.h"
 #include "support/test_app.h"
 #include "support/fakes.h"

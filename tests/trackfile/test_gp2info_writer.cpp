@@ -5,7 +5,7 @@
 #include "platform/dos_path.h"
 #include "platform/error.h"
 #include "gp2/checksum.h"
-#include "season/restore_point.h"
+#include "safety/restore_point.h"
 #include "support/failing_file_layer.h"
 #include "support/track_fixture.h"
 #include "demo/sample_tracks.h"

@@ -70,7 +70,7 @@ TEST(DropTrack, ATrackGoesIntoTheSlotWithTheCountryAdjective) {
         {"Laps", "53"}, {"Length", "5800"}, {"Ware", "16570"}, {"QTime", "1:23.844"}, {"RTime", "1:25.930"},
     };
     for (const auto& [key, value] : stored) EXPECT_EQ(h.read(3, key), value) << key;
-    EXPECT_EQ(h.doc.trackPanel.txtName, "Monza");
+    EXPECT_EQ(h.doc.trackPanel.name, "Monza");
     EXPECT_EQ(h.node(3).caption, "3. Monza");
     EXPECT_EQ(h.entryCaptions(3), std::vector<std::string>{"t13-Track Track File: " + h.monza.string()});
     EXPECT_TRUE(h.prompter.messages.empty());
@@ -113,11 +113,11 @@ TEST(DropTrack, ASecondTrackReplacesTheFirstAndATrackOnAPictureEntryGoesFirst) {
 TEST(DropTrack, ThePanelOfTheSlotShownBeforeIsStoredFirst) {
     DropHarness h;
     ASSERT_TRUE(h.drop("t11", h.monza, DropKind::Track).stored());
-    h.doc.trackPanel.txtLaps = "44";  // typed on the Track Data tab, not yet stored
+    h.doc.trackPanel.laps = "44";  // typed on the Track Data tab, not yet stored
     ASSERT_TRUE(h.drop("t14", h.big, DropKind::BigPicture).stored());
     EXPECT_EQ(h.read(1, "Laps"), "44");
-    EXPECT_EQ(h.doc.trackPanel.txtBPic, h.big.string());
-    EXPECT_EQ(h.doc.trackPanel.txtLaps, "");
+    EXPECT_EQ(h.doc.trackPanel.bigPicture, h.big.string());
+    EXPECT_EQ(h.doc.trackPanel.laps, "");
     EXPECT_EQ(h.doc.CurrentSlot, 4);
 }
 

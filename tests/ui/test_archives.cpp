@@ -69,7 +69,7 @@ struct ArchiveBrowser {
         fs::create_directories(downloads);
         writeFile(zip, downloadedZip(demo));
         writeFile(downloads / "notes.txt", "not shown");
-        h.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "TrackPath", library.string(), 0);
+        h.reg.setText(kSettingsKey, "TrackPath", library.string());
         if (!h.start()) qFatal("no window");
         h.window->show();
         tab()->setFolder(q(downloads.string()));
@@ -204,7 +204,7 @@ private slots:
         QVERIFY(!b.h.tree()->itemAt(off));
         b.dragTo(off);
         QCOMPARE(b.h.prompter.messages.size(), std::size_t{1});
-        QCOMPARE(b.h.prompter.messages[0].text, std::string(kMsg104DropOnNode));
+        QCOMPARE(b.h.prompter.messages[0].text, std::string(kMsgDropOnNode));
         QCOMPARE(filesBelow(b.library), std::vector<std::string>{});
         // Put on Slot... (the Insert key in the list) with slot 9 typed in.
         b.h.prompter.inputs.push_back(std::string("9"));

@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "season/string_table.h"
-#include "season/restore_point.h"
+#include "safety/restore_point.h"
 #include "support/run_process.h"
 #include "support/window_harness.h"
 #include "trackfile/gp2info_writer.h"
@@ -62,7 +62,7 @@ struct Browser {
     explicit Browser(const std::string& timeDatabase = "") {
         if (!timeDatabase.empty()) writeFile(h.ctx.appFolder / "Time.lda", timeDatabase);
         season = newCliSeason(h, "drops.lfs");
-        h.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "TrackPath", demo.tracksFolder.string(), 0);
+        h.reg.setText(kSettingsKey, "TrackPath", demo.tracksFolder.string());
         if (!h.start({season.string()})) qFatal("no window");
     }
     ui::FileManagerTab* tab() const { return h.find<ui::FileManagerTab*>("FileManagerTab"); }
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(b.h.find<ui::FolderTree*>("folderTree")->folder(), QString("/"));
 
         // A last folder that is gone: the default track path.
-        b.h.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "BrowserFolder", (b.h.dir / "gone").string(), 0);
+        b.h.reg.setText(kSettingsKey, "BrowserFolder", (b.h.dir / "gone").string());
         QVERIFY(b.h.start({b.season.string()}));
         QCOMPARE(b.h.find<ui::FolderTree*>("folderTree")->folder(), q(b.demo.tracksFolder.string()));
     }

@@ -3,8 +3,8 @@
 // export and import dialogs (their results byte for byte against the command
 // line tool), GP2Edit, the point editor and the restore points; and the
 // window's own state: toolbar and menus, the season-changed mark, access keys.
-#include "season/profile.h"
-#include "season/restore_point.h"
+#include "platform/ini_file.h"
+#include "safety/restore_point.h"
 #include "support/run_process.h"
 #include "support/window_harness.h"
 #include "ui/access_keys.h"
@@ -701,11 +701,11 @@ private slots:
         toggle->trigger();
         QVERIFY(toolbar->isHidden());
         QVERIFY(!h.action("mnuToolbar")->isChecked());
-        QCOMPARE(h.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Toolbar").asNumber(), 1);
+        QCOMPARE(h.reg.value(kSettingsKey, "Toolbar").asNumber(), 1);
         h.action("mnuToolbar")->trigger();
         QVERIFY(!toolbar->isHidden());
         QVERIFY(toggle->isChecked());
-        QCOMPARE(h.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Toolbar").asNumber(), 0);
+        QCOMPARE(h.reg.value(kSettingsKey, "Toolbar").asNumber(), 0);
     }
 
     void anyEditMarksTheSeasonChanged() {

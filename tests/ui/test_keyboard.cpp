@@ -39,7 +39,7 @@ struct KeyboardWindow {
     explicit KeyboardWindow(const std::string& timeDatabase = "") {
         if (!timeDatabase.empty()) writeFile(h.ctx.appFolder / "Time.lda", timeDatabase);
         runCliBeside(h, {"season", "new", season.string()});
-        h.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "TrackPath", demo.tracksFolder.string(), 0);
+        h.reg.setText(kSettingsKey, "TrackPath", demo.tracksFolder.string());
         if (!h.start({season.string()})) qFatal("no window");
         h.window->show();
         if (!QTest::qWaitForWindowExposed(h.window.get())) qFatal("window not shown");

@@ -469,7 +469,7 @@ private slots:
         h.action("mnuStatusbar")->trigger();
         QVERIFY(h.find<QToolBar*>("Toolbar1")->isHidden());
         QVERIFY(h.window->statusBar()->isHidden());
-        QCOMPARE(h.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Toolbar").asNumber(), 1);
+        QCOMPARE(h.reg.value(kSettingsKey, "Toolbar").asNumber(), 1);
 
         QVERIFY(h.start());
         QVERIFY(!h.action("mnuToolbar")->isChecked());
@@ -477,7 +477,7 @@ private slots:
         QVERIFY(h.find<QToolBar*>("Toolbar1")->isHidden());
         h.action("mnuToolbar")->trigger();
         QVERIFY(!h.find<QToolBar*>("Toolbar1")->isHidden());
-        QCOMPARE(h.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "Toolbar").asNumber(), 0);
+        QCOMPARE(h.reg.value(kSettingsKey, "Toolbar").asNumber(), 0);
     }
 
     void newSeasonAsksAndStartsUntitled() {
@@ -856,7 +856,7 @@ private slots:
         QVERIFY(h.find<QMenu*>("mnuEdit")->actions().contains(setting));
         h.action("GP2")->trigger();
         setting->trigger();
-        QCOMPARE(h.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, "StartGP2Lap").asNumber(), 1);
+        QCOMPARE(h.reg.value(kSettingsKey, "StartGP2Lap").asNumber(), 1);
         h.action("GP2")->trigger();
         QCOMPARE(h.shell.started.size(), std::size_t(2));
         QCOMPARE(q(h.shell.started[0].target), q((h.gp2Folder() / "gp2.exe").string()));
@@ -911,7 +911,7 @@ private slots:
         WindowHarness h;
         fs::create_directories(h.dir / "bad");
         writeFile(h.dir / "bad/gp2.exe", std::string(64, 'x'));
-        h.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "GP2Path", (h.dir / "bad").string(), 0);
+        h.reg.setText(kSettingsKey, "GP2Path", (h.dir / "bad").string());
         h.prompter.folders.push_back(h.gp2Folder());
         QVERIFY(h.start());
         QCOMPARE(h.prompter.messages.size(), std::size_t(1));
@@ -943,7 +943,7 @@ private slots:
 private:
     struct Reg {
         std::string GetValue(const WindowHarness& h, const char* name) const {
-            return h.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, name).asText();
+            return h.reg.value(kSettingsKey, name).asText();
         }
     };
     static Reg reg() { return {}; }

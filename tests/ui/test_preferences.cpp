@@ -3,7 +3,7 @@
 // the configuration file chosen with Browse, OK; a command that cannot be
 // used is refused and the dialog stays; Cancel keeps what was stored; access
 // keys reach every box.
-#include "season/dosbox_settings.h"
+#include "program/dosbox_settings.h"
 #include "support/window_harness.h"
 
 #include <QAbstractButton>
@@ -53,7 +53,7 @@ void typeInto(QLineEdit* box, const QString& text) {
 }
 
 std::string stored(const WindowHarness& h, const char* value) {
-    return h.reg.GetValue(HKEY_CURRENT_USER, kSettingsKey, value).asText();
+    return h.reg.value(kSettingsKey, value).asText();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "demo/sample_tracks.h"
 #include "gp2/checksum.h"
 #include "platform/files.h"
-#include "season/restore_point.h"
+#include "safety/restore_point.h"
 #include "support/run_process.h"
 #include "support/window_harness.h"
 #include "tools/random_season.h"
@@ -306,7 +306,7 @@ private slots:
         // Two files that are no tracks: left out of the draw and named once.
         writeFileAtomic(folder / "notes.dat", std::string(5000, 'x'));
         writeFileAtomic(folder / "zz.dat", "");
-        h.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "TrackPath", folder.string(), 0);
+        h.reg.setText(kSettingsKey, "TrackPath", folder.string());
         QVERIFY(h.start());
         showWindow(h);
         QAction* rand = h.action("mnuRand");
@@ -360,7 +360,7 @@ private slots:
         WindowHarness h;
         const fs::path folder = h.dir / "tracks";
         for (int i = 1; i <= 15; ++i) writeTrack(folder / ("T" + std::to_string(i) + ".dat"), namedTrack("X"));
-        h.reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "TrackPath", folder.string(), 0);
+        h.reg.setText(kSettingsKey, "TrackPath", folder.string());
         QVERIFY(h.start());
         const std::string before = readFileBytes(h.window->document().WorkingCopy);
         h.action("mnuRand")->trigger();

@@ -7,8 +7,8 @@
 #include "platform/error.h"
 #include "gp2/batch_runner.h"
 #include "platform/files.h"
-#include "season/app_folder.h"
-#include "season/dosbox_settings.h"
+#include "program/app_folder.h"
+#include "program/dosbox_settings.h"
 
 #include <system_error>
 
@@ -96,7 +96,7 @@ CliSession::CliSession(Invocation& inv)
     if (inv.gp2Folder) {
         ctx_.gp2Folder = *inv.gp2Folder;
     } else {
-        ctx_.gp2Folder = fs::path(reg_.GetValue(HKEY_CURRENT_USER, kSettingsKey, "GP2Path").asText());
+        ctx_.gp2Folder = fs::path(reg_.value(kSettingsKey, "GP2Path").asText());
     }
 }
 

@@ -6,8 +6,8 @@
 #include "platform/dosbox_shell.h"
 #include "platform/prompter.h"
 #include "platform/random_source.h"
-#include "season/app_context.h"
-#include "season/registry.h"
+#include "program/app_context.h"
+#include "program/settings_store.h"
 #include "season/season_document.h"
 #include "season/season_file.h"
 
@@ -118,7 +118,7 @@ public:
 
 private:
     Invocation& inv_;
-    oReg reg_;
+    SettingsStore reg_;
     TerminalPrompter prompter_;
     DosBoxShell shell_;
     SystemClock clock_;

@@ -29,8 +29,8 @@ int runDemo(Invocation& inv, const Arguments& args) {
             CliSession session(inv);
             std::error_code ec;
             const std::filesystem::path tracks = std::filesystem::absolute(demo.tracksFolder, ec).lexically_normal();
-            SaveTrackPath(session.ctx().reg, (ec ? demo.tracksFolder : tracks).string());
-            if (const std::string& why = session.ctx().reg.writeError(); !why.empty()) return failure(inv, why);
+            SaveTrackPath(session.ctx().store, (ec ? demo.tracksFolder : tracks).string());
+            if (const std::string& why = session.ctx().store.writeError(); !why.empty()) return failure(inv, why);
         } catch (const Error& e) {
             return failure(inv, terminalText(e.description()));
         }

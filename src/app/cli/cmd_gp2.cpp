@@ -113,7 +113,7 @@ int runDetect(Invocation& inv, const Arguments& args) {
             session.prompter().answer(kMsgGp2ExeNotFound, Answer::Cancel);
             if (SetGP2Dir(ctx, true) != SetDirResult::Stored)
                 return failure(inv, std::string(kMsgGp2ExeNotFound) + ": " + ctx.gp2Folder.string());
-            if (const std::string& why = ctx.reg.writeError(); !why.empty()) return failure(inv, why);
+            if (const std::string& why = ctx.store.writeError(); !why.empty()) return failure(inv, why);
         }
         if (!detect(inv, session, status)) return status;
         if (args.has("--json")) {

@@ -6,7 +6,7 @@
 #include "app/cli/json_output.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
-#include "season/restore_point.h"
+#include "safety/restore_point.h"
 
 namespace lapforge::cli {
 namespace {

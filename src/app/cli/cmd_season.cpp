@@ -9,8 +9,8 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "season/aids.h"
-#include "season/misc.h"
-#include "season/profile.h"
+#include "program/misc.h"
+#include "platform/ini_file.h"
 #include "season/season_check.h"
 #include "season/season_file.h"
 
@@ -63,7 +63,7 @@ int runNew(Invocation& inv, const Parsed& p) {
 int runGet(Invocation& inv, const Parsed& p) {
     const fs::path file = p.operands[0];
     if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, problem);
-    oReg reg;
+    SettingsStore reg;
     Misc misc(reg);
     const std::string key = utf8ToCp1252(p.operands[2]);
     inv.out << shown(key, misc.ReadINI(utf8ToCp1252(p.operands[1]), key, file)) << "\n";
@@ -93,7 +93,7 @@ int runSet(Invocation& inv, const Parsed& p) {
         // that exists.
         const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
         if (!fs::is_directory(folder, ec)) return failure(inv, "Folder not found: " + folder.string());
-        oReg reg;
+        SettingsStore reg;
         Misc(reg).WriteINI(section, key, value, file);
         if (!isExistingFile(file)) return failure(inv, "Could not write " + file.string());
         return kOk;

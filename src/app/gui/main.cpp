@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/clock.h"
 #include "platform/random_source.h"
-#include "season/app_context.h"
-#include "season/app_folder.h"
+#include "program/app_context.h"
+#include "program/app_folder.h"
 #include "season/app_lifecycle.h"
-#include "season/registry.h"
+#include "program/settings_store.h"
 #include "season/string_table.h"
 #include "ui/first_paint_probe.h"
 #include "ui/gui_arguments.h"
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto exeFolder = executableFolder();
-    oReg reg;
+    SettingsStore reg;
     ui::QtPrompter prompter;
     ui::QtShell shell;
     shell.setStore(&reg);

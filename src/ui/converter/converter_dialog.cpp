@@ -2,9 +2,9 @@
 #include "ui/converter/converter_dialog.h"
 
 #include "platform/error.h"
-#include "season/app_context.h"
+#include "program/app_context.h"
 #include "season/dialog_folders.h"
-#include "season/error_report.h"
+#include "program/error_report.h"
 #include "tools/file_converter.h"
 #include "ui/files/folder_tree.h"
 #include "ui/qt_text.h"
@@ -146,7 +146,7 @@ void ConverterDialog::convert() {
         }
     } catch (const Error& e) {
         QApplication::restoreOverrideCursor();
-        ReportError(ctx_, "cmdConvert_Click", e);
+        ReportError(ctx_, "ConvertFile", e);
     }
 }
 

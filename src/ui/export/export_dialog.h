@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gp2/gp2_export.h"
-#include "season/select_all.h"
+#include "program/select_all.h"
 
 #include <QDialog>
 

@@ -8,7 +8,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
-#include "season/error_report.h"
+#include "program/error_report.h"
 #include "season/slot_choice.h"
 #include "season/string_table.h"
 #include "trackfile/gp2info_writer.h"
@@ -225,7 +225,7 @@ FileManagerTab::FileManagerTab(AppContext& ctx, QWidget* parent) : QWidget(paren
     connect(folders_, &FolderTree::folderChanged, this, [this](const QString& folder) {
         itemKind_ = DropKind::None;
         fillFileList(FileListMode::All);
-        SaveBrowserFolder(ctx_.reg, toNativePath(folder));
+        SaveBrowserFolder(ctx_.store, toNativePath(folder));
     });
     // An archive is read (every track and picture checked) when it is first
     // opened or picked, on this thread: a large one shows the busy cursor.
@@ -327,7 +327,7 @@ void FileManagerTab::examineCurrent() {
             examinePicture(item);
         }
     } catch (const Error& e) {
-        ReportError(ctx_, "lstFile_Click", e);
+        ReportError(ctx_, "ExamineFile", e);
     }
 }
 
@@ -400,7 +400,7 @@ void FileManagerTab::examineArchivePicture(const FileListItem& item, const Archi
         item.kind == FileKind::Bitmap ? MenuPictureKindOf({picture.width(), picture.height()}) : MenuPictureKind::Unsupported;
     if (kind == MenuPictureKind::Unsupported) {
         if (item.kind == FileKind::Bitmap)
-            ctx_.prompter.message(kMsg110PictureNotSupported, Buttons::OK, Icon::Information, kMessageTitle);
+            ctx_.prompter.message(kMsgPictureNotSupported, Buttons::OK, Icon::Information, kMessageTitle);
         dragPermission_ = false;
         return;
     }

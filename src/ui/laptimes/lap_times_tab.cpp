@@ -4,8 +4,8 @@
 #include "laptimes/lap_time_database.h"
 #include "platform/error.h"
 #include "platform/prompter.h"
-#include "season/app_context.h"
-#include "season/error_report.h"
+#include "program/app_context.h"
+#include "program/error_report.h"
 #include "ui/laptimes/add_time_dialog.h"
 #include "ui/laptimes/lap_time_model.h"
 
@@ -123,7 +123,7 @@ void LapTimesTab::addNew() {
         try {
             AddNewTime(ctx_.appFolder, dialog->read());
         } catch (const Error& e) {
-            ReportError(ctx_, "cmdSave_Click", e);
+            ReportError(ctx_, "AddLapTime", e);
         }
         reload();
     });
@@ -150,7 +150,7 @@ void LapTimesTab::deleteSelected() {
         model_->setTable(DeleteTime(ctx_.appFolder, static_cast<int>(record) + 1));
     } catch (const Error& e) {
         QApplication::restoreOverrideCursor();
-        ReportError(ctx_, "cmdDelete_Click", e);
+        ReportError(ctx_, "DeleteLapTime", e);
         reload();
         return;
     }

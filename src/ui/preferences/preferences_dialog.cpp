@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/preferences/preferences_dialog.h"
 
-#include "season/dosbox_settings.h"
+#include "program/dosbox_settings.h"
 #include "ui/qt_text.h"
 
 #include <QDialogButtonBox>
@@ -89,7 +89,7 @@ PreferencesDialog* PreferencesDialog::openFor(AppContext& ctx, QWidget* parent) 
     const std::vector<std::string> found = findDosBox(systemDosBoxProbe());
     std::string shown;
     for (const std::string& word : found) shown += (shown.empty() ? "" : " ") + commandWord(word);
-    auto* dialog = new PreferencesDialog(ctx, storedDosBoxSettings(ctx.reg), shown, parent);
+    auto* dialog = new PreferencesDialog(ctx, storedDosBoxSettings(ctx.store), shown, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
@@ -126,7 +126,7 @@ void PreferencesDialog::accept() {
         ctx_.prompter.message(problem, Buttons::OK, Icon::Exclamation, kMessageTitle);
         return;
     }
-    if (const std::string error = storeDosBoxSettings(ctx_.reg, settings); !error.empty()) {
+    if (const std::string error = storeDosBoxSettings(ctx_.store, settings); !error.empty()) {
         ctx_.prompter.message("The DOSBox settings were not kept: " + error, Buttons::OK, Icon::Exclamation,
                               kMessageTitle);
         return;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/dosbox_shell.h"
-#include "season/app_context.h"
+#include "program/app_context.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 #include "ui/restore/restore_dialog.h"
 
 #include "platform/error.h"
-#include "season/error_report.h"
+#include "program/error_report.h"
 #include "season/string_table.h"
 #include "ui/qt_text.h"
 
@@ -89,7 +89,7 @@ std::optional<std::string> restoreChosenPoint(AppContext& ctx, const std::string
         if (!outcome.restored) return std::nullopt;
         return outcome.message;
     } catch (const Error& e) {
-        ReportError(ctx, "mnuRestore_Click", e);
+        ReportError(ctx, "RestoreGP2Files", e);
         return std::nullopt;
     }
 }

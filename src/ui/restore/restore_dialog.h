@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "season/app_context.h"
-#include "season/restore_point.h"
+#include "program/app_context.h"
+#include "safety/restore_point.h"
 
 #include <QDialog>
 

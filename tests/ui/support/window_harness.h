@@ -5,8 +5,8 @@
 // season template, a synthetic GP2 installation, the scripted prompter, the
 // recording shell, a fixed clock and a private settings store.
 
-#include "season/app_context.h"
-#include "season/registry.h"
+#include "program/app_context.h"
+#include "program/settings_store.h"
 #include "support/fakes.h"
 #include "support/gp2_fixture.h"
 #include "support/run_process.h"
@@ -32,7 +32,7 @@ struct WindowHarness {
     RecordingShell shell;
     FixedClock clock;
     ScriptedRandom random;
-    oReg reg{dir / "registry"};
+    SettingsStore reg{dir / "registry"};
     AppContext ctx{dir / "app", prompter, shell, clock, random, reg};
     std::unique_ptr<ui::MainWindow> window;
 
@@ -41,7 +41,7 @@ struct WindowHarness {
         std::filesystem::copy_file(std::filesystem::path(LAPFORGE_RESOURCES_DIR) / "data/Mall.lda",
                                    ctx.appFolder / "Mall.lda");
         makeGp2Fixture(gp2Folder());
-        if (storeGp2Path) reg.SaveValue(HKEY_CURRENT_USER, REG_SZ, kSettingsKey, "GP2Path", gp2Folder().string(), 0);
+        if (storeGp2Path) reg.setText(kSettingsKey, "GP2Path", gp2Folder().string());
     }
 
     std::filesystem::path gp2Folder() const { return dir / "gp2"; }
