@@ -785,7 +785,7 @@ TEST(Export, AFailedWriteIsReportedAndLoggedAndGP2IsLeftAsItWas) {
     ASSERT_EQ(e.prompter.messages.size(), 1u);
     EXPECT_EQ(e.prompter.messages[0].title, "Error");
     EXPECT_EQ(e.prompter.messages[0].icon, Icon::Critical);
-    EXPECT_NE(readFile(e.ctx.logFile()).find(" cmdExport_Click, Error Number: 75, Error Description: " + description),
+    EXPECT_NE(readFile(e.ctx.logFile()).find(" ExportToGP2, Error Number: 75, Error Description: " + description),
               std::string::npos);
     EXPECT_TRUE(r.written.empty());
     EXPECT_EQ(snapshot(e.ctx.gp2Folder), before);
