@@ -162,8 +162,8 @@ namespace {
 
 // The names of a folder in the order the host lists them (readdir order,
 // which DOSBox numbers its aliases in); a folder that cannot be read gives
-// the names listed up to the failure.
-std::vector<std::string> readFolderNames(const fs::path& folder);
+// the names listed up to the failure, and `complete` false.
+std::vector<std::string> readFolderNames(const fs::path& folder, bool* complete = nullptr);
 
 struct FolderStamp {
     dev_t device = 0;
@@ -222,19 +222,22 @@ CachedFolder* cachedFolder(const fs::path& folder) {
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     const auto settled = sinceEpoch(now) - tCache->racyWindow;
     if (sinceEpoch(before->modified) >= settled || sinceEpoch(before->changed) >= settled) return nullptr;
-    CachedFolder read{*before, readFolderNames(folder), {}};
+    bool complete = false;
+    CachedFolder read{*before, readFolderNames(folder, &complete), {}};
+    if (!complete) return nullptr;  // a failure may not last: the next use reads again
     const std::optional<FolderStamp> after = stampOf(folder);
     if (!after || !(*after == *before)) return nullptr;  // changed while it was read
     return &tCache->folders.emplace(key, std::move(read)).first->second;
 }
 
-std::vector<std::string> readFolderNames(const fs::path& folder) {
+std::vector<std::string> readFolderNames(const fs::path& folder, bool* complete) {
     ++tFoldersRead;
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         names.push_back(it->path().filename().string());
     }
+    if (complete) *complete = !ec;
     return names;
 }
 
