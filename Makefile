@@ -100,6 +100,7 @@ bench: build
 	sh benchmarks/laptimes_delete.sh build/bin/lapforge-cli
 	bash benchmarks/export.sh
 	sh benchmarks/startup.sh
+	sh benchmarks/cli_start.sh
 	sh benchmarks/laptimes_window.sh
 	sh benchmarks/gp2lap_config.sh build/bin/lapforge-cli
 	sh benchmarks/pack.sh build/bin/lapforge-cli

@@ -27,24 +27,6 @@ sed 's/^Laps=[0-9]*/Laps=7/' "$work/a.lfs" > "$work/b.lfs"
 export_season() { cli export "$1" --all --no-run --yes > /dev/null 2>&1; }
 restore_bytes() { du -sb "$work/app/Restore" 2> /dev/null | awk '{print $1}'; }
 
-# Each timed export changes every file and copies each one into a fresh
-# restore point (GP2 is put back and the restore points removed between runs).
-now() { date +%s%N; }
-runs=${RUNS:-10}
-export_us=0
-restore_us=0
-for _ in $(seq "$runs"); do
-  t0=$(now)
-  export_season "$work/a.lfs"
-  t1=$(now)
-  cli restore > /dev/null
-  t2=$(now)
-  export_us=$(( export_us + (t1 - t0) / 1000 ))
-  restore_us=$(( restore_us + (t2 - t1) / 1000 ))
-  rm -rf "$work/app/Restore"
-done
-export_us=$(( export_us / runs ))
-restore_us=$(( restore_us / runs ))
 # The references: the same files copied, then (for the second) synced as
 # files and folders.
 copy_files() {
@@ -53,26 +35,41 @@ copy_files() {
   cp -r "$gp2/Circuits" "$work/copy/"
   if [ "$1" = sync ]; then sync "$work/copy"/* "$work/copy/Circuits"/* "$work/copy" "$work/copy/Circuits"; fi
 }
-cp_us=0
-cpsync_us=0
+
+# Each timed export changes every file and copies each one into a fresh
+# restore point (GP2 is put back and the restore points removed between
+# runs).  The four are timed by turns in each run, so that the load of a
+# shared machine falls on them alike, and the median run of each is taken.
+now() { date +%s%N; }
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+runs=${RUNS:-15}
+times="$work/times"
+: > "$times"
 for _ in $(seq "$runs"); do
-  t0=$(now); copy_files nosync; t1=$(now)
+  t0=$(now)
+  export_season "$work/a.lfs"
+  t1=$(now)
+  cli restore > /dev/null
+  t2=$(now)
+  rm -rf "$work/app/Restore"
+  t3=$(now); copy_files nosync; t4=$(now)
   rm -rf "$work/copy"
-  t2=$(now); copy_files sync; t3=$(now)
+  t5=$(now); copy_files sync; t6=$(now)
   rm -rf "$work/copy"
-  cp_us=$(( cp_us + (t1 - t0) / 1000 ))
-  cpsync_us=$(( cpsync_us + (t3 - t2) / 1000 ))
+  echo "$(( (t1 - t0) / 1000 )) $(( (t2 - t1) / 1000 )) $(( (t4 - t3) / 1000 )) $(( (t6 - t5) / 1000 ))" >> "$times"
 done
-cp_us=$(( cp_us / runs ))
-cpsync_us=$(( cpsync_us / runs ))
+export_us=$(awk '{ print $1 }' "$times" | median)
+restore_us=$(awk '{ print $2 }' "$times" | median)
+cp_us=$(awk '{ print $3 }' "$times" | median)
+cpsync_us=$(awk '{ print $4 }' "$times" | median)
 ms() { echo "$(($1 / 1000)).$(printf %03d $(($1 % 1000))) ms"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 changed=$(du -sb "$gp2/gp2.exe" "$gp2/f1gstate.sav" "$gp2/Circuits" | awk '{s+=$1} END {print s}')
 echo "files changed by an export: $changed bytes"
-echo "export --all with restore point: $(ms "$export_us") per run"
-echo "restore of that export:          $(ms "$restore_us") per run"
-echo "cp of the same files:            $(ms "$cp_us") per run"
-echo "cp + sync of the same files:     $(ms "$cpsync_us") per run"
+echo "export --all with restore point: $(ms "$export_us") (median of $runs runs)"
+echo "restore of that export:          $(ms "$restore_us") (median)"
+echo "cp of the same files:            $(ms "$cp_us") (median)"
+echo "cp + sync of the same files:     $(ms "$cpsync_us") (median)"
 echo "ratio export/(cp+sync):  $(ratio "$export_us" "$cpsync_us") (target: 1.5 or less)"
 echo "ratio export/cp:         $(ratio "$export_us" "$cp_us") (target: 3.0 or less)"
 echo "ratio restore/(cp+sync): $(ratio "$restore_us" "$cpsync_us") (target: 1.5 or less)"

@@ -97,6 +97,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LAPFORGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libarchive is loaded only when an archive is used, so shlibdeps does not see
+# it: its package is named here (the rest comes from shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${LAPFORGE_LIBARCHIVE_PACKAGE} (>= ${LibArchive_VERSION})")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "dosbox, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 if(LAPFORGE_HOME_PAGE)

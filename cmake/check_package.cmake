@@ -51,6 +51,13 @@ if(sections MATCHES "\\.symtab|\\.debug_info")
   message(FATAL_ERROR "lapforge-cli in the package is not stripped")
 endif()
 
+# libarchive is loaded only when an archive is used, so shlibdeps cannot see
+# it: the package names it itself.
+run(WHAT "dpkg-deb -f Depends" COMMAND dpkg-deb -f "${debs}" Depends OUTPUT depends)
+if(NOT depends MATCHES "(^|, )libarchive13[a-z0-9]* \\(>= [0-9]")
+  message(FATAL_ERROR "the package does not depend on libarchive: Depends: ${depends}")
+endif()
+
 set(env --unset=LAPFORGE_APP_FOLDER HOME=${WORK}/home XDG_DATA_HOME=${WORK}/home/data XDG_CONFIG_HOME=${WORK}/home/config
         LAPFORGE_REGISTRY=${WORK}/home/registry LAPFORGE_DOSBOX=off)
 run(WHAT "lapforge-cli --version" COMMAND "${root}/usr/bin/lapforge-cli" --version ENV ${env} OUTPUT version)
@@ -66,6 +73,16 @@ run(WHAT "detect --store" COMMAND "${cli}" --gp2 "${WORK}/demo/GP2" detect --sto
 run(WHAT "season new" COMMAND "${cli}" season new "${WORK}/demo/Demo.lfs" ENV ${env})
 if(NOT EXISTS "${WORK}/home/data/gp2-lapforge/Mall.lda")
   message(FATAL_ERROR "the installed season template was not copied into the user's data folder")
+endif()
+# A season pack written and unpacked by the unpacked tool: it finds libarchive
+# when it first needs it.
+run(WHAT "season new" COMMAND "${cli}" season new "${WORK}/demo/Packed.lfs" ENV ${env})
+run(WHAT "random" COMMAND "${cli}" --gp2 "${WORK}/demo/GP2" random "${WORK}/demo/Packed.lfs" "${WORK}/demo/Tracks" ENV ${env})
+run(WHAT "pack" COMMAND "${cli}" pack "${WORK}/demo/Packed.lfs" "${WORK}/demo/Packed.lfpack" ENV ${env})
+run(WHAT "unpack" COMMAND "${cli}" unpack "${WORK}/demo/Packed.lfpack" --into "${WORK}/demo/unpacked" ENV ${env}
+    OUTPUT unpacked)
+if(NOT unpacked STREQUAL "${WORK}/demo/unpacked/Packed/Packed.lfs\n")
+  message(FATAL_ERROR "unpack printed: ${unpacked}")
 endif()
 run(WHAT "lapforge to its first paint" COMMAND "${root}/usr/bin/lapforge" "${WORK}/demo/Demo.lfs"
     ENV ${env} QT_QPA_PLATFORM=offscreen LAPFORGE_QUIT_AFTER_FIRST_PAINT=1)

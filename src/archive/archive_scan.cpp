@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/archive_scan.h"
 
+#include "archive/libarchive_api.h"
 #include "platform/error.h"
 #include "platform/size_limit.h"
 #include "platform/text.h"
-
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -55,8 +53,10 @@ std::string checkedPath(const std::string& raw, const std::string& archiveName) 
 
 namespace {
 
+const libarchive::Api& la() { return libarchive::api(); }
+
 struct ArchiveCloser {
-    void operator()(archive* a) const { archive_read_free(a); }
+    void operator()(archive* a) const { la().archive_read_free(a); }
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
 
@@ -81,13 +81,13 @@ void checkMagic(std::string_view head, const Rules& rules) {
 }
 
 std::string entryName(archive_entry* entry) {
-    if (const char* raw = archive_entry_pathname(entry)) return raw;
-    if (const char* utf8 = archive_entry_pathname_utf8(entry)) return utf8;
+    if (const char* raw = la().archive_entry_pathname(entry)) return raw;
+    if (const char* utf8 = la().archive_entry_pathname_utf8(entry)) return utf8;
     return "";
 }
 
 std::string libraryMessage(archive* a) {
-    const char* message = archive_error_string(a);
+    const char* message = la().archive_error_string(a);
     return message && *message ? message : "the archive library gives no reason";
 }
 
@@ -108,10 +108,10 @@ Result scan(archive* a, std::uintmax_t archiveSize, const Rules& rules) {
     std::vector<char> buffer(1 << 16);
     while (true) {
         archive_entry* entry = nullptr;
-        const int r = archive_read_next_header(a, &entry);
+        const int r = la().archive_read_next_header(a, &entry);
         if (r == ARCHIVE_EOF) break;
         if (r < ARCHIVE_WARN) {
-            if (count == 0 && archive_format(a) == 0) {
+            if (count == 0 && la().archive_format(a) == 0) {
                 refuse(name, std::string(rules.zipOnly ? "this is not a season pack" : "this is not a zip, 7z or rar archive") +
                                  " (" + libraryMessage(a) + ").");
             }
@@ -127,16 +127,16 @@ Result scan(archive* a, std::uintmax_t archiveSize, const Rules& rules) {
         }
         if (raw.empty()) refuse(name, "an entry has no name; the archive is refused.");
         const std::string path = checkedPath(raw, name);
-        const bool link = archive_entry_hardlink(entry) != nullptr || archive_entry_filetype(entry) == AE_IFLNK;
+        const bool link = la().archive_entry_hardlink(entry) != nullptr || la().archive_entry_filetype(entry) == AE_IFLNK;
         if (link) {
-            const char* target = archive_entry_symlink(entry);
-            if (!target) target = archive_entry_hardlink(entry);
+            const char* target = la().archive_entry_symlink(entry);
+            if (!target) target = la().archive_entry_hardlink(entry);
             refuse(name, "the entry " + quote(raw) + " is a link" + (target ? " to " + quote(target) : std::string()) +
                              "; an archive of tracks holds no links, and the archive is refused.");
         }
-        const auto type = archive_entry_filetype(entry);
+        const auto type = la().archive_entry_filetype(entry);
         if (type == AE_IFDIR) {
-            archive_read_data_skip(a);
+            la().archive_read_data_skip(a);
             continue;
         }
         if (type != AE_IFREG) {
@@ -150,9 +150,9 @@ Result scan(archive* a, std::uintmax_t archiveSize, const Rules& rules) {
         if (!seen.insert(lowerCase(path)).second) {
             refuse(name, "the entry " + quote(raw) + " appears twice; the archive is refused.");
         }
-        const bool sizeSet = archive_entry_size_is_set(entry) != 0;
-        const std::uintmax_t declared = sizeSet && archive_entry_size(entry) > 0
-                                            ? static_cast<std::uintmax_t>(archive_entry_size(entry)) : 0;
+        const bool sizeSet = la().archive_entry_size_is_set(entry) != 0;
+        const std::uintmax_t declared = sizeSet && la().archive_entry_size(entry) > 0
+                                            ? static_cast<std::uintmax_t>(la().archive_entry_size(entry)) : 0;
         const std::optional<std::uintmax_t> limit = rules.limitFor ? rules.limitFor(path) : std::nullopt;
         const auto skipOrRefuse = [&](const std::string& reason) {
             if (!rules.skipUnreadable) refuse(name, "the entry " + quote(raw) + " " + reason + "; the archive is refused.");
@@ -161,19 +161,19 @@ Result scan(archive* a, std::uintmax_t archiveSize, const Rules& rules) {
         if (limit && declared > *limit) {
             skipOrRefuse("is declared to hold " + sizeText(declared) + ", and no file of a GP2 season holds more than " +
                          sizeText(*limit));
-            archive_read_data_skip(a);
+            la().archive_read_data_skip(a);
             continue;
         }
         unpacked += declared;
         checkRatio(raw);
         if (!limit) {
-            archive_read_data_skip(a);
+            la().archive_read_data_skip(a);
             continue;
         }
         const std::string tooLarge = "holds more than " + sizeText(*limit) + ", and no file of a GP2 season is that large";
-        if (archive_entry_is_encrypted(entry)) {
+        if (la().archive_entry_is_encrypted(entry)) {
             skipOrRefuse("is protected by a password");
-            archive_read_data_skip(a);
+            la().archive_read_data_skip(a);
             continue;
         }
         File file{path, 0, {}};
@@ -182,7 +182,7 @@ Result scan(archive* a, std::uintmax_t archiveSize, const Rules& rules) {
         bool damaged = false, beyond = false;
         std::string why;
         while (true) {
-            const la_ssize_t n = archive_read_data(a, buffer.data(), buffer.size());
+            const la_ssize_t n = la().archive_read_data(a, buffer.data(), buffer.size());
             if (n == 0) break;
             if (n < 0) {
                 if (n == ARCHIVE_FATAL) {
@@ -224,13 +224,13 @@ Result scan(archive* a, std::uintmax_t archiveSize, const Rules& rules) {
 }
 
 ArchivePtr newReader(const Rules& rules) {
-    ArchivePtr a(archive_read_new());
+    ArchivePtr a(la().archive_read_new());
     if (!a) throw std::bad_alloc();
-    archive_read_support_format_zip(a.get());
+    la().archive_read_support_format_zip(a.get());
     if (!rules.zipOnly) {
-        archive_read_support_format_7zip(a.get());
-        archive_read_support_format_rar(a.get());
-        archive_read_support_format_rar5(a.get());
+        la().archive_read_support_format_7zip(a.get());
+        la().archive_read_support_format_rar(a.get());
+        la().archive_read_support_format_rar5(a.get());
     }
     return a;
 }
@@ -298,7 +298,7 @@ Result scanFile(const fs::path& archivePath, const Rules& rules) {
         std::fclose(f);
         checkMagic(std::string_view(head, n), rules);
     }
-    if (archive_read_open_filename(a.get(), archivePath.c_str(), 1 << 16) != ARCHIVE_OK) {
+    if (la().archive_read_open_filename(a.get(), archivePath.c_str(), 1 << 16) != ARCHIVE_OK) {
         refuse(rules.archiveName, "the archive cannot be read (" + libraryMessage(a.get()) + ").");
     }
     return scan(a.get(), size, rules);
@@ -307,7 +307,7 @@ Result scanFile(const fs::path& archivePath, const Rules& rules) {
 Result scanBytes(const std::string& bytes, const Rules& rules) {
     checkMagic(bytes, rules);
     ArchivePtr a = newReader(rules);
-    if (archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+    if (la().archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
         refuse(rules.archiveName, "the archive cannot be read (" + libraryMessage(a.get()) + ").");
     }
     return scan(a.get(), bytes.size(), rules);

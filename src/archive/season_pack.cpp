@@ -2,6 +2,7 @@
 #include "archive/season_pack.h"
 
 #include "archive/archive_scan.h"
+#include "archive/libarchive_api.h"
 #include "gp2/startup.h"
 #include "safety/change_plan.h"
 #include "platform/error.h"
@@ -14,9 +15,6 @@
 #include "season/season_document.h"
 #include "trackfile/track_bytes.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -28,6 +26,8 @@ namespace lapforge {
 namespace fs = std::filesystem;
 
 namespace {
+
+const libarchive::Api& la() { return libarchive::api(); }
 
 constexpr int kSlots = 16;
 // The time every entry of a pack carries: 1980-01-01 00:00:00 UTC, the
@@ -258,7 +258,11 @@ archive_scan::Rules packRules(const std::string& name) {
 // ---- writing a pack ----------------------------------------------------
 
 struct WriterFree {
-    void operator()(archive* a) const { archive_write_free(a); }
+    void operator()(archive* a) const { la().archive_write_free(a); }
+};
+
+struct EntryFree {
+    void operator()(archive_entry* e) const { la().archive_entry_free(e); }
 };
 
 struct SinkClient {
@@ -277,39 +281,39 @@ la_ssize_t writeToSink(archive*, void* client, const void* buffer, size_t length
 
 // Writes the entries, sorted by path, as a zip archive into the sink.
 bool writeZip(const std::map<std::string, std::string>& entries, const ByteSink& sink) {
-    std::unique_ptr<archive, WriterFree> a(archive_write_new());
+    std::unique_ptr<archive, WriterFree> a(la().archive_write_new());
     if (!a) throw std::bad_alloc();
     const auto check = [&](int r, const char* what) {
         if (r != ARCHIVE_OK) {
-            const char* why = archive_error_string(a.get());
+            const char* why = la().archive_error_string(a.get());
             throw Error(kErrFileIO, std::string("The pack cannot be written: ") + what + " (" + (why ? why : "no reason given") + ").");
         }
     };
-    check(archive_write_set_format_zip(a.get()), "zip format");
-    check(archive_write_set_options(a.get(), "zip:compression=deflate"), "compression");
-    check(archive_write_set_bytes_per_block(a.get(), 1 << 16), "block size");
-    check(archive_write_set_bytes_in_last_block(a.get(), 1), "block size");
+    check(la().archive_write_set_format_zip(a.get()), "zip format");
+    check(la().archive_write_set_options(a.get(), "zip:compression=deflate"), "compression");
+    check(la().archive_write_set_bytes_per_block(a.get(), 1 << 16), "block size");
+    check(la().archive_write_set_bytes_in_last_block(a.get(), 1), "block size");
     SinkClient client{&sink};
-    check(archive_write_open(a.get(), &client, nullptr, writeToSink, nullptr), "open");
+    check(la().archive_write_open(a.get(), &client, nullptr, writeToSink, nullptr), "open");
     for (const auto& [path, bytes] : entries) {
-        std::unique_ptr<archive_entry, decltype(&archive_entry_free)> e(archive_entry_new(), archive_entry_free);
-        archive_entry_set_pathname(e.get(), path.c_str());
-        archive_entry_set_filetype(e.get(), AE_IFREG);
-        archive_entry_set_perm(e.get(), 0644);
-        archive_entry_set_size(e.get(), static_cast<la_int64_t>(bytes.size()));
-        archive_entry_set_mtime(e.get(), kPackTime, 0);
-        archive_entry_set_uid(e.get(), 0);
-        archive_entry_set_gid(e.get(), 0);
-        if (archive_write_header(a.get(), e.get()) != ARCHIVE_OK) {
+        std::unique_ptr<archive_entry, EntryFree> e(la().archive_entry_new());
+        la().archive_entry_set_pathname(e.get(), path.c_str());
+        la().archive_entry_set_filetype(e.get(), AE_IFREG);
+        la().archive_entry_set_perm(e.get(), 0644);
+        la().archive_entry_set_size(e.get(), static_cast<la_int64_t>(bytes.size()));
+        la().archive_entry_set_mtime(e.get(), kPackTime, 0);
+        la().archive_entry_set_uid(e.get(), 0);
+        la().archive_entry_set_gid(e.get(), 0);
+        if (la().archive_write_header(a.get(), e.get()) != ARCHIVE_OK) {
             if (!client.ok) return false;
             check(ARCHIVE_FATAL, path.c_str());
         }
-        if (!bytes.empty() && archive_write_data(a.get(), bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size())) {
+        if (!bytes.empty() && la().archive_write_data(a.get(), bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size())) {
             if (!client.ok) return false;
             check(ARCHIVE_FATAL, path.c_str());
         }
     }
-    if (archive_write_close(a.get()) != ARCHIVE_OK) {
+    if (la().archive_write_close(a.get()) != ARCHIVE_OK) {
         if (!client.ok) return false;
         check(ARCHIVE_FATAL, "close");
     }

@@ -4,11 +4,16 @@
 #include "platform/error.h"
 #include "platform/files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <ctime>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace lapforge {
@@ -153,6 +158,140 @@ std::string dosShortName(const std::string& name, const std::vector<std::string>
 
 namespace {
 
+// ---- folder listings ---------------------------------------------------
+
+// The names of a folder in the order the host lists them (readdir order,
+// which DOSBox numbers its aliases in); a folder that cannot be read gives
+// the names listed up to the failure, and `complete` false.
+std::vector<std::string> readFolderNames(const fs::path& folder, bool* complete = nullptr);
+
+struct FolderStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+};
+
+bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool operator==(const FolderStamp& a, const FolderStamp& b) {
+    return a.device == b.device && a.inode == b.inode && a.modified == b.modified && a.changed == b.changed;
+}
+
+std::optional<FolderStamp> stampOf(const fs::path& folder) {
+    struct stat st{};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    return FolderStamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+}
+
+std::chrono::nanoseconds sinceEpoch(const timespec& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+struct CachedFolder {
+    FolderStamp stamp;
+    std::vector<std::string> names;
+    std::vector<std::string> shortNames;  // of every name in turn, worked out on first use
+};
+
+struct ListingCache {
+    std::chrono::nanoseconds racyWindow;
+    std::unordered_map<std::string, CachedFolder> folders;
+};
+
+thread_local std::unique_ptr<ListingCache> tCache;
+thread_local int tScopes = 0;
+thread_local std::size_t tFoldersRead = 0;
+
+// The cached listing of `folder`, read (again) when it is missing or the
+// folder changed; nullptr without a scope or when the folder cannot be
+// stamped or changes while it is read (the caller reads it itself).
+CachedFolder* cachedFolder(const fs::path& folder) {
+    if (!tCache) return nullptr;
+    const std::optional<FolderStamp> before = stampOf(folder);
+    if (!before) return nullptr;
+    const std::string key = folder.string();
+    if (auto it = tCache->folders.find(key); it != tCache->folders.end()) {
+        if (it->second.stamp == *before) return &it->second;
+        tCache->folders.erase(it);
+    }
+    // The file system stamps changes with the coarse clock: a folder changed
+    // no later than a window before this moment shows any later change in
+    // its stamp.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    const auto settled = sinceEpoch(now) - tCache->racyWindow;
+    if (sinceEpoch(before->modified) >= settled || sinceEpoch(before->changed) >= settled) return nullptr;
+    bool complete = false;
+    CachedFolder read{*before, readFolderNames(folder, &complete), {}};
+    if (!complete) return nullptr;  // a failure may not last: the next use reads again
+    const std::optional<FolderStamp> after = stampOf(folder);
+    if (!after || !(*after == *before)) return nullptr;  // changed while it was read
+    return &tCache->folders.emplace(key, std::move(read)).first->second;
+}
+
+std::vector<std::string> readFolderNames(const fs::path& folder, bool* complete) {
+    ++tFoldersRead;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    if (complete) *complete = !ec;
+    return names;
+}
+
+// The DOS forms of a folder's names, in listing order.
+std::vector<std::string> allShortNames(const std::vector<std::string>& names) {
+    FolderAliases aliases;
+    std::vector<std::string> shortNames;
+    shortNames.reserve(names.size());
+    for (const std::string& n : names) shortNames.push_back(aliases.add(n));
+    return shortNames;
+}
+
+// The DOS form of `name` in `folder`.
+std::string shortNameIn(const fs::path& folder, const std::string& name) {
+    CachedFolder* cached = cachedFolder(folder);
+    if (!cached) return dosShortName(name, readFolderNames(folder));
+    const auto at = std::find(cached->names.begin(), cached->names.end(), name);
+    if (at == cached->names.end()) return dosShortName(name, cached->names);
+    if (cached->shortNames.empty()) cached->shortNames = allShortNames(cached->names);
+    return cached->shortNames[static_cast<std::size_t>(at - cached->names.begin())];
+}
+
+// The first entry of `folder`, in listing order, whose DOS form is `wanted`.
+std::optional<std::string> entryWithShortName(const fs::path& folder, const std::string& wanted) {
+    CachedFolder* cached = cachedFolder(folder);
+    if (cached) {
+        if (cached->shortNames.empty()) cached->shortNames = allShortNames(cached->names);
+        for (std::size_t i = 0; i < cached->names.size(); ++i) {
+            if (cached->shortNames[i] == wanted) return cached->names[i];
+        }
+        return std::nullopt;
+    }
+    // The aliases are given in listing order, as DOSBox gives them.
+    FolderAliases aliases;
+    for (const std::string& name : readFolderNames(folder)) {
+        if (aliases.add(name) == wanted) return name;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+DosListingScope::DosListingScope(std::chrono::nanoseconds racyWindow) {
+    if (tScopes++ == 0) tCache = std::make_unique<ListingCache>(ListingCache{racyWindow, {}});
+}
+
+DosListingScope::~DosListingScope() {
+    if (--tScopes == 0) tCache.reset();
+}
+
+std::size_t DosListingScope::foldersRead() { return tFoldersRead; }
+
+namespace {
+
 // One name of an absolute path: its long (host) form, its DOS form, and the
 // folder that holds it.
 struct DosComponent {
@@ -175,11 +314,7 @@ std::optional<std::vector<DosComponent>> dosComponents(const fs::path& path) {
         if (name.empty()) continue;
         // DOSBox numbers its aliases in the order the host lists the
         // folder (readdir order), so the siblings are taken unsorted.
-        std::vector<std::string> siblings;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            siblings.push_back(it->path().filename().string());
-        }
-        components.push_back(DosComponent{name, dosShortName(name, siblings), folder});
+        components.push_back(DosComponent{name, shortNameIn(folder, name), folder});
         folder /= name;
     }
     return components;
@@ -273,19 +408,9 @@ std::optional<fs::path> hostPathOfDos(const std::string& dosPath) {
         const std::string wanted = upper(dosPath.substr(start, end - start));
         start = end + 1;
         if (wanted.empty()) continue;
-        // The aliases are given in listing order, as DOSBox gives them.
-        FolderAliases aliases;
-        std::optional<fs::path> match;
-        std::error_code ec;
-        for (fs::directory_iterator it(host, ec), stop; !ec && it != stop; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (aliases.add(name) == wanted) {
-                match = host / name;
-                break;
-            }
-        }
+        const std::optional<std::string> match = entryWithShortName(host, wanted);
         if (!match) return std::nullopt;
-        host = *match;
+        host /= *match;
     }
     return host;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -9,6 +10,28 @@
 #include <vector>
 
 namespace lapforge {
+
+// The folder listings of one operation.  An 8.3 alias depends on every
+// entry listed before it in its folder, so each DOS form below reads every
+// folder on its path; an export works out many paths in the same folders.
+// While an object of this class lives, the DOS forms worked out on its thread
+// read each folder once and reuse the listing for as long as the folder is
+// unchanged: before each use the folder's identity and its modification and
+// change times are compared with those of the listing, and a folder changed
+// within `racyWindow` before it was read is never kept (a file system's clock
+// may not tell two changes that close apart).  Every answer is the one
+// without the object.  Objects nest; the listings go when the outermost one
+// does, so no listing outlives the operation that read it.
+class DosListingScope {
+public:
+    explicit DosListingScope(std::chrono::nanoseconds racyWindow = std::chrono::seconds(2));
+    ~DosListingScope();
+    DosListingScope(const DosListingScope&) = delete;
+    DosListingScope& operator=(const DosListingScope&) = delete;
+
+    // How many folders this thread has read so far to work out DOS forms.
+    static std::size_t foldersRead();
+};
 
 // The DOS form of an existing path as DOSBox shows it with the host root
 // mounted as drive C:, e.g. /home/anna/GP2 Season/gp2.exe gives

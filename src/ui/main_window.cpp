@@ -9,6 +9,7 @@
 #include "gp2/quick_settings.h"
 #include "laptimes/lap_records.h"
 #include "laptimes/lap_time_database.h"
+#include "platform/dos_path.h"
 #include "platform/error.h"
 #include "platform/open_address.h"
 #include "program/about_box.h"
@@ -682,6 +683,8 @@ void MainWindow::runExport() {
     {
         // Questions come before the first write; the prompter lifts the cursor for them.
         WaitCursor wait;
+        // The DOS forms the export works out read each folder once.
+        const DosListingScope listings;
         result = ExportGP2(ctx_, doc_, options);
     }
     if (result.status == ExportStatus::ReleaseNotFound) {

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 
 namespace lapforge::test {
 namespace {
@@ -207,6 +211,190 @@ TEST(DosDrives, AFolderIsMountedOnceAPathBelowAMountedFolderKeepsItsDriveAndTheL
               gp2.string() + "\n" + (dir / "Bat").string() + "\n" + (dir / "Pistes für GP2").string() + "\n");
     EXPECT_EQ(readDriveList(batch), drives.folders());
     EXPECT_THROW(writeDriveList(batch, {dir / "two\nlines"}), Error);
+}
+
+
+// ---- the folder listings of one operation ------------------------------
+
+namespace listings {
+
+// A tree whose DOS forms need every rule: aliases numbered in listing
+// order, names that differ only in letter case, leading and trailing dots,
+// long extensions, numbers of two digits, a name DOSBox cannot enter.
+// Returns every path in it, the root and a missing file.
+std::vector<fs::path> makeTree(const fs::path& base) {
+    const fs::path look = lookAlikeFolders(base);
+    const fs::path gp2 = look / "Grand Prix 2";
+    for (const char* name : {"f1ct01.dat", "Monza 98.dat", "Monza 99.dat", "my.track.data"}) {
+        writeFile(gp2 / "Circuits" / name, "t");
+    }
+    for (const char* name : {"gp2.exe", "GP2.EXE", ".profile", "name.", "a.b.c", "readme.html", "GP2 [US].exe"}) {
+        writeFile(gp2 / name, "x");
+    }
+    for (int n = 1; n <= 11; ++n) fs::create_directories(gp2 / ("Season long " + std::to_string(n)));
+    fs::create_directories(look / "bad;name" / "inside");
+    std::vector<fs::path> paths = {base, base / "missing.dat"};
+    for (const auto& entry : fs::recursive_directory_iterator(base)) paths.push_back(entry.path());
+    return paths;
+}
+
+// Lets the folders just made age past the coarse clock's tick, so that an
+// operation keeps their listings.
+void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+
+// Every DOS form of every path, one line a path: its short path, the host
+// path that leads back to, the refusal of its folder, its form on drives.
+std::vector<std::string> answers(const fs::path& root, const std::vector<fs::path>& paths) {
+    std::vector<std::string> lines;
+    DosDrives drives;
+    drives.mount(root);
+    for (const fs::path& p : paths) {
+        const std::string dos = dosShortPath(p);
+        const std::optional<fs::path> back = hostPathOfDos(dos);
+        std::error_code ec;
+        const fs::path folder = fs::is_directory(p, ec) ? p : p.parent_path();
+        lines.push_back(p.string() + " | " + dos + " | " + (back ? back->string() : "none") + " | " +
+                        dosPathRefusal(folder) + " | " + dosPathRefusal(folder, root) + " | " + drives.dosPath(p));
+    }
+    return lines;
+}
+
+std::size_t depth(const fs::path& path) { return static_cast<std::size_t>(std::distance(path.begin(), path.end())) - 1; }
+
+}  // namespace listings
+
+TEST(DosListingScope, AnOperationReadsEachFolderOnceAndAnswersAsWithoutIt) {
+    TempDir dir;
+    const std::vector<fs::path> paths = listings::makeTree(dir.path());
+    listings::settle();
+    const std::size_t start = DosListingScope::foldersRead();
+    const std::vector<std::string> uncached = listings::answers(dir.path(), paths);
+    const std::size_t withoutScope = DosListingScope::foldersRead() - start;
+    ASSERT_EQ(uncached.size(), paths.size());
+    EXPECT_NE(std::find_if(uncached.begin(), uncached.end(),
+                           [](const std::string& line) { return line.find("\\GRANDP~2 |") != std::string::npos; }),
+              uncached.end());
+
+    DosListingScope operation(std::chrono::nanoseconds(0));
+    const std::size_t r0 = DosListingScope::foldersRead();
+    EXPECT_EQ(listings::answers(dir.path(), paths), uncached);
+    const std::size_t r1 = DosListingScope::foldersRead();
+    EXPECT_EQ(listings::answers(dir.path(), paths), uncached);
+    const std::size_t r2 = DosListingScope::foldersRead();
+    // Each folder is read once; a folder above the test's own (where other
+    // tests make folders meanwhile) may be read again.
+    EXPECT_LT(r1 - r0, withoutScope / 4);
+    EXPECT_LT(r2 - r1, withoutScope / 4);
+}
+
+TEST(DosListingScope, AFolderChangedDuringTheOperationIsReadAgain) {
+    struct Case {
+        const char* change;
+        std::function<void(const fs::path& look)> apply;
+        std::string path;      // below the look-alike folder
+        std::string dosTail;   // the end of its DOS form after the change, when known
+    } cases[] = {
+        {"the entry that held the first alias removed",
+         [](const fs::path& look) { fs::remove_all(look / "Grand Prix 2 backup"); }, "Grand Prix 2", "\\GRANDP~1"},
+        // Its alias depends on where the file system lists it: the answers
+        // are compared with those without the operation only.
+        {"an entry added that takes an alias of the same start",
+         [](const fs::path& look) { fs::create_directory(look / "Grand Prix 2 new"); }, "Grand Prix 2 new", ""},
+        {"a folder replaced by another of the same name",
+         [](const fs::path& look) {
+             fs::rename(look / "Grand Prix 2" / "Circuits", look / "Circuits before");
+             writeFile(look / "Grand Prix 2" / "Circuits" / "Monza 99.dat", "t");
+         },
+         "Grand Prix 2/Circuits/Monza 99.dat", "\\CIRCUITS\\MONZA9~1.DAT"},
+        {"an entry renamed",
+         [](const fs::path& look) { fs::rename(look / "Grand Prix 2 backup", look / "Backup"); }, "Grand Prix 2",
+         "\\GRANDP~1"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::vector<fs::path> paths = listings::makeTree(dir.path());
+        const fs::path look = lookAlikeFolders(dir / "again");
+        paths.push_back(look / "Grand Prix 2 backup");
+        paths.push_back(look / "Grand Prix 2");
+        paths.push_back(look / "Grand Prix 2 new");
+        writeFile(look / "Grand Prix 2" / "Circuits" / "Monza 98.dat", "t");
+        writeFile(look / "Grand Prix 2" / "Circuits" / "Monza 99.dat", "t");
+        paths.push_back(look / "Grand Prix 2" / "Circuits" / "Monza 98.dat");
+        paths.push_back(look / "Grand Prix 2" / "Circuits" / "Monza 99.dat");
+        listings::settle();
+        std::vector<std::string> during;
+        {
+            DosListingScope operation(std::chrono::nanoseconds(0));
+            listings::answers(dir.path(), paths);
+            c.apply(look);
+            for (const auto& entry : fs::recursive_directory_iterator(look)) paths.push_back(entry.path());
+            during = listings::answers(dir.path(), paths);
+        }
+        EXPECT_EQ(during, listings::answers(dir.path(), paths)) << c.change;
+        const std::string dos = dosShortPath(look / c.path);
+        EXPECT_EQ(hostPathOfDos(dos), look / c.path) << c.change;
+        if (c.dosTail.empty()) continue;
+        EXPECT_EQ(dos.substr(dos.size() - std::min(dos.size(), c.dosTail.size())), c.dosTail) << c.change;
+    }
+}
+
+TEST(DosListingScope, NoListingOutlivesItsOperation) {
+    TempDir dir;
+    const fs::path look = lookAlikeFolders(dir.path());
+    const fs::path file = look / "Grand Prix 2" / "Circuits" / "Monza 99.dat";
+    writeFile(file, "t");
+    listings::settle();
+    const std::size_t folders = listings::depth(file);  // "/" and every folder below it on the way
+    const std::size_t above = listings::depth(dir.path());  // folders other tests may change meanwhile
+    std::string first;
+    {
+        DosListingScope operation(std::chrono::nanoseconds(0));
+        std::size_t r = DosListingScope::foldersRead();
+        first = dosShortPath(file);
+        EXPECT_EQ(DosListingScope::foldersRead() - r, folders);
+        {
+            DosListingScope nested(std::chrono::nanoseconds(0));
+            r = DosListingScope::foldersRead();
+            EXPECT_EQ(dosShortPath(file), first);
+            EXPECT_LE(DosListingScope::foldersRead() - r, above);
+        }
+        // The nested scope's end keeps the operation's listings.
+        r = DosListingScope::foldersRead();
+        EXPECT_EQ(dosShortPath(file), first);
+        EXPECT_LE(DosListingScope::foldersRead() - r, above);
+    }
+    // Outside an operation every folder is read.
+    std::size_t r = DosListingScope::foldersRead();
+    EXPECT_EQ(dosShortPath(file), first);
+    EXPECT_EQ(DosListingScope::foldersRead() - r, folders);
+    // The next operation reads every folder afresh and sees what changed
+    // in between.
+    fs::rename(look / "Grand Prix 2 backup", look / "Backup");
+    listings::settle();
+    DosListingScope next(std::chrono::nanoseconds(0));
+    r = DosListingScope::foldersRead();
+    const std::string second = dosShortPath(file);
+    EXPECT_EQ(DosListingScope::foldersRead() - r, folders);
+    EXPECT_EQ(second, first.substr(0, first.find("\\GRANDP~2\\")) + "\\GRANDP~1\\CIRCUITS\\MONZA9~1.DAT");
+}
+
+// A folder changed just before it is read may be changed again within the
+// same tick of the file system's clock without a new stamp: its listing is
+// not kept.
+TEST(DosListingScope, AFolderChangedWithinTheWindowIsNotKept) {
+    TempDir dir;
+    const fs::path look = lookAlikeFolders(dir.path());
+    listings::settle();
+    fs::create_directory(look / "fresh");
+    DosListingScope operation;  // the window of two seconds
+    std::size_t r = DosListingScope::foldersRead();
+    const std::string dos = dosShortPath(look / "fresh");
+    EXPECT_EQ(DosListingScope::foldersRead() - r, listings::depth(look / "fresh"));
+    r = DosListingScope::foldersRead();
+    EXPECT_EQ(dosShortPath(look / "fresh"), dos);
+    // The folders changed within the window are read again: the one that
+    // holds the test's folder, the test's folder, and the look-alike folder.
+    EXPECT_GE(DosListingScope::foldersRead() - r, 3u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "gp2/gp2_export.h"
 #include "trackfile/track_info.h"
 #include "platform/cp1252.h"
+#include "platform/dos_path.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "season/season_check.h"
@@ -129,6 +130,8 @@ int runExport(Invocation& inv, const Arguments& args) {
             session.prompter().needsOption(kNotATrackCopyAnyway, "--copy-non-track");
         }
         options.isTrackFile = IsGP2TrackFile;
+        // The DOS forms the export works out read each folder once.
+        const DosListingScope listings;
         ExportResult r = ExportGP2(session.ctx(), doc, options);
         for (const std::string& w : r.warnings) warning(inv, terminalText(w));
         // The messages of a failed check, an unknown release and an error
