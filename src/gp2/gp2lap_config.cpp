@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gp2/gp2lap_config.h"
+#include "platform/ini_line.h"
+#include "platform/text.h"
 
 #include <cctype>
+#include <utility>
 #include <vector>
 
 namespace lapforge {
@@ -30,13 +33,6 @@ std::vector<Line> splitLines(const std::string& text) {
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string trimmed(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && blank(s[b])) ++b;
-    while (e > b && blank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
-
 bool sameText(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -48,11 +44,9 @@ bool sameText(const std::string& a, const std::string& b) {
 
 // The name of a section head "[name]", nullopt for any other line.
 std::optional<std::string> sectionOf(const std::string& body) {
-    const std::string t = trimmed(body);
-    if (t.empty() || t.front() != '[') return std::nullopt;
-    const std::size_t close = t.find(']');
-    if (close == std::string::npos) return std::nullopt;
-    return trimmed(t.substr(1, close - 1));
+    IniLine line = splitIniLine(body, {trimBlanks, true});
+    if (line.kind != IniLine::Kind::Section || !line.closed) return std::nullopt;
+    return std::move(line.name);
 }
 
 // A "key = value ; comment" line, split as GP2Lap reads it.
@@ -157,7 +151,7 @@ std::array<Gp2LapTrackValue, 16> readGp2LapTrackValues(const std::string& config
 std::array<std::string, 16> readGp2LapTrackFiles(const std::string& config) {
     std::array<std::string, 16> files;
     const std::array<Gp2LapTrackValue, 16> values = readGp2LapTrackValues(config);
-    for (std::size_t i = 0; i < files.size(); ++i) files[i] = trimmed(values[i].value);
+    for (std::size_t i = 0; i < files.size(); ++i) files[i] = trimBlanks(values[i].value);
     return files;
 }
 

@@ -20,11 +20,6 @@ namespace {
 
 constexpr const char* kStartSetting = "StartGP2Lap";
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // A DOS name that needs no alias: 1..8 characters, optionally a dot and
 // 1..3 more, all of them characters DOS takes in a name.
 bool isPlain83(const std::string& name) {
@@ -55,7 +50,7 @@ std::optional<std::string> inPlaceValue(const fs::path& gp2Folder, const fs::pat
     std::string hostRel;
     for (const fs::path& part : rel) {
         if (!isPlain83(part.string())) return std::nullopt;
-        hostRel += (hostRel.empty() ? "" : "\\") + upper(part.string());
+        hostRel += (hostRel.empty() ? "" : "\\") + upperCase(part.string());
     }
     const std::string gp2Dos = dosShortPath(base);
     const std::string dos = dosShortPath(base / rel);
@@ -65,8 +60,6 @@ std::optional<std::string> inPlaceValue(const fs::path& gp2Folder, const fs::pat
     if (dos.substr(gp2Dos.size() + 1) != hostRel) return std::nullopt;
     return hostRel;
 }
-
-std::string twoDigit(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 }  // namespace
 
@@ -105,7 +98,7 @@ std::vector<std::string> PlanGp2LapTrackSet(const fs::path& gp2Folder, const std
     std::map<std::string, fs::path> existing;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        existing[upper(it->path().filename().string())] = it->path();
+        existing[upperCase(it->path().filename().string())] = it->path();
     }
     std::map<std::string, std::string> planned;  // names given in this export, with their bytes
     auto holds = [&](const std::string& name, const std::string& bytes) -> std::optional<bool> {
@@ -149,7 +142,7 @@ std::vector<std::string> PlanGp2LapTrackSet(const fs::path& gp2Folder, const std
         // A new file names GP2's own circuits for the slots left out, as GP2Lap's own file does.
         for (int n = 1; n <= 16; ++n) {
             auto& value = change.trackFiles[static_cast<std::size_t>(n - 1)];
-            if (!value) value = "circuits\\f1ct" + twoDigit(n) + ".dat";
+            if (!value) value = "circuits\\f1ct" + twoDigits(n) + ".dat";
         }
     }
     set.configText = patchGp2LapConfig(config, change);

@@ -4,6 +4,8 @@
 #include "gp2/gp2_release.h"
 #include "platform/error.h"
 #include "season/app_lifecycle.h"
+#include "season/app_lifecycle_presenter.h"
+#include "season/season_file_presenter.h"
 #include "program/error_report.h"
 #include "safety/restore_point.h"
 #include "season/string_table.h"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dos_path.h"
+#include "platform/text.h"
 
 #include "platform/error.h"
 #include "platform/files.h"
@@ -20,12 +21,6 @@ namespace lapforge {
 namespace fs = std::filesystem;
 namespace {
 
-std::string upper(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // A name as DOSBox prepares it for its 8.3 form: in capitals, without
 // blanks, and without leading dots when more than three characters follow
 // the first dot.  `length` counts the characters before the first dot.
@@ -38,7 +33,7 @@ struct Prepared {
 
 Prepared prepare(const std::string& longName) {
     Prepared p;
-    for (char c : upper(longName)) {
+    for (char c : upperCase(longName)) {
         if (c == ' ') p.needsAlias = true;
         else p.name += c;
     }
@@ -405,7 +400,7 @@ std::optional<fs::path> hostPathOfDos(const std::string& dosPath) {
     while (start < dosPath.size()) {
         std::size_t end = dosPath.find('\\', start);
         if (end == std::string::npos) end = dosPath.size();
-        const std::string wanted = upper(dosPath.substr(start, end - start));
+        const std::string wanted = upperCase(dosPath.substr(start, end - start));
         start = end + 1;
         if (wanted.empty()) continue;
         const std::optional<std::string> match = entryWithShortName(host, wanted);

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ini_file.h"
+#include "platform/text.h"
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/ini_line.h"
 
 #include <unordered_set>
+#include <utility>
 
 namespace lapforge {
 namespace {
@@ -34,13 +37,6 @@ std::string folded(const std::string& name) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string trim(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && (isBlank(s[e - 1]) || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
-    return s.substr(b, e - b);
-}
-
 bool isBlankLine(const std::string& text) {
     for (char c : text) {
         if (!isBlank(c) && c != '\r' && c != '\n') return false;
@@ -48,30 +44,30 @@ bool isBlankLine(const std::string& text) {
     return true;
 }
 
-// The section name of a "[name]" line.
+// Profile lines: blanks before, blanks and line ends after; no comments (a
+// line ";x=1" is the key ";x").
+const IniLineRules kProfileLines{trimBlanksAndLineEnd, false};
+
+// The section name of a "[name]" line ("[name" without its ']' too).
 bool sectionName(const std::string& text, std::string& name) {
-    std::size_t b = 0;
-    while (b < text.size() && isBlank(text[b])) ++b;
-    if (b == text.size() || text[b] != '[') return false;
-    std::string t = trim(text);
-    std::size_t close = t.find(']');
-    if (close == std::string::npos) close = t.size();
-    name = trim(t.substr(1, close - 1));
+    IniLine line = splitIniLine(text, kProfileLines);
+    if (line.kind != IniLine::Kind::Section) return false;
+    name = std::move(line.name);
     return true;
 }
 
 // The key name and value of a "name=value" line.
-bool keyName(const std::string& text, std::string& name) {
-    std::size_t eq = text.find('=');
-    if (eq == std::string::npos) return false;
-    name = trim(text.substr(0, eq));
-    return !name.empty();
+bool keyLine(const std::string& text, std::string& name, std::string& value) {
+    IniLine line = splitIniLine(text, kProfileLines);
+    if (line.kind != IniLine::Kind::Key) return false;
+    name = std::move(line.name);
+    value = std::move(line.value);
+    return true;
 }
 
-bool keyLine(const std::string& text, std::string& name, std::string& value) {
-    if (!keyName(text, name)) return false;
-    value = trim(text.substr(text.find('=') + 1));
-    return true;
+bool keyName(const std::string& text, std::string& name) {
+    std::string value;
+    return keyLine(text, name, value);
 }
 
 std::string stripQuotes(const std::string& value) {
@@ -135,14 +131,14 @@ void ProfileDocument::indexKeys(Block& block, std::size_t from) {
 }
 
 const ProfileDocument::Block* ProfileDocument::findSection(const std::string& section) const {
-    auto it = sections_.find(folded(trim(section)));
+    auto it = sections_.find(folded(trimBlanksAndLineEnd(section)));
     return it == sections_.end() ? nullptr : &blocks_[it->second];
 }
 
 std::string ProfileDocument::read(const std::string& section, const std::string& key) const {
     const Block* block = findSection(section);
     if (!block) return "";
-    auto it = block->keys.find(folded(trim(key)));
+    auto it = block->keys.find(folded(trimBlanksAndLineEnd(key)));
     if (it == block->keys.end()) return "";
     std::string name, value;
     keyLine(block->lines[it->second].text, name, value);
@@ -166,8 +162,8 @@ std::string ProfileDocument::sectionText(const std::string& section) const {
 
 void ProfileDocument::write(const std::string& section, const std::string& key, const std::string& rawValue) {
     changed_ = true;
-    const std::string wantedSection = trim(section);
-    const std::string wantedKey = trim(key);
+    const std::string wantedSection = trimBlanksAndLineEnd(section);
+    const std::string wantedKey = trimBlanksAndLineEnd(key);
     // A line break inside a value would end its line and could start a new
     // key or section: it is written as a blank.
     std::string value = rawValue;

@@ -2,20 +2,40 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 namespace lapforge {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlankOrCR(char c) { return isBlank(c) || c == '\r'; }
+bool isBlankOrLineEnd(char c) { return isBlankOrCR(c) || c == '\n'; }
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// The text without the bytes `atFront` takes before it and `atBack` takes
+// after it.
+template <typename Front, typename Back>
+std::string trimmed(const std::string& text, Front atFront, Back atBack) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && atFront(text[begin])) ++begin;
+    while (end > begin && atBack(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
 
 }  // namespace
 
-std::string trimBlanks(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+std::string trimBlanks(const std::string& text) { return trimmed(text, isBlank, isBlank); }
+
+std::string trimBlanksAndCR(const std::string& text) { return trimmed(text, isBlankOrCR, isBlankOrCR); }
+
+std::string trimBlanksAndLineEnd(const std::string& text) { return trimmed(text, isBlank, isBlankOrLineEnd); }
+
+std::string trimSpace(const std::string& text) { return trimmed(text, isSpace, isSpace); }
+
+std::string upperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }
 
 std::string lowerCase(std::string text) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/dosbox_settings.h"
+#include "platform/text.h"
 
 #include <system_error>
 #include <unistd.h>
@@ -8,12 +9,6 @@ namespace lapforge {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 }  // namespace
 
@@ -26,7 +21,7 @@ DosBoxSettings storedDosBoxSettings(const SettingsStore& reg) {
 }
 
 std::string dosBoxSettingsProblem(const DosBoxSettings& settings) {
-    const std::string command = trimmed(settings.command);
+    const std::string command = trimBlanks(settings.command);
     if (!command.empty() && command != "off") {
         const auto words = splitCommandLine(command);
         if (!words || words->empty()) return "The DOSBox command " + command + " cannot be read: a quote is not closed.";
@@ -38,7 +33,7 @@ std::string dosBoxSettingsProblem(const DosBoxSettings& settings) {
             return "The DOSBox command " + program + " was not found, or is no program.";
         }
     }
-    const std::string conf = trimmed(settings.confFile);
+    const std::string conf = trimBlanks(settings.confFile);
     std::error_code ec;
     if (!conf.empty() && !fs::is_regular_file(conf, ec)) {
         return "The DOSBox configuration file " + conf + " was not found.";
@@ -47,9 +42,9 @@ std::string dosBoxSettingsProblem(const DosBoxSettings& settings) {
 }
 
 std::string storeDosBoxSettings(SettingsStore& reg, const DosBoxSettings& settings) {
-    reg.setText(kSettingsKey, kDosBoxCommandValue, trimmed(settings.command));
+    reg.setText(kSettingsKey, kDosBoxCommandValue, trimBlanks(settings.command));
     if (!reg.writeError().empty()) return reg.writeError();
-    reg.setText(kSettingsKey, kDosBoxConfValue, trimmed(settings.confFile));
+    reg.setText(kSettingsKey, kDosBoxConfValue, trimBlanks(settings.confFile));
     return reg.writeError();
 }
 

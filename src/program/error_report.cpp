@@ -35,13 +35,21 @@ std::string errorBoxText(const Error& error) {
            error.description() + "\n" + "Error Source: " + error.source();
 }
 
-void ReportError(AppContext& ctx, const std::string& name, const Error& error) {
+void LogError(AppContext& ctx, const std::string& name, const Error& error) {
     try {
         appendFileBytes(ctx.logFile(), errorLogLine(ctx.clock.now(), name, error));
     } catch (const Error&) {
         // A log that cannot be written does not hide the error box.
     }
-    ctx.prompter.message(errorBoxText(error), Buttons::OK, Icon::Critical, "Error");
+}
+
+void addErrorBox(Outcome& outcome, const Error& error) {
+    outcome.fail(error.number(), errorBoxText(error), Icon::Critical, "Error");
+}
+
+void RecordError(AppContext& ctx, Outcome& outcome, const std::string& name, const Error& error) {
+    LogError(ctx, name, error);
+    addErrorBox(outcome, error);
 }
 
 }  // namespace lapforge

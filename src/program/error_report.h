@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/outcome.h"
 #include "program/app_context.h"
 
 #include <string>
@@ -24,9 +25,21 @@ std::string errorLogLine(const DateTime& t, const std::string& name, const Error
 // The text of the error box.
 std::string errorBoxText(const Error& error);
 
-// The standard error report: appends the log line to AppFolder/LFLog.txt
-// (a log that cannot be written leaves the box only) and shows the error box
-// with the stop icon and the title "Error".
+// Appends the log line to AppFolder/LFLog.txt; a log that cannot be written
+// is passed over (the error is still told).
+void LogError(AppContext& ctx, const std::string& name, const Error& error);
+
+// The error box as an outcome's failing notice: errorBoxText, the stop icon,
+// the title "Error" and the error's number.
+void addErrorBox(Outcome& outcome, const Error& error);
+
+// The standard error report of an operation that returns its outcome: the
+// log line is written now, the error box goes into `outcome`.
+void RecordError(AppContext& ctx, Outcome& outcome, const std::string& name, const Error& error);
+
+// The standard error report shown at once (error_report_presenter.cpp): the
+// log line, then the error box.  For the window, the command line and
+// presenters; core operations use RecordError.
 void ReportError(AppContext& ctx, const std::string& name, const Error& error);
 
 }  // namespace lapforge

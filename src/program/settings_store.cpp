@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/settings_store.h"
+#include "platform/text.h"
 
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "platform/ini_line.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -140,12 +142,9 @@ struct Value {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-std::string trimmed(const std::string& s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b])) ++b;
-    while (e > b && isBlank(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
+// The store's lines: blanks, tabs and carriage returns around them ignored;
+// ';' and '#' begin comments.
+const IniLineRules kStoreLines{trimBlanksAndCR, true};
 
 // "-?[0-9]+" within the 32-bit range.
 std::optional<std::int32_t> decimal(const std::string& s) {
@@ -246,7 +245,7 @@ std::string valueText(const Value& v) {
 }
 
 Value parseValue(const std::string& raw) {
-    const std::string t = trimmed(raw);
+    const std::string t = trimBlanksAndCR(raw);
     Value v;
     if (!t.empty() && t[0] == '"') {
         std::size_t pos = 0;
@@ -277,41 +276,37 @@ struct Line {
 Line parseLine(const std::string& text) {
     Line line;
     line.text = text;
-    const std::string t = trimmed(text);
-    if (t.empty() || t[0] == ';' || t[0] == '#') return line;
-    if (t[0] == '[') {
+    const IniLine split = splitIniLine(text, kStoreLines);
+    if (split.kind == IniLine::Kind::Section) {
         // A header may be followed by a comment.  One the store cannot read
         // still ends the section before it: what follows belongs to no key.
         line.kind = Line::Header;
-        const std::size_t close = t.find(']');
-        const std::string after = close == std::string::npos ? std::string() : trimmed(t.substr(close + 1));
-        if (close == std::string::npos || !(after.empty() || after[0] == ';' || after[0] == '#')) {
+        const std::string& after = split.afterSection;
+        if (!split.closed || !(after.empty() || after[0] == ';' || after[0] == '#')) {
             line.key.known = false;
         } else {
-            line.key = keyOfSection(trimmed(t.substr(1, close - 1)));
+            line.key = keyOfSection(split.name);
         }
         return line;
     }
-    std::size_t eq = std::string::npos;
+    if (split.kind == IniLine::Kind::Other) return line;
+    // A quoted name may hold '=': its value follows the '=' after the quote.
+    const std::string t = trimBlanksAndCR(text);
     if (t[0] == '"') {
         std::size_t pos = 0;
         if (auto name = unquoted(t, pos)) {
             while (pos < t.size() && isBlank(t[pos])) ++pos;
             if (pos < t.size() && t[pos] == '=') {
+                line.kind = Line::Entry;
                 line.name = *name;
-                eq = pos;
+                line.value = parseValue(t.substr(pos + 1));
+                return line;
             }
         }
     }
-    if (eq == std::string::npos) {
-        eq = t.find('=');
-        if (eq == std::string::npos) return line;
-        line.name = trimmed(t.substr(0, eq));
-        if (line.name.empty()) return line;
-        if (line.name == "@") line.name.clear();
-    }
     line.kind = Line::Entry;
-    line.value = parseValue(t.substr(eq + 1));
+    line.name = split.name == "@" ? std::string() : split.name;
+    line.value = parseValue(split.value);
     return line;
 }
 
@@ -397,7 +392,7 @@ public:
             Document header(kNewHeader);
             lines_ = header.lines_;
         }
-        if (!trimmed(lines_.back().text).empty()) lines_.push_back(parseLine(""));
+        if (!trimBlanksAndCR(lines_.back().text).empty()) lines_.push_back(parseLine(""));
         lines_.push_back(parseLine("[" + sectionName({hive, path}) + "]"));
     }
 
@@ -428,12 +423,12 @@ public:
         for (std::size_t i = 0; i < lines_.size();) {
             if (lines_[i].kind == Line::Header && inKey(lines_[i].key)) {
                 std::size_t end = i + 1;
-                while (end < lines_.size() && lines_[end].kind != Line::Header && trimmed(lines_[end].text).empty())
+                while (end < lines_.size() && lines_[end].kind != Line::Header && trimBlanksAndCR(lines_[end].text).empty())
                     ++end;
                 if (end == lines_.size() || lines_[end].kind == Line::Header) {
                     // The blank line that parted it from the section before goes
                     // when nothing follows.
-                    while (end == lines_.size() && !kept.empty() && trimmed(kept.back().text).empty()) kept.pop_back();
+                    while (end == lines_.size() && !kept.empty() && trimBlanksAndCR(kept.back().text).empty()) kept.pop_back();
                     i = end;
                     continue;
                 }

@@ -7,6 +7,7 @@
 #include "season/string_table.h"
 
 #include <system_error>
+#include <utility>
 
 namespace lapforge {
 namespace fs = std::filesystem;
@@ -39,13 +40,24 @@ bool SeasonHasUnsavedChanges(AppContext& ctx, const SeasonDocument& doc) {
     return SeasonEditedHere(doc) || !fs::is_regular_file(doc.SeasonPath, ec);
 }
 
-SaveCheck CheckIfSave(AppContext& ctx, SeasonDocument& doc) {
-    if (!SeasonHasUnsavedChanges(ctx, doc)) return SaveCheck::Unchanged;
-    switch (ctx.prompter.message(saveChangesQuestion(doc), Buttons::YesNoCancel, Icon::None, kMessageTitle)) {
-        case Answer::Yes: return SaveSeason(ctx, doc) ? SaveCheck::Saved : SaveCheck::NotSaved;
-        case Answer::Cancel: return SaveCheck::Cancelled;
-        default: return SaveCheck::Discarded;
+Question saveChangesPrompt(const SeasonDocument& doc) {
+    return {saveChangesQuestion(doc), Buttons::YesNoCancel, Icon::None, kMessageTitle, false};
+}
+
+SaveCheckResult CheckIfSave(AppContext& ctx, SeasonDocument& doc, const SaveCheckDecisions& decide) {
+    SaveCheckResult result;
+    if (!SeasonHasUnsavedChanges(ctx, doc)) return result;
+    switch (decide.saveChanges(saveChangesPrompt(doc))) {
+        case SaveAnswer::Save: {
+            SeasonFileResult saved = SaveSeason(ctx, doc, decide.save);
+            result.outcome = std::move(saved.outcome);
+            result.check = saved.done ? SaveCheck::Saved : SaveCheck::NotSaved;
+            break;
+        }
+        case SaveAnswer::Cancel: result.check = SaveCheck::Cancelled; break;
+        case SaveAnswer::Discard: result.check = SaveCheck::Discarded; break;
     }
+    return result;
 }
 
 void EmptyFolder(const fs::path& folder) {

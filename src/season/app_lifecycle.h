@@ -4,9 +4,11 @@
 #include "program/app_context.h"
 #include "program/settings_store.h"
 #include "season/season_document.h"
+#include "season/season_open_save.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace lapforge {
@@ -45,10 +47,29 @@ std::string saveChangesQuestion(const SeasonDocument& doc);
 // set.  A change another program made to the file is not one.
 bool SeasonHasUnsavedChanges(AppContext& ctx, const SeasonDocument& doc);
 
+// The answer to the save question.
+enum class SaveAnswer { Save, Discard, Cancel };
+
+struct SaveCheckDecisions {
+    // The save question (Yes/No/Cancel).
+    std::function<SaveAnswer(const Question&)> saveChanges;
+    // What the save asks, when the answer is Save.
+    SeasonFileDecisions save;
+};
+
+struct SaveCheckResult {
+    SaveCheck check = SaveCheck::Unchanged;
+    Outcome outcome;  // the save's
+};
+
+// The save question as the user reads it.
+Question saveChangesPrompt(const SeasonDocument& doc);
+
 // The save prompt before the season is replaced or the program ends: asks
-// saveChangesQuestion when SeasonHasUnsavedChanges.  Yes saves as File > Save
-// does.
-SaveCheck CheckIfSave(AppContext& ctx, SeasonDocument& doc);
+// saveChangesQuestion when SeasonHasUnsavedChanges.  Save saves as File >
+// Save does.  (CheckIfSave of app_lifecycle_presenter.h asks through the
+// prompter.)
+SaveCheckResult CheckIfSave(AppContext& ctx, SeasonDocument& doc, const SaveCheckDecisions& decide);
 
 // Deletes every file (not the folders) in `folder`; errors are ignored.
 void EmptyFolder(const std::filesystem::path& folder);

@@ -22,30 +22,33 @@ std::array<RecentEntry, 3> LoadRecent(const SettingsStore& reg) {
     return entries;
 }
 
-RecentOpenResult OpenRecent(AppContext& ctx, SeasonDocument& doc, int index, const RecentEntry& entry) {
+RecentOpenOutcome OpenRecentEntry(AppContext& ctx, SeasonDocument& doc, int index, const RecentEntry& entry) {
+    RecentOpenOutcome opened;
     std::error_code ec;
     if (entry.path.empty() || !fs::is_regular_file(fs::path(entry.path), ec)) {
-        ctx.prompter.message(kMsgFileNotFound, Buttons::OK, Icon::Exclamation, kMessageTitle);
-        return RecentOpenResult::FileNotFound;
+        opened.outcome.warn(kMsgFileNotFound);
+        opened.result = RecentOpenResult::FileNotFound;
+        return opened;
     }
     if (const std::string why = notASeason(entry.path); !why.empty()) {
-        ctx.prompter.message(why, Buttons::OK, Icon::Exclamation, kMessageTitle);
-        return RecentOpenResult::Failed;
+        opened.outcome.warn(why);
+        return opened;
     }
     try {
         fs::path newCopy = MakeWorkingCopy(ctx, entry.path);
         if (!doc.WorkingCopy.empty() && doc.WorkingCopy != newCopy) fs::remove(doc.WorkingCopy, ec);
         doc.WorkingCopy = newCopy;
     } catch (const Error& e) {
-        ReportError(ctx, "OpenRecentFile" + std::to_string(index), e);
-        return RecentOpenResult::Failed;
+        RecordError(ctx, opened.outcome, "OpenRecentFile" + std::to_string(index), e);
+        return opened;
     }
     doc.SeasonTitle = entry.name;
     doc.SeasonPath = entry.path;
     doc.ImportedTracks = false;
     RememberSeasonFile(doc);
     if (index == 2 || index == 3) ctx.misc.RecentFile(1, "", "", std::to_string(index));
-    return RecentOpenResult::Opened;
+    opened.result = RecentOpenResult::Opened;
+    return opened;
 }
 
 }  // namespace lapforge

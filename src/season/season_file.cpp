@@ -5,8 +5,6 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "season/aids.h"
-#include "season/dialog_folders.h"
-#include "program/error_report.h"
 #include "season/season_check.h"
 
 #include <cctype>
@@ -19,10 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCaption = "GP2 Lapforge v1.4";
-
-constexpr const char* kImportedTracksMessage =
-    "You have imported data in this file, please select a destination directory for the imported "
-    "tracks. The track files will have the same name as the track.";
 
 // The slot keys and the panel fields they belong to, in the order the store
 // writes them (which is the order a section that lacks them gets them in).
@@ -208,9 +202,13 @@ void OpenSeasonFile(AppContext& ctx, SeasonDocument& doc, const fs::path& given)
     if (const std::string why = notASeason(file); !why.empty()) throw Error(kErrBadFileFormat, why, "OpenFile");
     fs::path newCopy = MakeWorkingCopy(ctx, file);
     replaceWorkingCopy(doc, newCopy);
+    doc.ImportedTracks = false;
+    AdoptSeasonFile(ctx, doc, file);
+}
+
+void AdoptSeasonFile(AppContext& ctx, SeasonDocument& doc, const fs::path& file) {
     doc.SeasonPath = file.string();
     doc.SeasonTitle = bareName(doc.SeasonPath);
-    doc.ImportedTracks = false;
     RememberSeasonFile(doc);
     ctx.misc.RecentFile(2, doc.SeasonPath, doc.SeasonTitle, "");
 }
@@ -245,137 +243,6 @@ std::optional<std::string> SeasonFileChangedOutside(const SeasonDocument& doc) {
     }
 }
 
-OutsideChange CheckOutsideChange(AppContext& ctx, SeasonDocument& doc) {
-    const std::optional<std::string> onDisk = SeasonFileChangedOutside(doc);
-    if (!onDisk || onDisk == doc.DeclinedOutsideBytes) return OutsideChange::None;
-    const std::string about = "The season file " + doc.SeasonPath + " was changed by another program since it was " +
-                              "opened or saved here.";
-    const bool edited = SeasonEditedHere(doc);
-    const Answer answer =
-        edited ? ctx.prompter.askDefaultNo(about + " Reload it? The changes made here since then would be lost.",
-                                           Icon::Exclamation, kMessageTitle)
-               : ctx.prompter.message(about + " Reload it?", Buttons::YesNo, Icon::Question, kMessageTitle);
-    if (answer != Answer::Yes) {
-        doc.DeclinedOutsideBytes = onDisk;
-        return OutsideChange::Kept;
-    }
-    try {
-        OpenSeasonFile(ctx, doc, doc.SeasonPath);
-    } catch (const Error& e) {
-        ReportError(ctx, "OpenFile", e);
-        doc.DeclinedOutsideBytes = onDisk;
-        return OutsideChange::Kept;
-    }
-    doc.SeasonChanged = false;
-    return OutsideChange::Reloaded;
-}
-
-bool OpenFile(AppContext& ctx, SeasonDocument& doc) {
-    auto chosen = ctx.prompter.openFile("Open", kOpenSeasonFilter,
-                                        DialogStartFolder(ctx, doc, FileDialogKind::OpenSeason));
-    if (!chosen || chosen->empty()) return false;
-    RememberDialogFolder(ctx, FileDialogKind::OpenSeason, *chosen);
-    try {
-        OpenSeasonFile(ctx, doc, *chosen);
-    } catch (const Error& e) {
-        if (e.number() == kErrBadFileFormat) {
-            // Not a season: said plainly; the open season stays open.
-            ctx.prompter.message(e.description(), Buttons::OK, Icon::Exclamation, kMessageTitle);
-        } else {
-            ReportError(ctx, "OpenFile", e);
-        }
-        return false;
-    }
-    return true;
-}
-
-namespace {
-
-// The last step of a save: the working copy over the season file, whole, or
-// Save As while the season is untitled.  A failed copy is reported under
-// `reportName` and the old file stays as it was.
-bool copyToSeasonFile(AppContext& ctx, SeasonDocument& doc, const std::string& reportName) {
-    if (doc.SeasonTitle.empty()) return SaveFileAs(ctx, doc);
-    if (SeasonFileChangedOutside(doc)) {
-        const std::string question = "The season file " + doc.SeasonPath +
-                                     " was changed by another program since it was opened or saved here. "
-                                     "Replace it with the season shown here?";
-        if (ctx.prompter.askDefaultNo(question, Icon::Exclamation, kMessageTitle) != Answer::Yes) return false;
-    }
-    try {
-        ctx.misc.flushProfiles();
-        copyFileAtomic(doc.WorkingCopy, doc.SeasonPath);
-    } catch (const Error& e) {
-        ReportError(ctx, reportName, e);
-        return false;
-    }
-    RememberSeasonFile(doc);
-    return true;
-}
-
-// The question before an existing file is replaced.
-std::string replaceQuestion(const fs::path& file) {
-    return "The file " + file.string() + " already exists. Do you want to replace it?";
-}
-
-}  // namespace
-
-bool SaveSeason(AppContext& ctx, SeasonDocument& doc) {
-    ProfileSession session(ctx.misc);
-    StoreTrackSlot(ctx, doc, doc.CurrentSlot);
-    StoreGlobalSettings(ctx, doc);
-    if (doc.ImportedTracks) return SaveImportedTracks(ctx, doc);
-    return copyToSeasonFile(ctx, doc, "SaveSeason");
-}
-
-namespace {
-
-// The Save As dialog: the name chosen, with ".lfs" added when it has no
-// extension; the file dialog asked about replacing the name as typed, so the
-// completed name is asked about here.  nullopt when cancelled.
-std::optional<fs::path> chooseSeasonName(AppContext& ctx, const SeasonDocument& doc) {
-    auto chosen = ctx.prompter.saveFile("Save As", kSaveSeasonFilter,
-                                        DialogStartFolder(ctx, doc, FileDialogKind::SaveSeason));
-    if (!chosen || chosen->empty()) return std::nullopt;
-    RememberDialogFolder(ctx, FileDialogKind::SaveSeason, *chosen);
-    fs::path target = *chosen;
-    if (!target.has_extension()) {
-        target += ".lfs";
-        std::error_code ec;
-        if (fs::exists(target, ec) &&
-            ctx.prompter.askDefaultNo(replaceQuestion(target), Icon::Exclamation, kMessageTitle) != Answer::Yes)
-            return std::nullopt;
-    }
-    return target;
-}
-
-// The working copy written as `target`, which becomes the season's file.
-bool writeSeasonAs(AppContext& ctx, SeasonDocument& doc, const fs::path& target) {
-    try {
-        ctx.misc.flushProfiles();
-        copyFileAtomic(doc.WorkingCopy, target);
-    } catch (const Error& e) {
-        // The season keeps the file it had: nothing was written under the new name.
-        ReportError(ctx, "SaveFileAs ", e);
-        return false;
-    }
-    doc.SeasonPath = target.string();
-    doc.SeasonTitle = bareName(doc.SeasonPath);
-    RememberSeasonFile(doc);
-    ctx.misc.RecentFile(2, doc.SeasonPath, doc.SeasonTitle, "");
-    return true;
-}
-
-bool saveImportedTracks(AppContext& ctx, SeasonDocument& doc, bool asNewName);
-
-}  // namespace
-
-bool SaveFileAs(AppContext& ctx, SeasonDocument& doc) {
-    if (doc.ImportedTracks) return saveImportedTracks(ctx, doc, true);
-    const std::optional<fs::path> target = chooseSeasonName(ctx, doc);
-    return target && writeSeasonAs(ctx, doc, *target);
-}
-
 bool isPlainFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (unsigned char c : name) {
@@ -402,126 +269,6 @@ bool namesGP2Circuit(const std::string& trackPath, const fs::path& gp2Folder, in
     const fs::path circuits = path.parent_path();
     if (lowerCase(circuits.filename().string()) != "circuits") return false;
     return sameFolder(circuits.parent_path(), gp2Folder);
-}
-
-bool SaveImportedTracks(AppContext& ctx, SeasonDocument& doc) {
-    return saveImportedTracks(ctx, doc, doc.SeasonTitle.empty());
-}
-
-namespace {
-
-bool saveImportedTracks(AppContext& ctx, SeasonDocument& doc, bool asNewName) {
-    if (ctx.prompter.message(kImportedTracksMessage, Buttons::OKCancel, Icon::None, kMessageTitle) != Answer::OK)
-        return false;
-    // The season's name comes first: a Cancel there has copied nothing.
-    std::optional<fs::path> newName;
-    if (asNewName) {
-        newName = chooseSeasonName(ctx, doc);
-        if (!newName) return false;
-    }
-    auto chosen = ctx.prompter.chooseFolder("Select Track Directory",
-                                            DialogStartFolder(ctx, doc, FileDialogKind::TrackFolder));
-    if (!chosen || chosen->empty()) return false;
-    RememberDialogFolder(ctx, FileDialogKind::TrackFolder, *chosen);
-    // The slots keep full paths, whatever form the folder was given in.
-    std::error_code ec;
-    ProfileSession session(ctx.misc);
-    const fs::path folder = fs::absolute(*chosen, ec).lexically_normal();
-
-    std::optional<Error> firstFailure;
-    std::string failures;   // copies that failed
-    std::string declined;   // files the user chose to keep
-    auto fail = [&](int n, const Error& e) {
-        if (!firstFailure) firstFailure = e;
-        failures += (failures.empty() ? "" : " ") + std::string("Slot ") + std::to_string(n) + ": " +
-                    e.description();
-    };
-    bool pathsChanged = false;
-    // What this save changed, so that a season file that is not written in the
-    // end takes its copies back: the slots' former paths and the files it made.
-    std::vector<std::pair<int, std::string>> formerPaths;
-    std::vector<fs::path> madeFiles;
-    for (int n = 1; n <= 16; ++n) {
-        const std::string section = trackSection(n);
-        // A slot that holds another track than GP2's own (changed after the
-        // import, or copied by an earlier save) keeps it.
-        if (!namesGP2Circuit(ctx.misc.ReadINI(section, "TPath", doc.WorkingCopy), ctx.gp2Folder, n)) continue;
-        const std::string circuit = std::string(n < 10 ? "f1ct0" : "f1ct") + std::to_string(n) + ".dat";
-        std::string name = ctx.misc.ReadINI(section, "Name", doc.WorkingCopy);
-        if (!isPlainFileName(name)) {
-            fail(n, Error(kErrBadFileName, "the track name \"" + name + "\" is not a plain file name."));
-            continue;
-        }
-        std::optional<fs::path> source = findNoCase(ctx.gp2Folder, "Circuits/" + circuit);
-        if (!source || !fs::is_regular_file(*source)) {
-            fail(n, Error(kErrFileNotFound, "File not found: " + joinPath(ctx.gp2Folder, "Circuits").string() + "/" +
-                                                circuit + "."));
-            continue;
-        }
-        fs::path target = joinPath(folder, name + ".dat");
-        if (ctx.misc.File_Exists(target)) target = joinPath(folder, "LF" + name + ".dat");
-        const bool existed = fs::exists(target, ec);
-        if (existed) {
-            const std::string question = replaceQuestion(target);
-            if (ctx.prompter.message(question, Buttons::YesNo, Icon::Question, kMessageTitle) != Answer::Yes) {
-                declined += (declined.empty() ? "" : " ") + std::string("Slot ") + std::to_string(n) + ": " +
-                            target.string() + " was kept.";
-                continue;
-            }
-        }
-        try {
-            copyFileAtomic(*source, target);
-        } catch (const Error& e) {
-            fail(n, e);
-            continue;
-        }
-        if (!existed) madeFiles.push_back(target);
-        formerPaths.emplace_back(n, ctx.misc.ReadINI(section, "TPath", doc.WorkingCopy));
-        ctx.misc.WriteINI(section, "TPath", target.string(), doc.WorkingCopy);
-        pathsChanged = true;
-    }
-    // The panel shows the slot's new path, so that the next store of the
-    // slot does not write the old one back.
-    if (pathsChanged && doc.CurrentSlot > 0) LoadTrackSlot(ctx, doc, doc.CurrentSlot);
-    if (firstFailure) {
-        std::string text = "Not every imported track was copied. " + failures;
-        if (!declined.empty()) text += " " + declined;
-        ReportError(ctx, "SaveImportedTracks", Error(firstFailure->number(), text, firstFailure->source()));
-        return false;
-    }
-    if (!declined.empty()) {
-        ctx.prompter.message("Not every imported track was copied, so the season was not saved. " + declined +
-                                 " Save again to copy the remaining tracks under other names or into another folder.",
-                             Buttons::OK, Icon::Information, kMessageTitle);
-        return false;
-    }
-    doc.ImportedTracks = false;
-    const bool written =
-        newName ? writeSeasonAs(ctx, doc, *newName) : copyToSeasonFile(ctx, doc, "SaveImportedTracks");
-    if (!written) {
-        // Nothing was saved: the slots point at GP2's circuits again and the copies go.
-        for (const auto& [n, former] : formerPaths)
-            ctx.misc.WriteINI(trackSection(n), "TPath", former, doc.WorkingCopy);
-        for (const fs::path& file : madeFiles) removeQuietly(file);
-        doc.ImportedTracks = true;
-        if (pathsChanged && doc.CurrentSlot > 0) LoadTrackSlot(ctx, doc, doc.CurrentSlot);
-    }
-    return written;
-}
-
-}  // namespace
-
-bool OpenCommandFile(AppContext& ctx, SeasonDocument& doc, const std::string& commandLine) {
-    try {
-        if (commandLine.empty()) throw Error(kErrFileNotFound, "File not found");
-        OpenSeasonFile(ctx, doc, fs::path(commandLine));
-        doc.SeasonChanged = false;
-    } catch (const Error& e) {
-        ReportError(ctx, "OpenCommandFile", e);
-        if (doc.WorkingCopy.empty()) NewSeason(ctx, doc);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace lapforge

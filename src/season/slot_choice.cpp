@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "season/slot_choice.h"
+#include "platform/text.h"
 
 #include "season/season_tree.h"
 
@@ -8,14 +9,12 @@
 namespace lapforge {
 
 int ParseSlotNumber(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    if (begin == end || end - begin > 2) return 0;
+    const std::string digits = trimSpace(text);
+    if (digits.empty() || digits.size() > 2) return 0;
     int n = 0;
-    for (std::size_t i = begin; i < end; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return 0;
-        n = n * 10 + (text[i] - '0');
+    for (char c : digits) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
+        n = n * 10 + (c - '0');
     }
     return n >= 1 && n <= 16 ? n : 0;
 }
@@ -24,16 +23,18 @@ std::string noSuchSlotMessage(const std::string& typed) {
     return "There is no slot \"" + typed + "\": type a number from 1 to 16.";
 }
 
-std::string AskSlotKey(Prompter& prompter, int suggested) {
+SlotChoice ChooseSlot(const AskSlotNumber& askSlotNumber, int suggested) {
+    SlotChoice choice;
     const std::string proposal = suggested >= 1 && suggested <= 16 ? std::to_string(suggested) : std::string();
-    const auto answer = prompter.inputBox(kPutOnSlotPrompt, kPutOnSlotTitle, proposal);
-    if (!answer) return {};
+    const auto answer = askSlotNumber(kPutOnSlotPrompt, kPutOnSlotTitle, proposal);
+    if (!answer) return choice;
     const int n = ParseSlotNumber(*answer);
     if (n == 0) {
-        prompter.message(noSuchSlotMessage(*answer), Buttons::OK, Icon::Exclamation, kPutOnSlotTitle);
-        return {};
+        choice.outcome.warn(noSuchSlotMessage(*answer), Icon::Exclamation, kPutOnSlotTitle);
+        return choice;
     }
-    return slotKey(n);
+    choice.key = slotKey(n);
+    return choice;
 }
 
 }  // namespace lapforge

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/prompter.h"
+#include "platform/outcome.h"
+
+#include <functional>
+#include <optional>
 
 #include <string>
 
@@ -23,9 +26,19 @@ inline constexpr const char* kMsgSelectFileFirst =
 // anything else.
 int ParseSlotNumber(const std::string& text);
 
-// Asks for the slot (the input box suggests `suggested` when it is a slot).
-// The slot node's key ("t11".."t26"), or "" when the user cancelled or typed
-// no slot number (which is said).
-std::string AskSlotKey(Prompter& prompter, int suggested);
+// What the choice of a slot found: the slot node's key ("t11".."t26"), or ""
+// when the user cancelled or typed no slot number (which the outcome says).
+struct SlotChoice {
+    std::string key;
+    Outcome outcome;
+};
+
+// Asks for the slot through `askSlotNumber` (prompt, title, the suggested
+// text: `suggested` when it is a slot, else ""), which returns the text
+// typed or nullopt when cancelled.  (AskSlotKey of slot_choice_presenter.h
+// asks through the prompter.)
+using AskSlotNumber = std::function<std::optional<std::string>(const std::string& prompt, const std::string& title,
+                                                               const std::string& suggestion)>;
+SlotChoice ChooseSlot(const AskSlotNumber& askSlotNumber, int suggested);
 
 }  // namespace lapforge

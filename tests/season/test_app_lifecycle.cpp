@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "season/app_lifecycle.h"
+#include "season/app_lifecycle_presenter.h"
 
 #include "platform/error.h"
 #include "program/error_report.h"
 #include "platform/ini_file.h"
 #include "season/season_file.h"
+#include "season/season_file_presenter.h"
 #include "season_fixture.h"
 
 namespace lapforge::test {

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "program/settings_store.h"
 #include "season/season_file.h"
+#include "season/season_file_presenter.h"
 #include "season_fixture.h"
 
 namespace lapforge::test {

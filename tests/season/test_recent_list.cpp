@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the recent-season list and opening one of its entries.
 #include "season/recent_list.h"
+#include "season/recent_list_presenter.h"
 
 #include "season/season_file.h"
 #include "season_fixture.h"

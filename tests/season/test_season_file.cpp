@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "season/season_file.h"
+#include "season/season_file_presenter.h"
 
 #include "platform/error.h"
 #include "season/aids.h"
 #include "program/app_folder.h"
 #include "platform/ini_file.h"
 #include "season/recent_list.h"
+#include "season/recent_list_presenter.h"
 #include "season/season_check.h"
 #include "support/old_formats.h"
 #include "season_fixture.h"

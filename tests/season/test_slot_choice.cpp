@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Put on Slot: the slot number typed and the question asked.
 #include "season/slot_choice.h"
+#include "season/slot_choice_presenter.h"
 
 #include "support/scripted_prompter.h"
 

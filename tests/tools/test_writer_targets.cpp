@@ -8,6 +8,7 @@
 #include "platform/ini_file.h"
 #include "program/settings_store.h"
 #include "season/season_file.h"
+#include "season/season_file_presenter.h"
 #include "support/test_app.h"
 
 #include <gtest/gtest.h>

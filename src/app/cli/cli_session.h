@@ -10,6 +10,7 @@
 #include "program/settings_store.h"
 #include "season/season_document.h"
 #include "season/season_file.h"
+#include "season/season_file_presenter.h"
 
 #include <filesystem>
 #include <optional>

@@ -7,6 +7,7 @@
 #include "laptimes/lap_records.h"
 #include "platform/error.h"
 #include "season/slot_choice.h"
+#include "season/slot_choice_presenter.h"
 #include "ui/filemanager/file_item_mime.h"
 #include "ui/filemanager/file_manager_tab.h"
 #include "ui/packs/pack_drop.h"
