@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "laptimes/lap_records.h"
 
+#include "laptimes/lap_records_presenter.h"
 #include "platform/error.h"
 #include "platform/ini_file.h"
 #include "season/season_file.h"

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "support/track_fixture.h"
 #include "demo/sample_tracks.h"
+#include "trackfile/track_presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -312,7 +313,7 @@ TEST(OpenCCSetup, MissingOrUnreadableSetupsShowTheirMessageAndClose) {
     }
 }
 
-TEST(ReportCCSetupLoadError, LogsUnderFrmCCSetupLoadAndShowsItsOwnBox) {
+TEST(ReportCCSetupLoadError, LogsUnderOpenCCSetupAndShowsItsOwnBox) {
     TrackHarness h;
     const auto file = h.track("short.dat", "tiny");
     try {
@@ -323,7 +324,7 @@ TEST(ReportCCSetupLoadError, LogsUnderFrmCCSetupLoadAndShowsItsOwnBox) {
     }
     const std::string description = file.string() + " is too short to hold a computer-car setup (4 bytes; the search needs at least 4001).";
     EXPECT_EQ(readFile(h.ctx.logFile()),
-              "12/14/2026 9:30:15 AM frmCCSetup_Load, Error Number: 63, Error Description: " + description + "\r\n");
+              "12/14/2026 9:30:15 AM OpenCCSetup, Error Number: 63, Error Description: " + description + "\r\n");
     ASSERT_EQ(h.prompter.messages.size(), 1u);
     EXPECT_EQ(h.prompter.messages[0].text,
               "Error Number: 63\nError Description: " + description + "\nError Source: FindCCSetup");
