@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/outcome.h"
 #include "program/app_context.h"
 #include "safety/change_plan.h"
 
@@ -52,6 +53,11 @@ inline constexpr const char* kForeignChecksum =
 // The message of a missing DOS utility (lfcheck.exe, gp2hipic.exe) ends with
 // the question whether to go on without it.
 inline constexpr const char* kGoOnWithout = "Do you want to go on without it?";
+
+// The Yes/No question whether to go on without the utility `name`, which is
+// neither where it is needed nor in AppFolder/GP2Utils; `purpose` completes
+// "put <name> into that folder ...".
+Question missingUtilityQuestion(const AppContext& ctx, const std::string& name, const std::string& purpose);
 
 // Asks (Yes/No) whether to go on without the utility `name`, which is
 // neither where it is needed nor in AppFolder/GP2Utils; `purpose` completes

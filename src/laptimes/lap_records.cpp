@@ -6,7 +6,6 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/text.h"
-#include "program/error_report.h"
 #include "season/season_file.h"
 #include "season/season_tree.h"
 
@@ -59,8 +58,9 @@ void applyRecordToPanel(SlotData& panel, const std::string& line) {
     (qual ? panel.qualifyingTeam : panel.raceTeam) = record->team;
 }
 
-DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& data,
-                    const std::string& targetKey) {
+TimeDropResult dropTime(AppContext& ctx, SeasonDocument& doc, const std::string& data, const std::string& targetKey,
+                        const TimeDropDecisions& decisions) {
+    TimeDropResult dropped;
     ProfileSession session(ctx.misc);  // the season is read once and written once
     const int p = doc.CurrentSlot;
     if (p != 0) StoreTrackSlot(ctx, doc, p);
@@ -68,8 +68,8 @@ DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& dat
     const int n = SlotOfKey(targetKey);
     if (n == 0) {
         // Empty space, or the root, which has no slot.
-        ctx.prompter.message(kCannotDropHere, Buttons::OK, Icon::None, kApplicationTitle);
-        return DropResult::NoTarget;
+        dropped.outcome.note(kCannotDropHere, Icon::None, kApplicationTitle);
+        return dropped;
     }
 
     std::string line;
@@ -79,19 +79,24 @@ DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& dat
         SlotData probe;
         applyRecordToPanel(probe, line);
     } catch (const Error& e) {
-        ReportError(ctx, "DropTime", e);
-        return DropResult::Failed;
+        dropped.result = DropResult::Failed;
+        dropped.error = e;
+        return dropped;
     }
 
     // A record of another track than the slot's is put there only when the user says so.
     const std::string recordTrack = trimBlanks(line.substr(line.rfind(';') + 1));
     const std::string slotTrack = trimBlanks(ctx.misc.ReadINI(trackSection(n), "Name", doc.WorkingCopy));
     if (!recordTrack.empty() && !slotTrack.empty() && lowerCase(recordTrack) != lowerCase(slotTrack)) {
-        const std::string question = "This lap time was set at " + recordTrack + ", but slot " + std::to_string(n) +
+        Question question;
+        question.defaultNo = true;
+        question.text = "This lap time was set at " + recordTrack + ", but slot " + std::to_string(n) +
                                      " holds " + slotTrack + ". Put it on slot " + std::to_string(n) +
                                      " all the same? Its record there is replaced.";
-        if (ctx.prompter.askDefaultNo(question, Icon::Question, kMessageTitle) != Answer::Yes)
-            return DropResult::Declined;
+        if (!decisions.putOnOtherTrack || !decisions.putOnOtherTrack(question)) {
+            dropped.result = DropResult::Declined;
+            return dropped;
+        }
     }
 
     doc.CurrentSlot = n;
@@ -100,7 +105,8 @@ DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& dat
     StoreTrackSlot(ctx, doc, n);
     if (n != p && p != 0) LoadTrackSlot(ctx, doc, p);
     doc.CurrentSlot = p;
-    return DropResult::Stored;
+    dropped.result = DropResult::Stored;
+    return dropped;
 }
 
 void ResetAllRecords(AppContext& ctx, const SeasonDocument& doc, const std::string& time) {
@@ -119,9 +125,10 @@ void ResetAllRecords(AppContext& ctx, const SeasonDocument& doc, const std::stri
     }
 }
 
-bool ResetRecords(AppContext& ctx, SeasonDocument& doc) {
+bool resetRecords(AppContext& ctx, SeasonDocument& doc, const ResetRecordsDecisions& decisions) {
     if (doc.CurrentSlot != 0) StoreTrackSlot(ctx, doc, doc.CurrentSlot);
-    const auto answer = ctx.prompter.inputBox("Set all records to:", "Reset Records", "3:00.000");
+    const std::optional<std::string> answer =
+        decisions.askTime ? decisions.askTime("Set all records to:", "Reset Records", "3:00.000") : std::nullopt;
     const bool reset = answer && !answer->empty();
     if (reset) ResetAllRecords(ctx, doc, *answer);
     if (doc.CurrentSlot != 0) LoadTrackSlot(ctx, doc, doc.CurrentSlot);

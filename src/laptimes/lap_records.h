@@ -2,10 +2,14 @@
 #pragma once
 
 #include "laptimes/lap_time_record.h"
+#include "platform/error.h"
+#include "platform/outcome.h"
 #include "program/app_context.h"
 #include "season/season_model.h"
 #include "season/season_document.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace lapforge {
@@ -31,8 +35,21 @@ void applyRecordToPanel(SlotData& panel, const std::string& line);
 enum class DropResult {
     Stored,    // the record is in the target slot
     NoTarget,  // dropped outside any node, or on the root: nothing stored
-    Failed,    // reported through ReportError under "DropTime"
+    Failed,    // an error, reported under "DropTime"
     Declined,  // a record of another track than the slot's, and the user said No
+};
+
+// The question of a drop of a lap-time row.
+struct TimeDropDecisions {
+    // The record was set at another track than the slot's: put it there all
+    // the same?  (Yes/No, No the default.)
+    std::function<bool(const Question&)> putOnOtherTrack;
+};
+
+struct TimeDropResult {
+    DropResult result = DropResult::NoTarget;
+    Outcome outcome;             // NoTarget: "You can't drop this here"
+    std::optional<Error> error;  // Failed: the error, for the standard error report
 };
 
 // The drop of a lap-time row onto the season tree.  `data` is the dropped
@@ -44,10 +61,10 @@ enum class DropResult {
 // checked before anything else changes, so a failed drop leaves the panel and
 // CurrentSlot as they were.  When the record's track name (its last field)
 // and the slot's "Name" are both given and differ (blanks around them and
-// letter case aside), the user is asked first, with No as the default.  The
+// letter case aside), decisions.putOnOtherTrack is asked first.  The
 // caller clears the tree's drop-target mark in every case.
-DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& data,
-                    const std::string& targetKey);
+TimeDropResult dropTime(AppContext& ctx, SeasonDocument& doc, const std::string& data, const std::string& targetKey,
+                        const TimeDropDecisions& decisions);
 
 // Writes into all sixteen slots of the working copy: `time` as "QTime" and
 // "RTime", "Drevanholt" as the drivers, "Microprose" as the teams and today's
@@ -55,10 +72,18 @@ DropResult DropTime(AppContext& ctx, SeasonDocument& doc, const std::string& dat
 // A time holding a line break is refused (Error 5) before anything is written.
 void ResetAllRecords(AppContext& ctx, const SeasonDocument& doc, const std::string& time);
 
+// The question of Tools > Reset all records...: the time typed into an input
+// box (`prompt`, `title`, the box's `defaultText`); nullopt when cancelled.
+struct ResetRecordsDecisions {
+    std::function<std::optional<std::string>(const std::string& prompt, const std::string& title,
+                                             const std::string& defaultText)>
+        askTime;
+};
+
 // Tools > Reset all records...: stores the current slot, asks for the time
-// (input box "Set all records to:", title "Reset Records", default
-// "3:00.000"), resets unless the answer is empty or cancelled, and loads the
-// current slot again.  True when the records were reset.
-bool ResetRecords(AppContext& ctx, SeasonDocument& doc);
+// ("Set all records to:", title "Reset Records", default "3:00.000"),
+// resets unless the answer is empty or cancelled, and loads the current slot
+// again.  True when the records were reset.
+bool resetRecords(AppContext& ctx, SeasonDocument& doc, const ResetRecordsDecisions& decisions);
 
 }  // namespace lapforge

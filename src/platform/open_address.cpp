@@ -10,10 +10,10 @@ std::string noHandlerMessage(const std::string& target) {
     return std::string(kMsgNoDocumentViewer) + "\r\n\r\n" + target;
 }
 
-bool OpenOrShowAddress(Prompter& prompter, Shell& shell, const std::string& target) {
-    if (shell.openDocument(target)) return true;
-    prompter.message(noHandlerMessage(target), Buttons::OK, Icon::Information, kMessageTitle);
-    return false;
+Outcome openAddress(Shell& shell, const std::string& target) {
+    Outcome outcome;
+    if (!shell.openDocument(target)) outcome.note(noHandlerMessage(target));
+    return outcome;
 }
 
 }  // namespace lapforge

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/prompter.h"
+#include "platform/outcome.h"
 #include "platform/shell.h"
 
 #include <string>
@@ -20,8 +20,8 @@ inline constexpr const char* kMsgNoDocumentViewer = "No program was found to sho
 // kind, an empty line and the address ("mailto:" left off) or path.
 std::string noHandlerMessage(const std::string& target);
 
-// Opens `target` through the shell; on failure shows noHandlerMessage
-// (information icon, OK).  True when the shell opened it.
-bool OpenOrShowAddress(Prompter& prompter, Shell& shell, const std::string& target);
+// Opens `target` through the shell; on failure the outcome tells
+// noHandlerMessage (information icon).  An empty outcome: the shell opened it.
+Outcome openAddress(Shell& shell, const std::string& target);
 
 }  // namespace lapforge

@@ -5,7 +5,6 @@
 #include "laptimes/lap_time_database.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "platform/prompter.h"
 #include "platform/text.h"
 #include "season/season_document.h"
 
@@ -334,7 +333,7 @@ std::string LapTimesAddedMessage(const fs::path& database, const LapDatabaseAdde
     return text;
 }
 
-ConvertResult ConvertFile(AppContext& ctx, const fs::path& input, const fs::path& output) {
+ConvertResult convertFile(AppContext& ctx, const fs::path& input, const fs::path& output) {
     ConvertResult result;
     result.kind = RecogniseOldFile(input);
     if (!isConvertible(result.kind)) {
@@ -345,7 +344,7 @@ ConvertResult ConvertFile(AppContext& ctx, const fs::path& input, const fs::path
         const LapDatabaseAdded added = ConvertLapDatabase(ctx, input);
         result.records = added.records;
         result.message = LapTimesAddedMessage(timeDatabasePath(ctx.appFolder), added);
-        ctx.prompter.message(result.message, Buttons::OK, Icon::Information, kMessageTitle);
+        result.outcome.done(result.message);
         return result;
     }
 

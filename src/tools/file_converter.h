@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/outcome.h"
 #include "program/app_context.h"
 
 #include <array>
@@ -115,11 +116,12 @@ struct ConvertResult {
     OldFileKind kind = OldFileKind::Unknown;
     std::filesystem::path output;  // the season file written; empty for the database
     int records = 0;               // lap-time records added
-    std::string message;           // for the database: LapTimesAddedMessage, also shown
+    std::string message;           // for the database: LapTimesAddedMessage, also in the outcome
+    Outcome outcome;               // for the database: LapTimesAddedMessage (information icon)
 };
 
 // The Convert button.  The lap-time database is added to Time.lda and
-// LapTimesAddedMessage is shown.  An old season becomes a new season file at `output`
+// LapTimesAddedMessage is what the outcome tells.  An old season becomes a new season file at `output`
 // that starts from the template Mall.lda of the application folder; it is
 // built in a temporary file beside `output` and renamed over it only when
 // complete, so a failure leaves no partial file.  Throws Error when the file
@@ -128,7 +130,7 @@ struct ConvertResult {
 // The question after an old season was converted.
 inline constexpr const char* kMsgOpenConvertedSeason = "The season is converted. Do you want to open it now?";
 
-ConvertResult ConvertFile(AppContext& ctx, const std::filesystem::path& input,
+ConvertResult convertFile(AppContext& ctx, const std::filesystem::path& input,
                           const std::filesystem::path& output);
 
 }  // namespace lapforge

@@ -3,7 +3,6 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
-#include "platform/prompter.h"
 #include "platform/text.h"
 #include "season/season_file.h"
 #include "trackfile/original_tracks.h"
@@ -63,8 +62,9 @@ std::vector<fs::path> ListTrackFiles(const fs::path& folder) {
     return files;
 }
 
-std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc,
-                                         const std::vector<fs::path>& candidates) {
+std::vector<RandomDraw> drawRandomSeason(AppContext& ctx, SeasonDocument& doc,
+                                         const std::vector<fs::path>& candidates,
+                                         const RandomSeasonDecisions& decisions) {
     if (candidates.size() < 16) {
         throw Error(kErrInvalidArgument, "A random season needs 16 track files or more.");
     }
@@ -95,13 +95,17 @@ std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc,
         }
         TrackFileInfo info;  // ClearInfo
         bool accepted = false;
+        Outcome examined;
         try {
-            accepted = static_cast<bool>(ExamineTrackFile(ctx, d.path, info));
+            TrackReadResult read = examineTrackFile(ctx, d.path, info, decisions.examine);
+            accepted = static_cast<bool>(read);
+            examined = std::move(read.outcome);
         } catch (const Error&) {
             // A file the reader cannot read (empty, too short, cut off inside
             // its #GP2INFO block) is no track file: the slot keeps its track.
-            ctx.prompter.message(kMsgNotATrackFile, Buttons::OK, Icon::Information, kMessageTitle);
+            examined.note(kMsgNotATrackFile);
         }
+        if (!examined.empty() && decisions.inform) decisions.inform(examined);
         if (accepted) {
             writeSlot(ctx, doc, s, d.path, info);
             d.written = true;
@@ -111,19 +115,21 @@ std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc,
     return draws;
 }
 
-bool ConfirmRandomSeason(AppContext& ctx, const SeasonDocument& doc, const fs::path& folder) {
+std::optional<Question> randomSeasonQuestion(AppContext& ctx, const SeasonDocument& doc, const fs::path& folder) {
     int filled = 0;
     for (int n = 1; n <= 16; ++n) {
         const std::string track = n == doc.CurrentSlot ? doc.trackPanel.trackFile
                                                        : ctx.misc.ReadINI(trackSection(n), "TPath", doc.WorkingCopy);
         if (!track.empty()) ++filled;
     }
-    if (filled == 0 || ListTrackFiles(folder).size() < 16) return true;
-    const std::string question = "Random Season puts sixteen tracks drawn from " + folder.string() +
+    if (filled == 0 || ListTrackFiles(folder).size() < 16) return std::nullopt;
+    Question question;
+    question.text = "Random Season puts sixteen tracks drawn from " + folder.string() +
                                  " on the slots. The tracks and records of the " + std::to_string(filled) +
                                  (filled == 1 ? " filled slot are" : " filled slots are") +
                                  " replaced. Draw a random season?";
-    return ctx.prompter.askDefaultNo(question, Icon::Question, kMessageTitle) == Answer::Yes;
+    question.defaultNo = true;
+    return question;
 }
 
 SortedTrackFiles SortOutTrackFiles(const std::vector<fs::path>& files) {
@@ -151,13 +157,14 @@ std::string skippedFilesNote(const std::vector<fs::path>& skipped) {
     return text + ".";
 }
 
-RandomSeasonResult RandomSeason(AppContext& ctx, SeasonDocument& doc, const fs::path& folder) {
+RandomSeasonResult randomSeason(AppContext& ctx, SeasonDocument& doc, const fs::path& folder,
+                                const RandomSeasonDecisions& decisions) {
     RandomSeasonResult result;
     SortedTrackFiles sorted = SortOutTrackFiles(ListTrackFiles(folder));
     result.skipped = std::move(sorted.others);
     const std::vector<fs::path>& candidates = sorted.tracks;
     if (candidates.size() < 16) {
-        ctx.prompter.message(kTooFewTracksMessage, Buttons::OK, Icon::Information, kMessageTitle);
+        result.outcome.note(kTooFewTracksMessage);
         return result;
     }
     // As a click on the season's root node: the slot on display is stored
@@ -165,7 +172,7 @@ RandomSeasonResult RandomSeason(AppContext& ctx, SeasonDocument& doc, const fs::
     StoreTrackSlot(ctx, doc, doc.CurrentSlot);
     doc.CurrentSlot = 0;
     try {
-        result.draws = DrawRandomSeason(ctx, doc, candidates);
+        result.draws = drawRandomSeason(ctx, doc, candidates, decisions);
     } catch (...) {
         doc.SeasonChanged = true;
         throw;

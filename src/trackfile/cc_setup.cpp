@@ -3,7 +3,6 @@
 
 #include "gp2/batch_runner.h"
 #include "platform/files.h"
-#include "program/error_report.h"
 #include "trackfile/track_bytes.h"
 #include "trackfile/track_messages.h"
 
@@ -246,37 +245,29 @@ std::int16_t ccFuelValue(const std::string& txtFuel) {
     return static_cast<std::int16_t>(valueOf(LeaveCCBox(CCBox::Fuel, txtFuel)));
 }
 
-std::optional<CCSetupDialog> OpenCCSetup(AppContext& ctx, const fs::path& path) {
+CCSetupOpening openCCSetup(const fs::path& path) {
+    CCSetupOpening opening;
     const std::optional<CCSetupRecord> record = FindCCSetup(path);
     if (!record) {
-        ctx.prompter.message(kMsgNoCCSetup, Buttons::OK, Icon::Information, kMessageTitle);
-        return std::nullopt;
+        opening.outcome.note(kMsgNoCCSetup);
+        return opening;
     }
     std::optional<CCSetupBoxes> boxes = ShowCCSetup(*record);
     if (!boxes) {
-        ctx.prompter.message(kMsgBadCCSetup, Buttons::OK, Icon::Information, kMessageTitle);
-        return std::nullopt;
+        opening.outcome.note(kMsgBadCCSetup);
+        return opening;
     }
     CCSetupDialog dialog;
     dialog.path = path;
     dialog.caption = "Advanced Track Settings [" + path.filename().string() + "]";
     dialog.record = *record;
     dialog.boxes = std::move(*boxes);
-    return dialog;
+    opening.dialog = std::move(dialog);
+    return opening;
 }
 
-void ReportCCSetupLoadError(AppContext& ctx, const Error& error) {
-    try {
-        appendFileBytes(ctx.logFile(), errorLogLine(ctx.clock.now(), "OpenCCSetup", error));
-    } catch (const Error&) {
-        // A log that cannot be written does not hide the error box.
-    }
-    ctx.prompter.message("Error Number: " + std::to_string(error.number()) + "\nError Description: " +
-                             error.description() + "\nError Source: " + error.source(),
-                         Buttons::OK, Icon::Critical, "Error");
-}
-
-CCSetupSaveResult SaveCCSetup(AppContext& ctx, CCSetupDialog& dialog, bool startBatch) {
+CCSetupSaveResult saveCCSetup(AppContext& ctx, CCSetupDialog& dialog, const TrackSaveDecisions& decisions,
+                              bool startBatch) {
     LeaveCCBoxes(dialog.boxes);
     std::string span;
     try {
@@ -289,12 +280,13 @@ CCSetupSaveResult SaveCCSetup(AppContext& ctx, CCSetupDialog& dialog, bool start
         }
         span = ccSetupSpan(dialog.path, dialog.record.position, bytes, ccFuelValue(dialog.boxes.txtFuel));
     } catch (const Error& e) {
-        ctx.prompter.message(e.description() + "\nThe track file was not changed.", Buttons::OK, Icon::Exclamation,
-                             kMessageTitle);
-        return {};
+        CCSetupSaveResult refused;
+        refused.outcome = trackNotChanged(e.number(), e.description());
+        return refused;
     }
-    return SaveTrackPatches(ctx, dialog.path, {BytePatch{dialog.record.position, span}},
-                            {"Save computer-car setup", "Setup.bat", kCloseWindowNow, "The setup was saved", startBatch});
+    return saveTrackPatches(ctx, dialog.path, {BytePatch{dialog.record.position, span}},
+                            {"Save computer-car setup", "Setup.bat", kCloseWindowNow, "The setup was saved", startBatch},
+                            decisions);
 }
 
 }  // namespace lapforge

@@ -119,17 +119,16 @@ struct CCSetupDialog {
     CCSetupBoxes boxes;
 };
 
-// Opening the dialog for a track file.  Missing markers show message 127 and
-// a compound byte outside '4'..'7' shows message 128 (information icon);
-// both return nullopt and the dialog closes.  Other failures (a file shorter
-// than 4001 bytes, a file that cannot be read) throw lapforge::Error for
-// ReportCCSetupLoadError.
-std::optional<CCSetupDialog> OpenCCSetup(AppContext& ctx, const std::filesystem::path& path);
-
-// How the dialog reports an error while opening: the log line under
-// "OpenCCSetup" and its own error box ("Error Number: " ... with the
-// critical icon and the title "Error").
-void ReportCCSetupLoadError(AppContext& ctx, const Error& error);
+// Opening the dialog for a track file: the dialog, or nullopt and the
+// outcome that says why not.  Missing markers give message 127 and a
+// compound byte outside '4'..'7' message 128 (information icon); the dialog
+// then closes.  Other failures (a file shorter than 4001 bytes, a file that
+// cannot be read) throw lapforge::Error for ReportCCSetupLoadError.
+struct CCSetupOpening {
+    std::optional<CCSetupDialog> dialog;
+    Outcome outcome;
+};
+CCSetupOpening openCCSetup(const std::filesystem::path& path);
 
 using CCSetupSaveResult = TrackSaveResult;
 
@@ -138,8 +137,9 @@ using CCSetupSaveResult = TrackSaveResult;
 // empty gear box with a message naming the gear, writes the record at the
 // position found when the dialog opened and runs Setup.bat, which repairs the
 // file's checksum with lfcheck.exe.  Record and fuel value go into the file
-// in one write, after the checks of SaveTrackPatches.  A failure shows a
-// message through ctx.prompter and leaves the file as it was.
-CCSetupSaveResult SaveCCSetup(AppContext& ctx, CCSetupDialog& dialog, bool startBatch = true);
+// in one write, after the checks of saveTrackPatches.  A failure comes back
+// in the result's outcome and leaves the file as it was.
+CCSetupSaveResult saveCCSetup(AppContext& ctx, CCSetupDialog& dialog, const TrackSaveDecisions& decisions,
+                              bool startBatch = true);
 
 }  // namespace lapforge

@@ -2,7 +2,6 @@
 #include "trackfile/file_list.h"
 
 #include "platform/files.h"
-#include "platform/prompter.h"
 #include "platform/text.h"
 #include "season/string_table.h"
 #include "trackfile/track_info.h"
@@ -99,11 +98,11 @@ MenuPictureKind MenuPictureKindOf(const PictureSize& size) {
     return MenuPictureKind::Unsupported;
 }
 
-MenuPictureKind ExamineMenuPicture(AppContext& ctx, const fs::path& path) {
-    const MenuPictureKind kind = MenuPictureKindOf(ReadPictureSize(path));
-    if (kind == MenuPictureKind::Unsupported)
-        ctx.prompter.message(kMsgPictureNotSupported, Buttons::OK, Icon::Information, kMessageTitle);
-    return kind;
+MenuPictureExamination examineMenuPicture(const fs::path& path) {
+    MenuPictureExamination examined;
+    examined.kind = MenuPictureKindOf(ReadPictureSize(path));
+    if (examined.kind == MenuPictureKind::Unsupported) examined.outcome.note(kMsgPictureNotSupported);
+    return examined;
 }
 
 }  // namespace lapforge

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/outcome.h"
 #include "program/app_context.h"
 
 #include <filesystem>
@@ -58,8 +59,12 @@ enum class MenuPictureKind { Unsupported, Big, Small };
 MenuPictureKind MenuPictureKindOf(const PictureSize& size);
 
 // Examines a listed picture: its kind, and message 110 "This picture is not
-// supported by Lapforge." through ctx.prompter when it is no menu picture.
-MenuPictureKind ExamineMenuPicture(AppContext& ctx, const std::filesystem::path& path);
+// supported by Lapforge." in the outcome when it is no menu picture.
+struct MenuPictureExamination {
+    MenuPictureKind kind = MenuPictureKind::Unsupported;
+    Outcome outcome;
+};
+MenuPictureExamination examineMenuPicture(const std::filesystem::path& path);
 
 // The item kind a drop of an examined picture carries.
 inline DropKind dropKindOf(MenuPictureKind kind) {

@@ -46,17 +46,19 @@ void MakeText(const fs::path& path, const TrackFileInfo& info) {
     writeTrackBytes(path, 0, block, "MakeText");
 }
 
-GP2InfoSaveResult SaveGP2Info(AppContext& ctx, const fs::path& path, const TrackFileInfo& info, bool startBatch) {
+GP2InfoSaveResult saveGP2Info(AppContext& ctx, const fs::path& path, const TrackFileInfo& info,
+                              const TrackSaveDecisions& decisions, bool startBatch) {
     std::string block;
     try {
         block = GP2InfoBlock(info);
     } catch (const Error& e) {
-        ctx.prompter.message(e.description() + "\nThe track file was not changed.", Buttons::OK, Icon::Exclamation,
-                             kMessageTitle);
-        return {};
+        GP2InfoSaveResult refused;
+        refused.outcome = trackNotChanged(e.number(), e.description());
+        return refused;
     }
-    return SaveTrackPatches(ctx, path, {BytePatch{0, block}},
-                            {"Save GP2Info", "gp2info.bat", kNowCloseWindow, "The GP2Info was saved", startBatch});
+    return saveTrackPatches(ctx, path, {BytePatch{0, block}},
+                            {"Save GP2Info", "gp2info.bat", kNowCloseWindow, "The GP2Info was saved", startBatch},
+                            decisions);
 }
 
 }  // namespace lapforge

@@ -42,9 +42,9 @@ using GP2InfoSaveResult = TrackSaveResult;
 // The save of the "Track File Info" frame: the block at byte 0, then
 // gp2info.bat in AppFolder/Bat repairs the file's checksum with lfcheck.exe
 // (copied into the track's folder for the run when it is not there).  Checked
-// before the file is touched (SaveTrackPatches): a failure shows a message
-// through ctx.prompter and leaves the file as it was.
-GP2InfoSaveResult SaveGP2Info(AppContext& ctx, const std::filesystem::path& path, const TrackFileInfo& info,
-                              bool startBatch = true);
+// before the file is touched (saveTrackPatches): a failure comes back in the
+// result's outcome and leaves the file as it was.
+GP2InfoSaveResult saveGP2Info(AppContext& ctx, const std::filesystem::path& path, const TrackFileInfo& info,
+                              const TrackSaveDecisions& decisions, bool startBatch = true);
 
 }  // namespace lapforge

@@ -2,9 +2,7 @@
 #include "trackfile/track_drop.h"
 
 #include "platform/error.h"
-#include "platform/prompter.h"
 #include "platform/text.h"
-#include "program/error_report.h"
 #include "season/season_file.h"
 #include "season/string_table.h"
 #include "trackfile/original_tracks.h"
@@ -82,40 +80,40 @@ void SaveDropData(AppContext& ctx, SeasonDocument& doc, SlotNode& node, const fs
     node.caption = slotCaption(node.slot, info.Name);
 }
 
-TrackDropResult DropTrack(AppContext& ctx, SeasonDocument& doc, SeasonTree& tree, const std::string& targetKey,
-                          const DroppedFile& file, TrackFileInfo& info) {
+TrackDropResult dropTrack(AppContext& ctx, SeasonDocument& doc, SeasonTree& tree, const std::string& targetKey,
+                          const DroppedFile& file, TrackFileInfo& info, const ExamineDecisions& decisions) {
     TrackDropResult result;
-    auto tell = [&](const char* text, Icon icon) { ctx.prompter.message(text, Buttons::OK, icon, kMessageTitle); };
+    auto refuse = [&](TrackDropOutcome outcome, const char* text, Icon icon) {
+        result.outcome = outcome;
+        if (icon == Icon::Information)
+            result.report.note(text);
+        else
+            result.report.warn(text, icon);
+        return result;
+    };
     try {
         DropKind kind = file.kind;
         if (file.fromDesktop) {
-            if (GetExt(file.path.filename().string()) != ".dat") {
-                tell(kMsgOnlyTrackFiles, Icon::Exclamation);
-                result.outcome = TrackDropOutcome::NotDatFile;
-                return result;
-            }
+            if (GetExt(file.path.filename().string()) != ".dat")
+                return refuse(TrackDropOutcome::NotDatFile, kMsgOnlyTrackFiles, Icon::Exclamation);
             info = TrackFileInfo{};  // ClearInfo
-            if (!ExamineTrackFile(ctx, file.path, info).accepted) {
+            TrackReadResult read = examineTrackFile(ctx, file.path, info, decisions);
+            result.report.add(std::move(read.outcome));
+            if (!read.accepted) {
                 result.outcome = TrackDropOutcome::Rejected;
                 return result;
             }
             kind = DropKind::Track;
         }
-        if (targetKey.empty()) {
-            tell(kMsgDropOnNode, Icon::Information);
-            result.outcome = TrackDropOutcome::NoNode;
-            return result;
-        }
+        if (targetKey.empty()) return refuse(TrackDropOutcome::NoNode, kMsgDropOnNode, Icon::Information);
         const int n = SlotOfKey(targetKey);
-        if (n == 0) {
-            tell(kMsgDropOnSlot, Icon::Information);
-            result.outcome = TrackDropOutcome::OnRoot;
-            return result;
-        }
+        if (n == 0) return refuse(TrackDropOutcome::OnRoot, kMsgDropOnSlot, Icon::Information);
         if (kind == DropKind::None) return result;
-        return dropOnSlot(ctx, doc, tree.nodes[static_cast<std::size_t>(n - 1)], file.path, kind, info);
+        TrackDropResult stored = dropOnSlot(ctx, doc, tree.nodes[static_cast<std::size_t>(n - 1)], file.path, kind, info);
+        stored.report = std::move(result.report);
+        return stored;
     } catch (const Error& e) {
-        ReportError(ctx, "DropTrack", e);
+        result.error = e;
         result.outcome = TrackDropOutcome::Failed;
         return result;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/error.h"
 #include "program/app_context.h"
 #include "season/season_document.h"
 #include "season/season_tree.h"
@@ -8,6 +9,7 @@
 #include "trackfile/track_info.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace lapforge {
@@ -29,7 +31,7 @@ enum class TrackDropOutcome {
     NoNode,       // dropped off any node: message 104
     OnRoot,       // dropped on the root: refused with its message
     NothingToDo,  // the item kind is empty: nothing happens
-    Failed,       // an error, reported through ReportError under "DropTrack"
+    Failed,       // an error (`error`), reported under "DropTrack"
 };
 
 struct TrackDropResult {
@@ -40,6 +42,11 @@ struct TrackDropResult {
     // does not change.
     bool slotTabsEnabled = false;
     bool slotControlsEnabled = false;
+    // What the user is told, in order: a refused drop, message 108 or a
+    // block that could not be saved while a desktop file was examined.
+    Outcome report;
+    // With Failed: the error, for the standard error report.
+    std::optional<Error> error;
 
     bool stored() const { return outcome == TrackDropOutcome::Stored; }
 };
@@ -52,10 +59,10 @@ inline constexpr const char* kMsgOnlyTrackFiles =
 // A drop on the root, which holds no slot.
 inline constexpr const char* kMsgDropOnSlot = "You must drop the track/picture on one of the track slots.";
 
-// DropTrack: `file` dropped on the node `targetKey` ("" off any node) while
+// dropTrack: `file` dropped on the node `targetKey` ("" off any node) while
 // the File Manager tab is shown.  `info` holds the track file info fields of
 // the File Manager; a desktop file is read into them first (cleared, then
-// ExamineTrackFile with its message or its offer of a block).  The slot that
+// examineTrackFile with its message or its offer of a block, `decisions`).  The slot that
 // was current is stored first (the caller syncs doc.trackPanel before), the
 // target slot is loaded and becomes current, and in `tree` its node gets the
 // new track entry (first, replacing an older one) or picture entry (replacing
@@ -63,8 +70,8 @@ inline constexpr const char* kMsgDropOnSlot = "You must drop the track/picture o
 // (SaveDropData); a picture's path into BPic or SPic.  SeasonChanged is set
 // when something was stored.  The caller shows doc.trackPanel and the slot
 // node afterwards.
-TrackDropResult DropTrack(AppContext& ctx, SeasonDocument& doc, SeasonTree& tree, const std::string& targetKey,
-                          const DroppedFile& file, TrackFileInfo& info);
+TrackDropResult dropTrack(AppContext& ctx, SeasonDocument& doc, SeasonTree& tree, const std::string& targetKey,
+                          const DroppedFile& file, TrackFileInfo& info, const ExamineDecisions& decisions);
 
 // SaveDropData: the dropped track's info into the track panel (path, country,
 // laps, name, tyre wear, length, the country's adjective, both lap records),

@@ -108,18 +108,32 @@ TrackReadResult ReadTrackInfo(const fs::path& path, TrackFileInfo& info) {
     return result;
 }
 
-bool OfferGP2Info(AppContext& ctx, const fs::path& path, const TrackFileInfo& info) {
-    const Answer answer = ctx.prompter.message(std::string(kMsgMissingGP2Info) + "\n" + kMsgAddGP2Info,
-                                               Buttons::YesNo, Icon::None, kMessageTitle);
-    return answer == Answer::Yes && SaveGP2Info(ctx, path, info).written;
+Question addGP2InfoQuestion() {
+    Question question;
+    question.text = std::string(kMsgMissingGP2Info) + "\n" + kMsgAddGP2Info;
+    question.icon = Icon::None;
+    return question;
 }
 
-TrackReadResult ExamineTrackFile(AppContext& ctx, const fs::path& path, TrackFileInfo& info) {
+GP2InfoOffer offerGP2Info(AppContext& ctx, const fs::path& path, const TrackFileInfo& info,
+                          const ExamineDecisions& decisions) {
+    GP2InfoOffer offer;
+    if (!decisions.addGP2Info || !decisions.addGP2Info(addGP2InfoQuestion())) return offer;
+    GP2InfoSaveResult saved = saveGP2Info(ctx, path, info, TrackSaveDecisions{decisions.goOnWithoutLfcheck});
+    offer.written = saved.written;
+    offer.outcome = std::move(saved.outcome);
+    return offer;
+}
+
+TrackReadResult examineTrackFile(AppContext& ctx, const fs::path& path, TrackFileInfo& info,
+                                 const ExamineDecisions& decisions) {
     TrackReadResult result = ReadTrackInfo(path, info);
     if (result.source == TrackInfoSource::NotATrack) {
-        ctx.prompter.message(kMsgNotATrackFile, Buttons::OK, Icon::Information, kMessageTitle);
+        result.outcome.note(kMsgNotATrackFile);
     } else if (result.source == TrackInfoSource::UnmarkedTrack) {
-        result.blockAdded = OfferGP2Info(ctx, path, info);
+        GP2InfoOffer offer = offerGP2Info(ctx, path, info, decisions);
+        result.blockAdded = offer.written;
+        result.outcome.add(std::move(offer.outcome));
     }
     return result;
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/outcome.h"
 #include "program/app_context.h"
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace lapforge {
@@ -62,6 +64,9 @@ struct TrackReadResult {
     std::string yearLabel;
     // ExamineTrackFile: the user agreed to add a #GP2INFO block and it was written.
     bool blockAdded = false;
+    // ExamineTrackFile: what the user is told (message 108, a block that
+    // could not be saved), in order.
+    Outcome outcome;
 
     explicit operator bool() const { return accepted; }
 };
@@ -83,16 +88,35 @@ bool IsGP2TrackFile(const std::filesystem::path& path);
 // closing bar (5); fields assigned before the error keep their values.
 TrackReadResult ReadTrackInfo(const std::filesystem::path& path, TrackFileInfo& info);
 
-// The offer to add a #GP2INFO block to a track file that has none: strings
-// 129 and 130 with Yes and No through ctx.prompter; on Yes the block built
-// from `info` is saved (SaveGP2Info, with its restore point and the checksum
-// repair).  Nothing runs before the answer.  True when the block was written.
-bool OfferGP2Info(AppContext& ctx, const std::filesystem::path& path, const TrackFileInfo& info);
+// The questions of examining a track file.
+struct ExamineDecisions {
+    // A track file without a #GP2INFO block: add one (strings 129 and 130,
+    // Yes and No)?
+    std::function<bool(const Question&)> addGP2Info;
+    // lfcheck.exe is missing while the block is saved: go on without it?
+    std::function<bool(const Question&)> goOnWithoutLfcheck;
+};
+
+// The offer of a block: strings 129 and 130, Yes and No, no icon.
+Question addGP2InfoQuestion();
+
+// The offer to add a #GP2INFO block to a track file that has none
+// (decisions.addGP2Info); on Yes the block built from `info` is saved
+// (saveGP2Info, with its restore point and the checksum repair).  Nothing
+// runs before the answer.  `written` says whether the block was written.
+struct GP2InfoOffer {
+    bool written = false;
+    Outcome outcome;  // why the block could not be saved
+};
+GP2InfoOffer offerGP2Info(AppContext& ctx, const std::filesystem::path& path, const TrackFileInfo& info,
+                          const ExamineDecisions& decisions);
 
 // What the browser, a drop from the desktop and the random season do with a
-// track file: ReadTrackInfo, then message 108 for a rejected file or the
-// offer of a block for a track without one (blockAdded says whether it was
-// written).  Errors of the reader reach the caller.
-TrackReadResult ExamineTrackFile(AppContext& ctx, const std::filesystem::path& path, TrackFileInfo& info);
+// track file: ReadTrackInfo, then message 108 for a rejected file (in the
+// result's outcome) or the offer of a block for a track without one
+// (blockAdded says whether it was written).  Errors of the reader reach the
+// caller.
+TrackReadResult examineTrackFile(AppContext& ctx, const std::filesystem::path& path, TrackFileInfo& info,
+                                 const ExamineDecisions& decisions);
 
 }  // namespace lapforge

@@ -14,26 +14,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A failure told as it is, without the sentence about the file.
+TrackSaveResult failed(int number, const std::string& text) {
+    TrackSaveResult r;
+    r.outcome.fail(number, text, Icon::Exclamation);
+    return r;
+}
+
+TrackSaveResult notChanged(int number, const std::string& why) {
+    TrackSaveResult r;
+    r.outcome = trackNotChanged(number, why);
+    return r;
+}
+
 // The write stage: the batch (when there is one) first, then the file
 // behind a restore point, then the batch starts.
 TrackSaveResult write(AppContext& ctx, const ChangePlan& plan, const std::vector<std::string>& lines,
                       const TrackSaveRequest& request, TrackSaveResult result) {
-    auto tell = [&](const std::string& text) {
-        ctx.prompter.message(text, Buttons::OK, Icon::Exclamation, kMessageTitle);
-    };
     if (const std::vector<std::string> problems = checkChangePlan(plan); !problems.empty()) {
         std::string text;
         for (const std::string& p : problems) text += (text.empty() ? "" : "\n") + p;
-        tell(text + "\nThe track file was not changed.");
-        return {};
+        return notChanged(0, text);
     }
     fs::path batch;
     try {
         result.restorePoint = WriteBatchThenApply(ctx, request.batchName, lines, request.operation, plan,
                                                   "The track file was left as it was.", batch);
     } catch (const Error& e) {
-        tell(e.description());
-        return {};
+        return failed(e.number(), e.description());
     }
     result.written = true;
     result.batchWritten = !batch.empty();
@@ -43,23 +51,24 @@ TrackSaveResult write(AppContext& ctx, const ChangePlan& plan, const std::vector
 
 }  // namespace
 
-TrackSaveResult SaveTrackPatches(AppContext& ctx, const fs::path& path, const std::vector<BytePatch>& patches,
-                                 const TrackSaveRequest& request) {
+Outcome trackNotChanged(int number, const std::string& why) {
+    Outcome outcome;
+    outcome.fail(number, why + "\nThe track file was not changed.", Icon::Exclamation);
+    return outcome;
+}
+
+TrackSaveResult saveTrackPatches(AppContext& ctx, const fs::path& path, const std::vector<BytePatch>& patches,
+                                 const TrackSaveRequest& request, const TrackSaveDecisions& decisions) {
     TrackSaveResult result;
-    auto notChanged = [&](const std::string& why) {
-        ctx.prompter.message(why + "\nThe track file was not changed.", Buttons::OK, Icon::Exclamation, kMessageTitle);
-        return result;
-    };
     std::error_code ec;
     const fs::path target = fs::absolute(path, ec);
-    if (ec) return notChanged("Cannot find " + path.string());
+    if (ec) return notChanged(kErrFileNotFound, "Cannot find " + path.string());
     // A track file inside the GP2 folder: one writer at a time there.
     FolderLock writerLock;
     try {
         writerLock = lockGP2FolderFor(ctx, target);
     } catch (const Error& e) {
-        ctx.prompter.message(e.description(), Buttons::OK, Icon::Exclamation, kMessageTitle);
-        return result;
+        return failed(e.number(), e.description());
     }
     ChangePlan plan;
     for (const BytePatch& p : patches) plan.patch(target, p.offset, p.bytes);
@@ -67,14 +76,14 @@ TrackSaveResult SaveTrackPatches(AppContext& ctx, const fs::path& path, const st
     // file) is refused before anything is asked or written; its mode is the
     // user's and is never changed.
     if (const std::vector<std::string> problems = checkChangePlan(plan); !problems.empty())
-        return notChanged(problems.front());
+        return notChanged(0, problems.front());
 
     // Verify first: a file whose checksum is valid now gets the new one in
     // the same write, and nothing has to run under DOS.
     try {
         if (checksum::addRepair(plan.changes.front())) return write(ctx, plan, {}, request, result);
     } catch (const Error& e) {
-        return notChanged(e.description());
+        return notChanged(e.number(), e.description());
     }
     result.note = target.filename().string() + " " + kForeignChecksum + ": lfcheck.exe repairs it through " +
                   request.batchName + ".";
@@ -90,10 +99,12 @@ TrackSaveResult SaveTrackPatches(AppContext& ctx, const fs::path& path, const st
             if (!lfcheck.inFolder) plan.replace(joinPath(target.parent_path(), "lfcheck.exe"), readFileBytes(lfcheck.source));
         }
     } catch (const Error& e) {
-        return notChanged(e.description());
+        return notChanged(e.number(), e.description());
     }
     if (lines.empty()) {
-        if (!GoOnWithoutUtility(ctx, "lfcheck.exe", "so that GP2 accepts the changed track file")) return {};
+        const Question question =
+            missingUtilityQuestion(ctx, "lfcheck.exe", "so that GP2 accepts the changed track file");
+        if (!decisions.goOnWithoutLfcheck || !decisions.goOnWithoutLfcheck(question)) return {};
         result.warning = request.savedText + ", but its checksum was not repaired: lfcheck.exe is missing.";
     }
     return write(ctx, plan, lines, request, result);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "safety/change_plan.h"
+#include "platform/outcome.h"
 #include "program/app_context.h"
+#include "safety/change_plan.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@ struct TrackSaveResult {
     std::string warning;        // what was left out: the checksum repair without lfcheck.exe
     std::string note;           // why lfcheck.exe repairs the checksum instead of the program
     std::string restorePoint;   // the id of the restore point made before the write
+    // A refusal or failure ("... The track file was not changed."); empty
+    // after a save and after a question answered No.
+    Outcome outcome;
 };
 
 // What the status bar says after a save into `file`: `what` ("GP2Info",
@@ -36,6 +41,13 @@ struct TrackSaveRequest {
     bool startBatch = true;   // false: the batch is written but not started
 };
 
+// The question a save into a track file may ask on its way.
+struct TrackSaveDecisions {
+    // lfcheck.exe is missing: save without repairing the checksum?  No
+    // leaves the file as it was.
+    std::function<bool(const Question&)> goOnWithoutLfcheck;
+};
+
 // Check, plan, write for a change of a track file in place.  Verify first:
 // when the file's checksum is valid now, the new checksum goes into the same
 // write and nothing runs under DOS.  Otherwise (another scheme, or broken
@@ -46,10 +58,16 @@ struct TrackSaveRequest {
 // alone).  Then the batch is written, a restore point made
 // and the patches written in one go (lfcheck.exe is copied beside the track
 // for the run only after the batch exists); the batch starts last.  Every
-// failure is shown through ctx.prompter and leaves the file as it was.  A
-// read-only track file is refused ("... is read-only: make it writable and
-// try again."): no save changes a file's mode.
-TrackSaveResult SaveTrackPatches(AppContext& ctx, const std::filesystem::path& path,
-                                 const std::vector<BytePatch>& patches, const TrackSaveRequest& request);
+// failure is returned in the result's outcome (exclamation icon) and leaves
+// the file as it was.  A read-only track file is refused ("... is read-only:
+// make it writable and try again."): no save changes a file's mode.
+TrackSaveResult saveTrackPatches(AppContext& ctx, const std::filesystem::path& path,
+                                 const std::vector<BytePatch>& patches, const TrackSaveRequest& request,
+                                 const TrackSaveDecisions& decisions);
+
+// The failure of a save stopped before the track file was touched: `why`
+// and "The track file was not changed." (exclamation icon; `number` is the
+// error's number, 0 for a refusal).
+Outcome trackNotChanged(int number, const std::string& why);
 
 }  // namespace lapforge

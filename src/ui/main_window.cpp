@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_window.h"
+#include "laptimes/lap_records_presenter.h"
+#include "tools/tools_presenter.h"
 #include "ui/program_icon.h"
 
 #include "ui/busy_cursor.h"
@@ -11,7 +13,7 @@
 #include "laptimes/lap_time_database.h"
 #include "platform/dos_path.h"
 #include "platform/error.h"
-#include "platform/open_address.h"
+#include "platform/open_address_presenter.h"
 #include "program/about_box.h"
 #include "gp2/gp2_export.h"
 #include "gp2/gp2_import.h"

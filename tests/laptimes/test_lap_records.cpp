@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "laptimes/lap_records.h"
 
+#include "laptimes/lap_records_presenter.h"
 #include "platform/error.h"
 #include "platform/ini_file.h"
 #include "season/season_file.h"
@@ -306,6 +307,59 @@ TEST_F(LapRecordsTest, ResetRefusesATimeWithALineBreak) {
     const std::string season = readFile(doc.WorkingCopy);
     EXPECT_THROW(ResetAllRecords(ctx, doc, "3:00.000\r\n[Track 1]"), Error);
     EXPECT_EQ(readFile(doc.WorkingCopy), season);
+}
+
+// The operations themselves ask only through their decisions and show
+// nothing: what the user is to be told comes back with the result.
+TEST_F(LapRecordsTest, TheDropAsksThroughItsDecisionAndReturnsWhatToTell) {
+    showSlot(3);
+    std::vector<Question> asked;
+    TimeDropDecisions decisions;
+    decisions.putOnOtherTrack = [&](const Question& question) {
+        asked.push_back(question);
+        return false;
+    };
+
+    const TimeDropResult declined = dropTime(ctx, doc, "1", "t17", decisions);
+    EXPECT_EQ(declined.result, DropResult::Declined);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text,
+              "This lap time was set at Imola, but slot 7 holds Monaco. Put it on slot 7 all the same? Its record "
+              "there is replaced.");
+    EXPECT_EQ(asked[0].buttons, Buttons::YesNo);
+    EXPECT_EQ(asked[0].icon, Icon::Question);
+    EXPECT_TRUE(asked[0].defaultNo);
+    EXPECT_TRUE(declined.outcome.empty());
+
+    const TimeDropResult off = dropTime(ctx, doc, "1", "", decisions);
+    EXPECT_EQ(off.result, DropResult::NoTarget);
+    ASSERT_EQ(off.outcome.notices.size(), 1u);
+    EXPECT_EQ(off.outcome.notices[0].text, "You can't drop this here");
+    EXPECT_EQ(off.outcome.notices[0].icon, Icon::None);
+    EXPECT_EQ(off.outcome.notices[0].title, "Lapforge");
+
+    const TimeDropResult failed = dropTime(ctx, doc, "abc", "t17", decisions);
+    EXPECT_EQ(failed.result, DropResult::Failed);
+    ASSERT_TRUE(failed.error.has_value());
+    EXPECT_EQ(failed.error->number(), 13);
+    EXPECT_FALSE(fs::exists(ctx.logFile()));  // the presenter reports it
+
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(record(7, 'R'), "|||");
+}
+
+TEST_F(LapRecordsTest, ResetTakesTheTimeFromItsDecision) {
+    ResetRecordsDecisions decisions;
+    std::vector<std::string> asked;
+    decisions.askTime = [&](const std::string& prompt, const std::string& title, const std::string& defaultText) {
+        asked = {prompt, title, defaultText};
+        return std::optional<std::string>("2:22.222");
+    };
+    EXPECT_TRUE(resetRecords(ctx, doc, decisions));
+    EXPECT_EQ(asked, (std::vector<std::string>{"Set all records to:", "Reset Records", "3:00.000"}));
+    EXPECT_EQ(record(12, 'R'), "2:22.222|2026-12-14|Drevanholt|Microprose");
+    EXPECT_TRUE(prompter.questions.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/error.h"
 #include "support/old_formats.h"
+#include "tools/tools_presenter.h"
 #include "tools_fixture.h"
 
 #include <gtest/gtest.h>

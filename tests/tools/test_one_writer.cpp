@@ -13,6 +13,7 @@
 #include "support/gp2_fixture.h"
 #include "support/test_app.h"
 #include "trackfile/gp2info_writer.h"
+#include "trackfile/track_presenter.h"
 #include "trackfile/track_save.h"
 
 #include <gtest/gtest.h>

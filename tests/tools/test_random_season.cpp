@@ -3,6 +3,7 @@
 
 #include "platform/error.h"
 #include "platform/ini_file.h"
+#include "tools/tools_presenter.h"
 #include "tools_fixture.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,56 @@ TEST_F(RandomSeasonTest, ARejectedFileKeepsItsSlotAndAnUnmarkedTrackIsWritten) {
               "Do you want to add GP2Info to this Track File?");
     EXPECT_EQ(prompter.messages[1].text, "This is not a GP2 Track File.");
     EXPECT_EQ(prompter.messages[1].icon, Icon::Information);
+}
+
+// The draw itself shows nothing: the offer of a block goes to its decision,
+// and what a drawn file has to tell reaches `inform` in the order of the draw.
+TEST_F(RandomSeasonTest, TheDrawAsksAndTellsThroughItsDecisions) {
+    makeTracks(14);
+    writeFile(tracks / "t15.dat", std::string(5000, 'x'));  // no track file
+    writeFile(tracks / "t16.dat", unmarkedTrack());
+    random.values = {0.0};  // slot 1 draws t01, slot 2 t16, slot 3 t15
+    std::vector<std::string> events;
+    RandomSeasonDecisions decisions;
+    decisions.examine.addGP2Info = [&](const Question& question) {
+        events.push_back("asked: " + question.text);
+        return false;
+    };
+    decisions.inform = [&](const Outcome& outcome) {
+        for (const Notice& n : outcome.notices) events.push_back("told: " + n.text);
+    };
+
+    const auto draws = drawRandomSeason(ctx, doc, ListTrackFiles(tracks), decisions);
+
+    ASSERT_EQ(draws.size(), 16u);
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "asked: This is probably a Track File but it is missing GP2Info.\n"
+                          "Do you want to add GP2Info to this Track File?",
+                          "told: This is not a GP2 Track File.",
+                      }));
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(RandomSeasonTest, TooFewTracksAndTheQuestionBeforeReplacingComeBackAsValues) {
+    makeTracks(16);
+    writeProfileString("Track 2", "TPath", "/old/track.dat", doc.WorkingCopy);
+    const std::optional<Question> question = randomSeasonQuestion(ctx, doc, tracks);
+    ASSERT_TRUE(question.has_value());
+    EXPECT_EQ(question->text, "Random Season puts sixteen tracks drawn from " + tracks.string() +
+                                  " on the slots. The tracks and records of the 1 filled slot are replaced. Draw a "
+                                  "random season?");
+    EXPECT_TRUE(question->defaultNo);
+    EXPECT_EQ(question->icon, Icon::Question);
+
+    const fs::path few = dir / "few";
+    writeFile(few / "a.dat", blockTrack("A"));
+    EXPECT_FALSE(randomSeasonQuestion(ctx, doc, few).has_value());
+    const RandomSeasonResult result = randomSeason(ctx, doc, few, RandomSeasonDecisions{});
+    EXPECT_FALSE(result.drawn);
+    ASSERT_EQ(result.outcome.notices.size(), 1u);
+    EXPECT_EQ(result.outcome.notices[0].text,
+              "You need to have 16 track's or more in this directory to make a random season.");
+    EXPECT_TRUE(prompter.messages.empty());
 }
 
 TEST_F(RandomSeasonTest, FewerThanSixteenTrackFilesChangeNothing) {

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "support/track_fixture.h"
 #include "demo/sample_tracks.h"
+#include "trackfile/track_presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -312,7 +313,7 @@ TEST(OpenCCSetup, MissingOrUnreadableSetupsShowTheirMessageAndClose) {
     }
 }
 
-TEST(ReportCCSetupLoadError, LogsUnderFrmCCSetupLoadAndShowsItsOwnBox) {
+TEST(ReportCCSetupLoadError, LogsUnderOpenCCSetupAndShowsItsOwnBox) {
     TrackHarness h;
     const auto file = h.track("short.dat", "tiny");
     try {

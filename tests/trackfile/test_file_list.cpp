@@ -6,6 +6,7 @@
 #include "demo/sample_tracks.h"
 #include "platform/files.h"
 #include "support/track_fixture.h"
+#include "trackfile/track_presenter.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "support/failing_file_layer.h"
 #include "support/track_fixture.h"
 #include "demo/sample_tracks.h"
+#include "trackfile/track_presenter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "season/season_file.h"
 #include "support/track_fixture.h"
+#include "trackfile/track_presenter.h"
 
 #include <gtest/gtest.h>
 

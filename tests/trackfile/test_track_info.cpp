@@ -7,6 +7,7 @@
 #include "support/track_fixture.h"
 #include "trackfile/gp2info_writer.h"
 #include "demo/sample_tracks.h"
+#include "trackfile/track_presenter.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
+#include "tools/tools_presenter.h"
 #include "trackfile/track_messages.h"
 #include "gp2/batch_runner.h"
 #include "laptimes/lap_time_database.h"

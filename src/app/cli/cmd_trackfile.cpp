@@ -16,6 +16,7 @@
 #include "trackfile/jam_check.h"
 #include "trackfile/track_info.h"
 #include "trackfile/track_messages.h"
+#include "trackfile/track_presenter.h"
 
 #include <algorithm>
 #include <array>

@@ -3,6 +3,7 @@
 
 #include "platform/error.h"
 #include "platform/prompter.h"
+#include "trackfile/track_presenter.h"
 #include "trackfile/track_save.h"
 #include "ui/field_filters.h"
 #include "ui/qt_text.h"

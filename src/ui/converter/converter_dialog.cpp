@@ -6,6 +6,7 @@
 #include "season/dialog_folders.h"
 #include "program/error_report.h"
 #include "tools/file_converter.h"
+#include "tools/tools_presenter.h"
 #include "ui/files/folder_tree.h"
 #include "ui/qt_text.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/filemanager/file_manager_tab.h"
 
+#include "trackfile/track_presenter.h"
 #include "ui/busy_cursor.h"
 
 #include "archive/archive_reader.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/season/season_tree_view.h"
 
+#include "laptimes/lap_records_presenter.h"
+#include "trackfile/track_presenter.h"
 #include "ui/busy_cursor.h"
 
 #include "archive/archive_reader.h"
