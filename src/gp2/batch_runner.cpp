@@ -75,13 +75,14 @@ fs::path FindUtility(AppContext& ctx, const std::string& name) {
     return *found;
 }
 
-bool GoOnWithoutUtility(AppContext& ctx, const std::string& name, const std::string& purpose) {
+Question missingUtilityQuestion(const AppContext& ctx, const std::string& name, const std::string& purpose) {
     const fs::path utils = ctx.appFolder / "GP2Utils";
-    const Answer a = ctx.prompter.message(name + " was not found in " + utils.string() +
-                                              ".\r\nLapforge does not come with this DOS utility: put " + name +
-                                              " into that folder " + purpose + ".\r\n\r\n" + kGoOnWithout,
-                                          Buttons::YesNo, Icon::Exclamation, kMessageTitle);
-    return a == Answer::Yes;
+    Question q;
+    q.text = name + " was not found in " + utils.string() + ".\r\nLapforge does not come with this DOS utility: put " +
+             name + " into that folder " + purpose + ".\r\n\r\n" + kGoOnWithout;
+    q.buttons = Buttons::YesNo;
+    q.icon = Icon::Exclamation;
+    return q;
 }
 
 LfcheckLocation FindLfcheck(AppContext& ctx, const fs::path& folder) {

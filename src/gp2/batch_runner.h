@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/outcome.h"
 #include "program/app_context.h"
 #include "safety/change_plan.h"
 
@@ -53,10 +54,10 @@ inline constexpr const char* kForeignChecksum =
 // the question whether to go on without it.
 inline constexpr const char* kGoOnWithout = "Do you want to go on without it?";
 
-// Asks (Yes/No) whether to go on without the utility `name`, which is
-// neither where it is needed nor in AppFolder/GP2Utils; `purpose` completes
-// "put <name> into that folder ...".  True for Yes.
-bool GoOnWithoutUtility(AppContext& ctx, const std::string& name, const std::string& purpose);
+// The question (Yes/No) whether to go on without the utility `name`, which
+// is neither where it is needed nor in AppFolder/GP2Utils; `purpose`
+// completes "put <name> into that folder ...".
+Question missingUtilityQuestion(const AppContext& ctx, const std::string& name, const std::string& purpose);
 
 // AppFolder/GP2Utils/<name>, the utility folder and name matched without
 // regard to case; "" when the user has not put the utility there.

@@ -12,7 +12,7 @@
 #include "platform/error.h"
 #include "platform/open_address.h"
 #include "program/about_box.h"
-#include "gp2/gp2_export.h"
+#include "gp2/gp2_export_presenter.h"
 #include "gp2/gp2_import.h"
 #include "gp2/gp2edit_patch.h"
 #include "season/app_lifecycle.h"

@@ -258,7 +258,7 @@ TEST_F(Gp2Cli, AFailedImportSavesNothing) {
               "lapforge-cli: Error Nr: 321\nlapforge-cli: Error Description: The track names in gp2.exe end before their block does\n"
               "lapforge-cli: Error Source: TextBlock\nlapforge-cli: nothing was saved to " + season.string() + "\n");
     EXPECT_EQ(readFile(season), seasonWorkingCopyText());
-    EXPECT_NE(readFile(app / "LFLog.txt").find(" cmdImport_Click , Error Number: 321, Error Description: "),
+    EXPECT_NE(readFile(app / "LFLog.txt").find(" ImportFromGP2, Error Number: 321, Error Description: "),
               std::string::npos);
 
     fs::create_directories(dir / "unknown");

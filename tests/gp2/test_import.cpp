@@ -199,7 +199,7 @@ TEST(ImportGP2, AnErrorIsReportedAndKeepsTheKeysAlreadyWritten) {
     EXPECT_FALSE(env.doc.ImportedTracks);
 
     EXPECT_EQ(test::readFile(env.ctx.logFile()),
-              "12/14/2026 9:30:15 AM cmdImport_Click , Error Number: 321, Error Description: The track names "
+              "12/14/2026 9:30:15 AM ImportFromGP2, Error Number: 321, Error Description: The track names "
               "in gp2.exe end before their block does\r\n");
     ASSERT_EQ(env.prompter.messages.size(), 1u);
     EXPECT_EQ(env.prompter.messages[0].title, "Error");
