@@ -4,7 +4,7 @@
 
 #include "ui/busy_cursor.h"
 
-#include "gp2/gp2_release.h"
+#include "gp2/gp2_release_presenter.h"
 #include "gp2/gp2lap_export.h"
 #include "gp2/quick_settings.h"
 #include "laptimes/lap_records.h"
@@ -13,8 +13,9 @@
 #include "platform/open_address.h"
 #include "program/about_box.h"
 #include "gp2/gp2_export_presenter.h"
-#include "gp2/gp2_import.h"
-#include "gp2/gp2edit_patch.h"
+#include "gp2/gp2_import_presenter.h"
+#include "gp2/gp2edit_patch_presenter.h"
+#include "gp2/startup_presenter.h"
 #include "season/app_lifecycle.h"
 #include "program/error_report.h"
 #include "gp2/export_slot_note.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gp2/gp2_export_presenter.h"
 #include "gp2/checksum.h"
-#include "gp2/gp2_import.h"
+#include "gp2/gp2_import_presenter.h"
 #include "gp2/text_block.h"
 
 #include "gp2export_harness.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gp2/gp2edit_patch.h"
+#include "gp2/gp2edit_patch_presenter.h"
 
 #include "gp2export_harness.h"
 #include "platform/dos_path.h"
