@@ -77,16 +77,12 @@ fs::path FindUtility(AppContext& ctx, const std::string& name) {
 
 Question missingUtilityQuestion(const AppContext& ctx, const std::string& name, const std::string& purpose) {
     const fs::path utils = ctx.appFolder / "GP2Utils";
-    Question question;
-    question.text = name + " was not found in " + utils.string() +
-                    ".\r\nLapforge does not come with this DOS utility: put " + name + " into that folder " + purpose +
-                    ".\r\n\r\n" + kGoOnWithout;
-    question.icon = Icon::Exclamation;
-    return question;
-}
-
-bool GoOnWithoutUtility(AppContext& ctx, const std::string& name, const std::string& purpose) {
-    return askQuestion(ctx.prompter, missingUtilityQuestion(ctx, name, purpose)) == Answer::Yes;
+    Question q;
+    q.text = name + " was not found in " + utils.string() + ".\r\nLapforge does not come with this DOS utility: put " +
+             name + " into that folder " + purpose + ".\r\n\r\n" + kGoOnWithout;
+    q.buttons = Buttons::YesNo;
+    q.icon = Icon::Exclamation;
+    return q;
 }
 
 LfcheckLocation FindLfcheck(AppContext& ctx, const fs::path& folder) {

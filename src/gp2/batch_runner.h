@@ -54,15 +54,10 @@ inline constexpr const char* kForeignChecksum =
 // the question whether to go on without it.
 inline constexpr const char* kGoOnWithout = "Do you want to go on without it?";
 
-// The Yes/No question whether to go on without the utility `name`, which is
-// neither where it is needed nor in AppFolder/GP2Utils; `purpose` completes
-// "put <name> into that folder ...".
+// The question (Yes/No) whether to go on without the utility `name`, which
+// is neither where it is needed nor in AppFolder/GP2Utils; `purpose`
+// completes "put <name> into that folder ...".
 Question missingUtilityQuestion(const AppContext& ctx, const std::string& name, const std::string& purpose);
-
-// Asks (Yes/No) whether to go on without the utility `name`, which is
-// neither where it is needed nor in AppFolder/GP2Utils; `purpose` completes
-// "put <name> into that folder ...".  True for Yes.
-bool GoOnWithoutUtility(AppContext& ctx, const std::string& name, const std::string& purpose);
 
 // AppFolder/GP2Utils/<name>, the utility folder and name matched without
 // regard to case; "" when the user has not put the utility there.

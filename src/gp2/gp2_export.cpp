@@ -15,7 +15,6 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "program/error_report.h"
 #include "safety/gp2_writer_lock.h"
 
 #include <cctype>
@@ -85,14 +84,6 @@ ExportDialogState ActivateExportDialog(AppContext& ctx, const SeasonDocument& do
 
 namespace {
 
-// Everything the write stage needs, complete before the first byte changes.
-struct ExportPlan {
-    ChangePlan changes;              // utilities, gp2.exe, f1gstate.sav, circuit files
-    std::vector<std::string> batch;  // Export.bat: picture lines, GP2Edit line, checksum block
-    bool writesBatch = false;
-    std::vector<std::string> warningsAfterWrite;  // said only once the files were written
-};
-
 std::string textBlockTooLong(const TextBlock& installed, std::size_t room, const std::string& block,
                              const std::array<std::string, 16>& names, const std::array<std::string, 16>& countries,
                              const std::array<std::string, 16>& adjectives) {
@@ -114,84 +105,102 @@ std::string textBlockTooLong(const TextBlock& installed, std::size_t room, const
     return text;
 }
 
-// The export stops before its first write: the result says why, and so does
-// a message to the user.
-ExportResult& stopBeforeWriting(ExportResult& r, AppContext& ctx, std::string why) {
-    r.status = ExportStatus::CheckFailed;
-    r.message = std::move(why);
-    ctx.prompter.message(r.message, Buttons::OK, Icon::Exclamation, kMessageTitle);
-    return r;
+Question exclamationYesNo(std::string text) {
+    Question q;
+    q.text = std::move(text);
+    q.buttons = Buttons::YesNo;
+    q.icon = Icon::Exclamation;
+    return q;
+}
+
+// The plan is refused before anything is written when a check found
+// problems: true then, with the plan saying why.
+bool refuseOn(ExportPlan& plan, const std::vector<std::string>& problems) {
+    if (problems.empty()) return false;
+    plan.status = ExportStatus::CheckFailed;
+    plan.refusal = "Nothing was exported to GP2:" + joinLines(problems);
+    return true;
+}
+
+// A fixed GP2 file that is there but is no regular file (a FIFO, a folder, a
+// link loop, a link to a device) is named, never taken for a missing one:
+// gp2.exe, f1gstate.sav and, for a GP2Lap track set, GP2Lap's program and
+// its gp2lap.cfg.
+std::vector<std::string> fixedFileProblems(const fs::path& gp2Folder, const ExportOptions& options) {
+    std::vector<std::string> names = {"gp2.exe", kGameState};
+    if (options.chkTheTrack && options.gp2LapTrackSet) {
+        names.emplace_back(kGp2LapProgram);
+        names.emplace_back(kGp2LapConfig);
+    }
+    std::vector<std::string> problems;
+    for (const std::string& name : names) {
+        if (std::string problem = gp2FileProblem(gp2Folder, name); !problem.empty())
+            problems.push_back(std::move(problem));
+    }
+    return problems;
+}
+
+// A slot's file read for the write, or the problem that stops it.
+template <typename Take>
+void readSlotFile(const std::string& section, const std::string& tpath, std::vector<std::string>& problems,
+                  Take take) {
+    if (auto source = findTrackFile(tpath)) {
+        try {
+            take(*source, readFileBytes(*source));
+        } catch (const Error&) {
+            problems.push_back(section + ": the track file " + tpath + " cannot be read.");
+        }
+    } else {
+        problems.push_back(section + ": the track file " + tpath + " was not found.");
+    }
 }
 
 }  // namespace
 
-ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions& options) {
-    ExportResult r;
-    // One writer at a time, from the first read of GP2 to the last write.
-    FolderLock writerLock;
-    try {
-        writerLock = lockGP2Folder(ctx);
-    } catch (const Error& e) {
-        return stopBeforeWriting(r, ctx, e.description());
-    }
+ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOptions& options) {
+    ExportPlan plan;
     const fs::path& wc = doc.WorkingCopy;
     ProfileSession session(ctx.misc);  // the season is read once
     auto key = [&](const std::string& section, const std::string& name) { return ctx.misc.ReadINI(section, name, wc); };
 
-    // A fixed GP2 file that is there but is no regular file (a FIFO, a
-    // folder, a link loop, a link to a device) is named, never taken for a
-    // missing one: gp2.exe, f1gstate.sav and, for a GP2Lap track set,
-    // GP2Lap's program and its gp2lap.cfg.
-    {
-        std::vector<std::string> names = {"gp2.exe", kGameState};
-        if (options.chkTheTrack && options.gp2LapTrackSet) {
-            names.emplace_back(kGp2LapProgram);
-            names.emplace_back(kGp2LapConfig);
-        }
-        std::vector<std::string> problems;
-        for (const std::string& name : names) {
-            if (std::string problem = gp2FileProblem(ctx.gp2Folder, name); !problem.empty())
-                problems.push_back(std::move(problem));
-        }
-        if (!problems.empty()) {
-            return stopBeforeWriting(r, ctx, "Nothing was exported to GP2:" + joinLines(problems));
-        }
-    }
+    if (refuseOn(plan, fixedFileProblems(ctx.gp2Folder, options))) return plan;
 
     // The release first: nothing is touched in a gp2.exe that is not known.
     if (!DetectGP2Release(ctx)) {
-        showReleaseNotFound(ctx.prompter);
-        r.status = ExportStatus::ReleaseNotFound;
-        r.message = kMsgReleaseNotFound;
-        return r;
+        plan.status = ExportStatus::ReleaseNotFound;
+        plan.refusal = kMsgReleaseNotFound;
+        return plan;
     }
     const int release = ctx.gp2Release;
     const GP2Info info;
     const fs::path exePath = gp2ExePath(ctx.gp2Folder);
-    const std::optional<fs::path> savPath = findInFolder(ctx.gp2Folder, kGameState);
+    plan.savPath = findInFolder(ctx.gp2Folder, kGameState);
+    const std::optional<fs::path>& savPath = plan.savPath;
     const bool timesOn = options.chkTimes && savPath;
     const bool settingsOn = options.chkSettings && savPath;
     const bool dosOn = options.chkDosPath && !key(kMisc, "ExePath").empty();
+    const bool gp2LapOn = options.chkTheTrack && options.gp2LapTrackSet;
+    plan.batchWanted = dosOn || timesOn || settingsOn || options.chkPicture;
+    plan.gp2LapTrackSet = gp2LapOn;
     // Without f1gstate.sav the boxes that write into it are left out; the
     // user hears so.
     if (!savPath && (options.chkTimes || options.chkSettings)) {
         std::string what = options.chkTimes && options.chkSettings ? "the lap records and the GP2 settings"
                            : options.chkTimes                       ? "the lap records"
                                                                     : "the GP2 settings";
-        r.warnings.push_back(std::string(kGameState) + " was not found in " + ctx.gp2Folder.string() + ": " + what +
-                             (options.chkSettings ? " (the quick-race length among them)" : "") +
-                             " were not written.");
+        plan.warnings.push_back(std::string(kGameState) + " was not found in " + ctx.gp2Folder.string() + ": " +
+                                what + (options.chkSettings ? " (the quick-race length among them)" : "") +
+                                " were not written.");
     }
 
-    // ---- Check and plan: every input read, every target resolved. ----
+    // ---- Every input read, every target resolved. ----
     std::vector<std::string> problems;
-    ExportPlan plan;
-    std::vector<std::string> pictureLines, gp2EditLines, checksumLines;
-    auto patchExe = [&](const std::vector<BytePatch>& patches) {
-        for (const BytePatch& p : patches) plan.changes.patch(exePath, p.offset, p.bytes);
+    ChangePlan patches;  // gp2.exe and f1gstate.sav
+    auto patchExe = [&](const std::vector<BytePatch>& ps) {
+        for (const BytePatch& p : ps) patches.patch(exePath, p.offset, p.bytes);
     };
-    auto patchSav = [&](const std::vector<BytePatch>& patches) {
-        for (const BytePatch& p : patches) plan.changes.patch(*savPath, p.offset, p.bytes);
+    auto patchSav = [&](const std::vector<BytePatch>& ps) {
+        for (const BytePatch& p : ps) patches.patch(*savPath, p.offset, p.bytes);
     };
     struct CircuitCopy {
         int slot;
@@ -231,11 +240,11 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         if (options.chkTrackLength) patchExe(lengthPatches(release, n, key(section, "Length")));
         if (options.chkPicture) {
             try {
-                std::size_t before = r.missingPictures.size();
-                AddPictureLines(ctx, doc, n, pictureLines, r.missingPictures);
-                for (std::size_t i = before; i < r.missingPictures.size(); ++i) {
-                    r.warnings.push_back(section + ": the menu picture " + r.missingPictures[i] +
-                                         " was not found and is left out.");
+                std::size_t before = plan.missingPictures.size();
+                AddPictureLines(ctx, doc, n, plan.pictureLines, plan.missingPictures);
+                for (std::size_t i = before; i < plan.missingPictures.size(); ++i) {
+                    plan.warnings.push_back(section + ": the menu picture " + plan.missingPictures[i] +
+                                            " was not found and is left out.");
                 }
             } catch (const Error& e) {
                 problems.push_back(section + ": " + e.description());
@@ -248,32 +257,20 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
                                                     key(section, p + "Team"), key(section, p + "Date")}));
             }
         }
-        if (options.chkTheTrack && options.gp2LapTrackSet) {
+        if (gp2LapOn) {
             if (const std::string tpath = key(section, "TPath"); !tpath.empty()) {
-                if (auto source = findTrackFile(tpath)) {
-                    try {
-                        gp2LapTracks.push_back({n, *source, readFileBytes(*source), trimBlanks(key(section, "Name"))});
-                    } catch (const Error&) {
-                        problems.push_back(section + ": the track file " + tpath + " cannot be read.");
-                    }
-                } else {
-                    problems.push_back(section + ": the track file " + tpath + " was not found.");
-                }
+                readSlotFile(section, tpath, problems, [&](const fs::path& source, std::string bytes) {
+                    gp2LapTracks.push_back({n, source, std::move(bytes), trimBlanks(key(section, "Name"))});
+                });
             }
         } else if (options.chkTheTrack) {
             const std::string tpath = key(section, "TPath");
             const std::string relative = "Circuits/F1ct" + twoDigits(n) + ".dat";
             const fs::path target = resolveNoCase(ctx.gp2Folder, relative);
             if (!tpath.empty() && !isTheCircuitFile(tpath, ctx.gp2Folder, relative, target)) {
-                if (auto source = findTrackFile(tpath)) {
-                    try {
-                        copies.push_back({n, *source, target, readFileBytes(*source)});
-                    } catch (const Error&) {
-                        problems.push_back(section + ": the track file " + tpath + " cannot be read.");
-                    }
-                } else {
-                    problems.push_back(section + ": the track file " + tpath + " was not found.");
-                }
+                readSlotFile(section, tpath, problems, [&](const fs::path& source, std::string bytes) {
+                    copies.push_back({n, source, target, std::move(bytes)});
+                });
             }
         }
         if (installed) {
@@ -292,7 +289,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         } else {
             // A shorter block leaves no trace of the one it replaces.
             if (block.size() < installed->size) block.resize(installed->size, '\0');
-            plan.changes.patch(exePath, static_cast<std::uint64_t>(info.Text(release)), block);
+            patches.patch(exePath, static_cast<std::uint64_t>(info.Text(release)), block);
         }
     }
 
@@ -300,22 +297,22 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
 
     if (settingsOn) {
         for (const SettingArea& area : settingAreas()) {
-            const std::vector<BytePatch> patches = area.encode(release, key(area.section, area.key));
-            if (area.target == Gp2Target::GameState) patchSav(patches);
-            else patchExe(patches);
+            const std::vector<BytePatch> ps = area.encode(release, key(area.section, area.key));
+            if (area.target == Gp2Target::GameState) patchSav(ps);
+            else patchExe(ps);
         }
     }
 
     if (dosOn) {
         try {
-            AddGP2EditLine(ctx, doc, gp2EditLines);
+            AddGP2EditLine(ctx, doc, plan.gp2EditLines);
         } catch (const Error& e) {
             problems.push_back("The GP2Edit file cannot be run: " + e.description());
         }
     }
     // f1gstate.sav: its checksum is repaired in the same write when it
     // verifies now; otherwise lfcheck.exe repairs it through Export.bat.
-    if (FileChange* savChange = savPath ? plan.changes.find(*savPath) : nullptr) {
+    if (FileChange* savChange = savPath ? patches.find(*savPath) : nullptr) {
         bool nativeChecksum = false;
         try {
             nativeChecksum = checksum::addRepair(*savChange);
@@ -324,7 +321,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         }
         if (!nativeChecksum) {
             try {
-                checksumLines = ChecksumBlock(ctx, *savPath, false, kCloseWindowNow, kGameState);
+                plan.checksumLines = ChecksumBlock(ctx, *savPath, false, kCloseWindowNow, kGameState);
                 plan.warningsAfterWrite.push_back(std::string(kGameState) + " " + kForeignChecksum +
                                                   ": lfcheck.exe repairs it through Export.bat.");
             } catch (const Error& e) {
@@ -333,7 +330,7 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         }
     }
 
-    for (const auto* lines : {&pictureLines, &gp2EditLines, &checksumLines}) {
+    for (const auto* lines : {&plan.pictureLines, &plan.gp2EditLines, &plan.checksumLines}) {
         for (const std::string& line : *lines) {
             if (hasBatchMetacharacter(line)) {
                 problems.push_back("The line \"" + line +
@@ -342,147 +339,195 @@ ExportResult ExportGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions
         }
     }
 
-    if (options.chkTheTrack && options.gp2LapTrackSet) {
+    if (gp2LapOn) {
         for (std::string& p : PlanGp2LapTrackSet(ctx.gp2Folder, gp2LapTracks, options.catchTrackInfos, gp2LapSet))
             problems.push_back(std::move(p));
+        plan.gp2LapConfigIsNew = gp2LapSet.configIsNew;
     }
 
-    if (!problems.empty()) {
-        return stopBeforeWriting(r, ctx, "Nothing was exported to GP2:" + joinLines(problems));
-    }
+    if (refuseOn(plan, problems)) return plan;
 
     // A slot's file that is no GP2 track file is copied (or named in
     // gp2lap.cfg) only when the user says so, and is named once it was.
-    struct SlotFile {
-        int slot;
-        fs::path source;
-        std::string use;  // what the export does with it
+    auto askAboutSlotFile = [&](int slot, const fs::path& source, const std::string& use) {
+        if (!options.isTrackFile || options.isTrackFile(source)) return;
+        const std::string file = trackSection(slot) + ": " + source.string();
+        plan.questions.push_back({ExportQuestion::Kind::CopyNonTrackFile,
+                                  exclamationYesNo(file + " " + kNotATrackCopyAnyway),
+                                  "Nothing was exported to GP2: " + file + " is not a GP2 track file.",
+                                  file + " is not a GP2 track file; it was " + use + " as asked."});
     };
-    std::vector<SlotFile> slotFiles;
-    for (const CircuitCopy& c : copies) slotFiles.push_back({c.slot, c.source, "copied over " + c.target.string()});
-    for (const Gp2LapTrack& t : gp2LapTracks)
-        slotFiles.push_back({t.slot, t.source, "named in " + std::string(kGp2LapConfig)});
-    std::vector<std::string> copiedNonTracks;
-    for (const auto& [slot, source, use] : slotFiles) {
-        if (!options.isTrackFile || options.isTrackFile(source)) continue;
-        const std::string text = trackSection(slot) + ": " + source.string() + " " + kNotATrackCopyAnyway;
-        if (ctx.prompter.message(text, Buttons::YesNo, Icon::Exclamation, kMessageTitle) != Answer::Yes) {
-            r.status = ExportStatus::Stopped;
-            r.message = "Nothing was exported to GP2: " + trackSection(slot) + ": " + source.string() +
-                        " is not a GP2 track file.";
-            return r;
-        }
-        copiedNonTracks.push_back(trackSection(slot) + ": " + source.string() + " is not a GP2 track file; it was " +
-                                  use + " as asked.");
-    }
+    for (const CircuitCopy& c : copies) askAboutSlotFile(c.slot, c.source, "copied over " + c.target.string());
+    for (const Gp2LapTrack& t : gp2LapTracks) askAboutSlotFile(t.slot, t.source, "named in " + std::string(kGp2LapConfig));
 
     // The DOS utilities the user has to supply.
     const LfcheckLocation lfcheck = FindLfcheck(ctx, ctx.gp2Folder);
-    if (!checksumLines.empty() && !lfcheck.found()) {
-        if (!GoOnWithoutUtility(ctx, "lfcheck.exe", "so that GP2 accepts the changed f1gstate.sav")) {
-            r.status = ExportStatus::Stopped;
-            r.message = "The export was stopped: lfcheck.exe is missing.";
-            return r;
-        }
-        // The checksum lines are only there for a changed f1gstate.sav.
-        checksumLines.clear();
-        plan.warningsAfterWrite = {"f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing."};
+    if (!plan.checksumLines.empty() && !lfcheck.found()) {
+        plan.questions.push_back({ExportQuestion::Kind::GoOnWithoutLfcheck,
+                                  missingUtilityQuestion(ctx, "lfcheck.exe", "so that GP2 accepts the changed f1gstate.sav"),
+                                  "The export was stopped: lfcheck.exe is missing.",
+                                  "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing."});
     }
     const bool hipicInGp2 = findInFolder(ctx.gp2Folder, "gp2hipic.exe").has_value();
     const fs::path hipicSource = FindUtility(ctx, "gp2hipic.exe");
-    if (!pictureLines.empty() && !hipicInGp2 && hipicSource.empty()) {
-        if (!GoOnWithoutUtility(ctx, "gp2hipic.exe", "to export menu pictures")) {
-            r.status = ExportStatus::Stopped;
-            r.message = "The export was stopped: gp2hipic.exe is missing.";
-            return r;
-        }
-        pictureLines.clear();
-        plan.warningsAfterWrite.push_back("The menu pictures were not exported: gp2hipic.exe is missing.");
+    if (!plan.pictureLines.empty() && !hipicInGp2 && hipicSource.empty()) {
+        plan.questions.push_back({ExportQuestion::Kind::GoOnWithoutHipic,
+                                  missingUtilityQuestion(ctx, "gp2hipic.exe", "to export menu pictures"),
+                                  "The export was stopped: gp2hipic.exe is missing.",
+                                  "The menu pictures were not exported: gp2hipic.exe is missing."});
     }
 
-    // The complete plan, in the order the files are written.
-    ChangePlan ordered;
+    // The complete plan, in the order the files are written: the utilities,
+    // gp2.exe, f1gstate.sav, the circuit files or the track set.
+    problems.clear();
     try {
         if (options.chkPicture && !hipicInGp2 && !hipicSource.empty()) {
-            ordered.replace(joinPath(ctx.gp2Folder, "gp2hipic.exe"), readFileBytes(hipicSource));
+            plan.changes.replace(joinPath(ctx.gp2Folder, "gp2hipic.exe"), readFileBytes(hipicSource));
         }
-        if (!checksumLines.empty() && !lfcheck.source.empty()) {
-            ordered.replace(joinPath(ctx.gp2Folder, "lfcheck.exe"), readFileBytes(lfcheck.source));
+        if (!plan.checksumLines.empty() && !lfcheck.source.empty()) {
+            plan.changes.replace(joinPath(ctx.gp2Folder, "lfcheck.exe"), readFileBytes(lfcheck.source));
         }
     } catch (const Error& e) {
         problems.push_back(e.description());
     }
-    if (FileChange* exe = plan.changes.find(exePath)) ordered.changes.push_back(*exe);
+    if (FileChange* exe = patches.find(exePath)) plan.changes.changes.push_back(*exe);
     if (savPath) {
-        if (FileChange* sav = plan.changes.find(*savPath)) {
-            sav->checksumRepairedLater = !checksumLines.empty();
-            ordered.changes.push_back(*sav);
+        if (FileChange* sav = patches.find(*savPath)) {
+            sav->checksumRepairedLater = !plan.checksumLines.empty();
+            plan.changes.changes.push_back(*sav);
         }
     }
-    for (CircuitCopy& c : copies) ordered.replace(c.target, std::move(c.bytes));
+    for (CircuitCopy& c : copies) plan.changes.replace(c.target, std::move(c.bytes));
     for (auto& [target, bytes] : gp2LapSet.copies) {
-        ordered.replace(target, std::move(bytes));
-        ordered.find(target)->createFolder = true;
+        plan.changes.replace(target, std::move(bytes));
+        plan.changes.find(target)->createFolder = true;
     }
-    if (gp2LapSet.configChanged) ordered.replace(gp2LapSet.config, gp2LapSet.configText);
-    plan.changes = std::move(ordered);
+    if (gp2LapSet.configChanged) plan.changes.replace(gp2LapSet.config, gp2LapSet.configText);
 
-    for (const std::string& p : checkChangePlan(plan.changes)) problems.push_back(p);
-    if (!problems.empty()) {
-        return stopBeforeWriting(r, ctx, "Nothing was exported to GP2:" + joinLines(problems));
+    for (std::string& p : checkChangePlan(plan.changes)) problems.push_back(std::move(p));
+    refuseOn(plan, problems);
+    return plan;
+}
+
+namespace {
+
+// Asks the plan's questions in order.  False when the user stopped at one
+// (the result says so); otherwise the plan follows the answers and
+// `copiedAsAsked` names the files the user let through.
+bool askExportQuestions(ExportPlan& plan, const ExportDecisions& decisions, ExportResult& r,
+                        std::vector<std::string>& copiedAsAsked) {
+    for (ExportQuestion& q : plan.questions) {
+        const auto& decide =
+            q.kind == ExportQuestion::Kind::CopyNonTrackFile ? decisions.copyNonTrackFile : decisions.goOnWithoutUtility;
+        if (!decide || !decide(q.question)) {
+            r.status = ExportStatus::Stopped;
+            r.message = q.ifNo;
+            return false;
+        }
+        switch (q.kind) {
+        case ExportQuestion::Kind::CopyNonTrackFile:
+            copiedAsAsked.push_back(q.ifYes);
+            break;
+        case ExportQuestion::Kind::GoOnWithoutLfcheck:
+            // The checksum lines are only there for a changed f1gstate.sav.
+            plan.checksumLines.clear();
+            if (FileChange* sav = plan.savPath ? plan.changes.find(*plan.savPath) : nullptr)
+                sav->checksumRepairedLater = false;
+            plan.warningsAfterWrite = {q.ifYes};
+            break;
+        case ExportQuestion::Kind::GoOnWithoutHipic:
+            plan.pictureLines.clear();
+            plan.warningsAfterWrite.push_back(q.ifYes);
+            break;
+        }
     }
+    return true;
+}
 
-    // Only what changes is written and kept; an export that changes nothing
-    // in GP2 and has no batch work of its own (pictures, GP2Edit) is done.
+// Writes the plan: the batch first, then GP2 behind a restore point.  Only
+// what changes is written and kept; an export that changes nothing in GP2
+// and has no batch work of its own (pictures, GP2Edit) is done at once.
+void applyExportPlan(AppContext& ctx, ExportPlan& plan, const ExportOptions& options, ExportResult& r,
+                     std::vector<std::string>& copiedAsAsked) {
+    const fs::path batchPath = joinPath(ctx.batFolder(), "Export.bat");
     dropUnchanged(plan.changes);
-    if (savPath && !plan.changes.find(*savPath)) {
+    if (plan.savPath && !plan.changes.find(*plan.savPath)) {
         // f1gstate.sav keeps its bytes: lfcheck.exe has nothing to repair.
-        checksumLines.clear();
+        plan.checksumLines.clear();
         std::erase_if(plan.warningsAfterWrite, [](const std::string& w) { return w.rfind(kGameState, 0) == 0; });
     }
-    if (plan.changes.empty() && pictureLines.empty() && gp2EditLines.empty()) {
+    if (plan.changes.empty() && plan.pictureLines.empty() && plan.gp2EditLines.empty()) {
         std::error_code ec;
-        fs::remove(joinPath(ctx.batFolder(), "Export.bat"), ec);
+        fs::remove(batchPath, ec);
         r.changedNothing = true;
         r.message = kNothingChanged;
-        return r;
+        return;
     }
-    plan.batch = pictureLines;
-    plan.batch.insert(plan.batch.end(), gp2EditLines.begin(), gp2EditLines.end());
-    plan.batch.insert(plan.batch.end(), checksumLines.begin(), checksumLines.end());
-    plan.writesBatch = (dosOn || timesOn || settingsOn || options.chkPicture) && !plan.batch.empty();
+    std::vector<std::string> batch = plan.pictureLines;
+    batch.insert(batch.end(), plan.gp2EditLines.begin(), plan.gp2EditLines.end());
+    batch.insert(batch.end(), plan.checksumLines.begin(), plan.checksumLines.end());
+    const bool writesBatch = plan.batchWanted && !batch.empty();
 
-    // ---- Write: the batch first, then GP2 behind a restore point. ----
-    const fs::path batchPath = joinPath(ctx.batFolder(), "Export.bat");
     try {
         {
             // The batch of an earlier export never runs again.
             std::error_code ec;
             fs::remove(batchPath, ec);
         }
-        r.restorePoint = WriteBatchThenApply(ctx, "Export.bat", plan.writesBatch ? plan.batch : std::vector<std::string>{},
+        r.restorePoint = WriteBatchThenApply(ctx, "Export.bat", writesBatch ? batch : std::vector<std::string>{},
                                              "Export to GP2", plan.changes, kGP2LeftAsItWas, r.batchFile);
     } catch (const Error& e) {
         r.status = ExportStatus::WriteFailed;
         r.message = e.description();
-        ReportError(ctx, "ExportToGP2", e);
-        return r;
+        r.error = e;
+        r.outcome.fail(e.number(), e.description());
+        return;
     }
     for (const FileChange& c : plan.changes.changes) r.written.push_back(c.target);
     for (std::string& w : plan.warningsAfterWrite) r.warnings.push_back(std::move(w));
-    for (std::string& w : copiedNonTracks) r.warnings.push_back(std::move(w));
-    if (options.chkTheTrack && options.gp2LapTrackSet) {
-        if (gp2LapSet.configIsNew) {
+    for (std::string& w : copiedAsAsked) r.warnings.push_back(std::move(w));
+    if (plan.gp2LapTrackSet) {
+        if (plan.gp2LapConfigIsNew) {
             r.notes.push_back("There was no " + std::string(kGp2LapConfig) + " in " + ctx.gp2Folder.string() +
                               ": a new one was written, holding only the section [" + kGp2LapTrackSection + "].");
         }
         TurnOnGp2LapStartOnce(ctx.store);
     }
     if (!r.batchFile.empty()) {
-        r.batchLines = plan.batch;
+        r.batchLines = std::move(batch);
         r.written.push_back(r.batchFile);
         if (options.startBatch) r.batchStarted = ctx.shell.runBatch(r.batchFile);
     }
+}
+
+}  // namespace
+
+ExportResult exportToGP2(AppContext& ctx, SeasonDocument& doc, const ExportOptions& options,
+                         const ExportDecisions& decisions) {
+    ExportResult r;
+    // One writer at a time, from the first read of GP2 to the last write.
+    FolderLock writerLock;
+    ExportPlan plan;
+    try {
+        writerLock = lockGP2Folder(ctx);
+    } catch (const Error& e) {
+        plan.status = ExportStatus::CheckFailed;
+        plan.refusal = e.description();
+    }
+    if (!plan.refused()) plan = planExport(ctx, doc, options);
+    r.missingPictures = plan.missingPictures;
+    r.warnings = plan.warnings;
+    if (plan.refused()) {
+        // Nothing was written: the export says why.
+        r.status = plan.status;
+        r.message = plan.refusal;
+        r.outcome.fail(0, plan.refusal,
+                       plan.status == ExportStatus::ReleaseNotFound ? Icon::Information : Icon::Exclamation);
+        return r;
+    }
+    std::vector<std::string> copiedAsAsked;
+    if (!askExportQuestions(plan, decisions, r, copiedAsAsked)) return r;
+    applyExportPlan(ctx, plan, options, r, copiedAsAsked);
     return r;
 }
 

@@ -7,7 +7,6 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "program/error_report.h"
 
 namespace lapforge {
 namespace {
@@ -133,7 +132,7 @@ void ImportQuickRace(AppContext& ctx, SeasonDocument& doc, Gp2File& sav) {
     write(ctx, doc, "Misc", "Quick", readQuickRace(sav));
 }
 
-ImportResult ImportGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions& options) {
+ImportResult importFromGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions& options) {
     ImportResult result;
     if (!DetectGP2Release(ctx)) {
         result.status = ImportStatus::ReleaseNotRecognised;
@@ -179,10 +178,10 @@ ImportResult ImportGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions
         doc.SeasonTitle.clear();
         result.loadProblem = ReloadPanels(ctx, doc);
     } catch (const Error& e) {
-        ReportError(ctx, "ImportFromGP2", e);
+        result.error = e;
         result.status = ImportStatus::Failed;
     } catch (const std::exception& e) {
-        ReportError(ctx, "ImportFromGP2", Error(kErrFileIO, e.what()));
+        result.error = Error(kErrFileIO, e.what());
         result.status = ImportStatus::Failed;
     }
     return result;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gp2/gp2_file.h"
+#include "platform/error.h"
 #include "program/app_context.h"
 #include "season/season_document.h"
 #include "season/season_file.h"
@@ -54,6 +55,8 @@ struct ImportResult {
     // What was read but not taken as it stood (a track file gp2lap.cfg
     // names outside the GP2 folder, ...), one sentence each.
     std::vector<std::string> warnings;
+    // The error that ended a failed import (Failed), for the error report.
+    std::optional<Error> error;
 };
 
 // The GP2 folder's f1gstate.sav (any letter case), empty when it has none.
@@ -68,9 +71,9 @@ ImportDialogState ActivateImportDialog(const AppContext& ctx);
 
 // Reads the ticked kinds of data from the GP2 installation into the working
 // copy, makes the season untitled and reloads the panels.  An error ends the
-// import at once with the standard error report; the keys already written
-// stay written.
-ImportResult ImportGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions& options);
+// import at once (Failed, with the error); the keys already written stay
+// written.  Shows nothing.
+ImportResult importFromGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions& options);
 
 // Names, countries and adjectives of the 16 slots, and as their track files
 // GP2's own circuits GP2Folder/Circuits/f1ctNN.dat, or the files gp2lap.cfg

@@ -57,8 +57,10 @@ bool DetectGP2Release(AppContext& ctx) {
     return ctx.gp2Release != 0;
 }
 
-void showReleaseNotFound(Prompter& prompter) {
-    prompter.message(kMsgReleaseNotFound, Buttons::OK, Icon::Information, kMessageTitle);
+Outcome releaseNotFoundOutcome() {
+    Outcome outcome;
+    outcome.fail(0, kMsgReleaseNotFound, Icon::Information);
+    return outcome;
 }
 
 std::string normalizeGp2Folder(const std::string& folder) {
@@ -70,9 +72,9 @@ std::string normalizeGp2Folder(const std::string& folder) {
     return text;
 }
 
-SetDirResult SetGP2Dir(AppContext& ctx, bool fromMenu) {
+SetDirResult chooseGp2Folder(AppContext& ctx, bool fromMenu, const Gp2FolderDecisions& decisions) {
     for (;;) {
-        if (auto chosen = ctx.prompter.chooseFolder(kSelectGp2Title, ctx.gp2Folder))
+        if (auto chosen = decisions.chooseFolder(kSelectGp2Title, ctx.gp2Folder))
             ctx.gp2Folder = normalizeGp2Folder(chosen->string());
         if (ctx.gp2Folder.empty()) return SetDirResult::NotStored;
         if (!gp2ExePath(ctx.gp2Folder).empty()) {
@@ -80,8 +82,11 @@ SetDirResult SetGP2Dir(AppContext& ctx, bool fromMenu) {
             return SetDirResult::Stored;
         }
         // The rejected folder stays the GP2 folder, but is not stored.
-        Answer answer = ctx.prompter.message(kMsgGp2ExeNotFound, Buttons::RetryCancel, Icon::None, kMessageTitle);
-        if (answer != Answer::Retry) return fromMenu ? SetDirResult::NotStored : SetDirResult::EndProgram;
+        Question question;
+        question.text = kMsgGp2ExeNotFound;
+        question.buttons = Buttons::RetryCancel;
+        question.icon = Icon::None;
+        if (!decisions.retryAfterNoGp2Exe(question)) return fromMenu ? SetDirResult::NotStored : SetDirResult::EndProgram;
         fromMenu = false;
     }
 }

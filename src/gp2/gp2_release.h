@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/outcome.h"
 #include "program/app_context.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace lapforge {
@@ -44,8 +47,8 @@ inline constexpr const char* kMsgReleaseNotFound =
     "program to work.";
 inline constexpr const char* kSelectGp2Title = "Select GP2 Location";
 
-// Message 107, information icon.
-void showReleaseNotFound(Prompter& prompter);
+// Message 107 as the user is told it: information icon.
+Outcome releaseNotFoundOutcome();
 
 // How SetGP2Dir ended.
 enum class SetDirResult {
@@ -54,9 +57,19 @@ enum class SetDirResult {
     EndProgram,  // Cancel to message 105 during start-up: the caller ends at once
 };
 
+// The questions of choosing the GP2 folder, answered by the caller.
+struct Gp2FolderDecisions {
+    // The folder dialog titled `title`, starting at `start`; nullopt when
+    // cancelled.
+    std::function<std::optional<std::filesystem::path>(const std::string& title, const std::filesystem::path& start)>
+        chooseFolder;
+    // Message 105 (Retry/Cancel) about a folder without gp2.exe: true for Retry.
+    std::function<bool(const Question&)> retryAfterNoGp2Exe;
+};
+
 // Lets the user choose the GP2 folder, checks it holds gp2.exe and stores it
 // as "GP2Path".  fromMenu: true for the menu command.
-SetDirResult SetGP2Dir(AppContext& ctx, bool fromMenu);
+SetDirResult chooseGp2Folder(AppContext& ctx, bool fromMenu, const Gp2FolderDecisions& decisions);
 
 // The folder as the GP2 folder keeps it: no trailing separator, a root
 // stays as it is ("/" on Linux; "D:\" becomes "D:").

@@ -85,29 +85,29 @@ std::string UntickedKeys(const std::vector<GP2EditSection>& items) {
     return keys;
 }
 
-std::optional<GP2EditDialog> AddExe(AppContext& ctx, SeasonDocument& doc) {
+GP2EditListResult openGP2EditList(AppContext& ctx, SeasonDocument& doc, const GP2EditDecisions& decisions) {
+    GP2EditListResult result;
     std::string exePath = ctx.misc.ReadINI(kMisc, "ExePath", doc.WorkingCopy);
     if (exePath.empty()) {
-        auto chosen = ctx.prompter.openFile("Open", kGP2EditFilter,
-                                            DialogStartFolder(ctx, doc, FileDialogKind::GP2Edit));
-        if (!chosen || chosen->empty()) return std::nullopt;
+        auto chosen = decisions.choosePatchFile(DialogStartFolder(ctx, doc, FileDialogKind::GP2Edit));
+        if (!chosen || chosen->empty()) return result;
         RememberDialogFolder(ctx, FileDialogKind::GP2Edit, *chosen);
         if (!IsGP2EditPatch(*chosen)) {
-            ctx.prompter.message(kNotAGP2EditPatch, Buttons::OK, Icon::Information, kMessageTitle);
-            return std::nullopt;
+            result.outcome.note(kNotAGP2EditPatch);
+            return result;
         }
         exePath = chosen->string();
         ctx.misc.WriteINI(kMisc, "ExePath", exePath, doc.WorkingCopy);
     }
     if (!isPlainFile(exePath)) {
         // The attached patch program was moved or deleted since it was chosen.
-        Answer a = ctx.prompter.message("The GP2Edit file " + exePath +
-                                            " was not found.\r\nDo you want to remove it from this season?",
-                                        Buttons::YesNo, Icon::Question, kMessageTitle);
-        if (a == Answer::Yes) RemoveGP2Edit(ctx, doc);
-        return std::nullopt;
+        Question question;
+        question.text = "The GP2Edit file " + exePath + " was not found.\r\nDo you want to remove it from this season?";
+        if (decisions.removeMissingPatch(question)) RemoveGP2Edit(ctx, doc);
+        return result;
     }
-    return LoadGP2EditDialog(exePath, ctx.misc.ReadINI(kMisc, "Exe", doc.WorkingCopy));
+    result.dialog = LoadGP2EditDialog(exePath, ctx.misc.ReadINI(kMisc, "Exe", doc.WorkingCopy));
+    return result;
 }
 
 void CloseGP2Edit(AppContext& ctx, SeasonDocument& doc, const GP2EditDialog& dialog) {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/outcome.h"
 #include "program/app_context.h"
 #include "season/season_document.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,11 +55,25 @@ GP2EditDialog LoadGP2EditDialog(const std::filesystem::path& patch, const std::s
 // The keys of the items that are not ticked, in list order ("TD PD ").
 std::string UntickedKeys(const std::vector<GP2EditSection>& items);
 
+// The questions of the toolbar command, answered by its caller.
+struct GP2EditDecisions {
+    // The "Open" dialog for a patch program (kGP2EditFilter) starting at
+    // `start`; nullopt when cancelled.
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& start)> choosePatchFile;
+    // "The GP2Edit file <path> was not found. Do you want to remove it from
+    // this season?": true detaches it.
+    std::function<bool(const Question&)> removeMissingPatch;
+};
+
+struct GP2EditListResult {
+    std::optional<GP2EditDialog> dialog;  // nullopt when there is no list to show
+    Outcome outcome;                      // a chosen file that is no patch program
+};
+
 // The toolbar command: with a patch file attached, the list of its sections;
 // otherwise asks for a patch file, checks its marker and attaches it.  When
-// the attached file has gone, asks whether to detach it.  nullopt when there
-// is no list to show.
-std::optional<GP2EditDialog> AddExe(AppContext& ctx, SeasonDocument& doc);
+// the attached file has gone, asks whether to detach it.
+GP2EditListResult openGP2EditList(AppContext& ctx, SeasonDocument& doc, const GP2EditDecisions& decisions);
 
 // cmdClose: stores the keys of the unticked items as "Misc" Exe.
 void CloseGP2Edit(AppContext& ctx, SeasonDocument& doc, const GP2EditDialog& dialog);

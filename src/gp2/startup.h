@@ -54,18 +54,6 @@ struct StartupResult {
     bool seasonOpened = false;   // the season of the command line is open
 };
 
-// Start-up, in order: creates AppFolder/File and AppFolder/Bat and empties
-// Bat (a batch file of an earlier run is no longer needed; one still running
-// under DOSBox keeps its file until then), counts the start, reads the
-// settings, takes "GP2Path" as the GP2 folder or asks for one (no folder:
-// endProgram), registers the ".lfs" type, detects the release of gp2.exe -
-// an unrecognised one shows message 107 and asks for another folder until
-// one is recognised or the user cancels (endProgram) - and then opens the
-// season named on the command line or begins an untitled one (with GP2's
-// default aids on the panel).  A step that fails leaves its effect out and
-// start-up goes on.
-StartupResult StartUp(AppContext& ctx, SeasonDocument& doc, const StartupOptions& options);
-
 // The save prompt of File > New, Exit and the window's close: the slot on
 // display and the global settings are stored first, so the latest edits
 // count as changes; then CheckIfSave.

@@ -688,6 +688,236 @@ fs::path folderOf(const AppContext& ctx, const RestorePoint& point, std::string&
     return real;
 }
 
+// The manifest of `point` as it stands now, through the file layer.
+void writeManifest(FileLayer& layer, const RestorePoint& point) {
+    layer.writeOwn(point.folder / kManifest, manifestText(point));
+}
+
+std::string lineOf(const std::string& text) { return text; }
+std::string lineOf(const fs::path& path) { return path.string(); }
+
+// `head` followed by one indented line for each item.
+template <typename Items>
+std::string listed(std::string head, const Items& items) {
+    for (const auto& item : items) head += "\n  " + lineOf(item);
+    return head;
+}
+
+// One file of a put back, checked.
+struct RestoreStep {
+    const RestoreFile* file;
+    Current now;
+    std::optional<std::string> before;  // the copy, checked; nullopt for a file to remove
+    std::vector<BytePatch> inPlace;     // put back in place at these bytes; empty: replaced whole
+};
+
+// What the checks of a put back found, before the first byte changes.
+struct RestoreCheck {
+    std::vector<RestoreStep> steps;     // the files to put back
+    std::vector<std::string> refused;   // files the put back may not touch
+    std::vector<std::string> damagedCopies;
+    std::vector<fs::path> keptNew;      // files the operation made that something else changed since
+};
+
+// Check: every file of the point against the folder it was made for, its
+// copy, and what it holds now.  Files changed since go into
+// out.changedSince.
+RestoreCheck checkRestoreFiles(const RestorePoint& point, const fs::path& folder, RestoreOutcome& out) {
+    RestoreCheck check;
+    const bool unfinished = point.state == "writing" || point.state == "restoring";
+    for (const RestoreFile& f : point.files) {
+        // Only inside the folder, compared as real paths: no "..", link or
+        // mount leads out of it.
+        if (!below(realPath(f.path.parent_path()) / f.path.filename(), folder)) {
+            check.refused.push_back(f.path.string() + " lies outside the folder " + folder.string() +
+                                    " the restore point was made for");
+            continue;
+        }
+        RestoreStep s{&f, readCurrent(f.path), std::nullopt, {}};
+        if (!s.now.kind.empty()) {
+            check.refused.push_back(f.path.string() + " is now " + s.now.kind + ", not a file");
+            continue;
+        }
+        if (f.existed) {
+            std::string copyProblem;
+            s.before = readCopy(point, f, copyProblem);
+            if (!s.before) check.damagedCopies.push_back(copyProblem);
+        }
+        if (holdsBefore(f, s.now)) continue;  // nothing to put back
+        bool own = holdsAfter(f, s.now);
+        // A stopped operation, or a put back that stopped, may have left a
+        // patched file half-written: different only at the bytes it patched.
+        if (!own && unfinished && s.before && s.now.readable && !f.patched.empty())
+            own = differsOnlyIn(s.now.bytes, *s.before, ownRanges(f));
+        if (!own) out.changedSince.push_back(f.path);
+        if (!f.existed && !own) {
+            check.keptNew.push_back(f.path);  // deleted only while it holds what the operation left
+            continue;
+        }
+        // A patched file goes back the way it was patched, in place: no more
+        // room is needed than the operation took.
+        if (s.before && own && !f.patched.empty() && s.now.readable &&
+            differsOnlyIn(s.now.bytes, *s.before, ownRanges(f)))
+            s.inPlace = patchesBack(s.now.bytes, *s.before);
+        check.steps.push_back(std::move(s));
+    }
+    return check;
+}
+
+// Plan: the writes of the put back as a change plan, checked; the problems
+// that stop it (a folder a file cannot be removed from, a target that
+// cannot be written).
+std::vector<std::string> planRestore(const std::vector<RestoreStep>& steps) {
+    ChangePlan plan;
+    std::vector<std::string> problems;
+    for (const RestoreStep& s : steps) {
+        if (!s.before) {
+            // The folder must let the file be removed.
+            const fs::path parent = s.file->path.parent_path();
+            if (access(parent.c_str(), W_OK | X_OK) != 0)
+                problems.push_back("The folder " + parent.string() + " cannot be written.");
+        } else if (!s.inPlace.empty()) {
+            for (const BytePatch& p : s.inPlace) plan.patch(s.file->path, p.offset, p.bytes);
+        } else {
+            plan.replace(s.file->path, *s.before);
+        }
+    }
+    for (const std::string& p : checkChangePlan(plan)) problems.push_back(p);
+    return problems;
+}
+
+// Why nothing of the point may be put back, "" when it may.
+std::string restoreRefusal(const RestorePoint& point, const RestoreCheck& check, const RestoreOutcome& out,
+                           bool force) {
+    if (!check.refused.empty()) return listed("Nothing was put back from the restore point " + point.id + ":", check.refused);
+    if (!check.damagedCopies.empty()) {
+        return listed("Nothing was put back: these copies of the restore point " + point.id + " are damaged:",
+                      check.damagedCopies);
+    }
+    if (!out.changedSince.empty() && !force) {
+        return listed("Nothing was put back: these files were changed since " + point.created + " by something else:",
+                      out.changedSince) +
+               "\nPut them back all the same with --force.";
+    }
+    if (const std::vector<std::string> problems = planRestore(check.steps); !problems.empty())
+        return listed("Nothing was put back:", problems);
+    return "";
+}
+
+// After a write of the put back failed: each file it changed gets what it
+// held again; a file the failed write did not change is left alone.
+// Returns the files that could not be given their content back.
+std::vector<fs::path> undoRestoreWrites(FileLayer& layer, const std::vector<RestoreStep>& steps, std::size_t done) {
+    std::vector<fs::path> stuck;
+    for (std::size_t i = 0; i <= done && i < steps.size(); ++i) {
+        const RestoreStep& s = steps[i];
+        try {
+            const Current again = readCurrent(s.file->path);
+            if (!again.kind.empty()) throw Error(kErrFileIO, "not a file", "Restore");
+            if (!s.now.exists) {
+                if (again.exists) layer.remove(s.file->path);
+            } else if (s.now.readable && !(again.readable && again.bytes == s.now.bytes)) {
+                if (!s.inPlace.empty() && again.readable && again.bytes.size() == s.now.bytes.size())
+                    layer.patchInPlace(s.file->path, patchesBack(again.bytes, s.now.bytes));
+                else
+                    layer.replaceWhole(s.file->path, s.now.bytes);
+            }
+        } catch (const Error&) {
+            stuck.push_back(s.file->path);
+        }
+    }
+    return stuck;
+}
+
+// Apply: the writes of the put back, all or nothing.  The manifest says it
+// is being put back, so that a put back that stops part-way is finished by
+// the next one.  False when nothing was put back (out says why).
+bool applyRestore(FileLayer& layer, RestorePoint& point, const std::vector<RestoreStep>& steps, RestoreOutcome& out) {
+    const std::string stateBefore = point.state;
+    if (!steps.empty()) {
+        point.state = "restoring";
+        try {
+            writeManifest(layer, point);
+        } catch (const Error& e) {
+            out.message = "Nothing was put back: " + e.description() + ".";
+            return false;
+        }
+    }
+    // Each write goes only where a regular file (or nothing) still is.
+    auto stillAFile = [](const fs::path& file) {
+        struct stat st {};
+        if (lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw Error(kErrPermissionDenied, file.string() + " is now " + kindOfEntry(st.st_mode) + ", not a file",
+                        "Restore");
+    };
+    std::size_t done = 0;
+    ReplaceBatch batch;
+    try {
+        for (; done < steps.size(); ++done) {
+            const RestoreStep& s = steps[done];
+            stillAFile(s.file->path);
+            if (!s.before) layer.remove(s.file->path);
+            else if (!s.inPlace.empty()) layer.patchInPlace(s.file->path, s.inPlace);
+            else layer.stageReplace(s.file->path, *s.before, batch);
+        }
+        if (!steps.empty()) {
+            done = steps.size() - 1;
+            // Each target is still a file, just before the renames.
+            for (const RestoreStep& s : steps) {
+                if (s.before && s.inPlace.empty()) stillAFile(s.file->path);
+            }
+            layer.commitReplaces(batch);
+        }
+    } catch (const Error& e) {
+        batch.discard();
+        const std::vector<fs::path> stuck = undoRestoreWrites(layer, steps, done);
+        out.failed.push_back(steps[done].file->path);
+        if (stuck.empty()) {
+            point.state = stateBefore;
+            try {
+                writeManifest(layer, point);
+            } catch (const Error&) {
+                // The files hold what they held; the next put back finds them so.
+            }
+            out.message = "Nothing was put back: " + e.description() + ". The files were left as they were.";
+        } else {
+            out.message = listed("Putting back stopped: " + e.description() + ". These files could not be put back:",
+                                 stuck) +
+                          "\nTheir copies are in " + point.folder.string() + "; restore " + point.id +
+                          " again to finish.";
+        }
+        return false;
+    }
+    return true;
+}
+
+// Finish: the folders the operation made go, the manifest notes the put
+// back, and out says what was done.
+void finishRestore(const AppContext& ctx, FileLayer& layer, RestorePoint& point, const RestoreCheck& check,
+                   RestoreOutcome& out) {
+    removeFoldersMade(point.files);
+    point.restored = stamp(ctx.clock.now());
+    point.state = "done";
+    try {
+        writeManifest(layer, point);
+    } catch (const Error&) {
+        // The files are back; only the note in the manifest is missing.
+    }
+    out.restored = true;
+    out.point = point;
+    const std::string kept =
+        check.keptNew.empty()
+            ? std::string()
+            : listed("\nThese files, which it made and something else changed since, were kept:", check.keptNew);
+    if (check.steps.empty()) {
+        out.message = "Nothing to put back: the files already hold what they held before \"" + point.operation +
+                      "\" of " + point.created + "." + kept;
+        return;
+    }
+    out.message = "Put back " + std::to_string(point.files.size()) + " file" + (point.files.size() == 1 ? "" : "s") +
+                  " as they were before \"" + point.operation + "\" of " + point.created + "." + kept;
+}
+
 // What the put back of `point` did, for the user; `force` puts back files
 // changed since by something else.  The writer lock of the point's folder
 // is held.
@@ -704,191 +934,14 @@ RestoreOutcome restoreLocked(const AppContext& ctx, RestorePoint point, bool for
         out.message = "Nothing was put back: " + problem + ".";
         return out;
     }
-    const bool unfinished = point.state == "writing" || point.state == "restoring";
-
-    // Every check before the first byte changes.
-    struct Step {
-        const RestoreFile* file;
-        Current now;
-        std::optional<std::string> before;  // the copy, checked; nullopt for a file to remove
-        std::vector<BytePatch> inPlace;     // put back in place at these bytes; empty: replaced whole
-    };
-    std::vector<Step> steps;
-    std::vector<std::string> damagedCopies, refused;
-    std::vector<fs::path> keptNew;  // files the operation made that something else changed since
-    for (const RestoreFile& f : point.files) {
-        // Only inside the folder, compared as real paths: no "..", link or
-        // mount leads out of it.
-        if (!below(realPath(f.path.parent_path()) / f.path.filename(), folder)) {
-            refused.push_back(f.path.string() + " lies outside the folder " + folder.string() +
-                              " the restore point was made for");
-            continue;
-        }
-        Step s{&f, readCurrent(f.path), std::nullopt, {}};
-        if (!s.now.kind.empty()) {
-            refused.push_back(f.path.string() + " is now " + s.now.kind + ", not a file");
-            continue;
-        }
-        if (f.existed) {
-            std::string copyProblem;
-            s.before = readCopy(point, f, copyProblem);
-            if (!s.before) damagedCopies.push_back(copyProblem);
-        }
-        if (holdsBefore(f, s.now)) continue;  // nothing to put back
-        bool own = holdsAfter(f, s.now);
-        // A stopped operation, or a put back that stopped, may have left a
-        // patched file half-written: different only at the bytes it patched.
-        if (!own && unfinished && s.before && s.now.readable && !f.patched.empty())
-            own = differsOnlyIn(s.now.bytes, *s.before, ownRanges(f));
-        if (!own) out.changedSince.push_back(f.path);
-        if (!f.existed && !own) {
-            keptNew.push_back(f.path);  // deleted only while it holds what the operation left
-            continue;
-        }
-        // A patched file goes back the way it was patched, in place: no more
-        // room is needed than the operation took.
-        if (s.before && own && !f.patched.empty() && s.now.readable &&
-            differsOnlyIn(s.now.bytes, *s.before, ownRanges(f)))
-            s.inPlace = patchesBack(s.now.bytes, *s.before);
-        steps.push_back(std::move(s));
-    }
-    if (!refused.empty()) {
-        out.message = "Nothing was put back from the restore point " + point.id + ":";
-        for (const std::string& r : refused) out.message += "\n  " + r;
+    const RestoreCheck check = checkRestoreFiles(point, folder, out);
+    if (std::string refusal = restoreRefusal(point, check, out, force); !refusal.empty()) {
+        out.message = std::move(refusal);
         return out;
     }
-    if (!damagedCopies.empty()) {
-        out.message = "Nothing was put back: these copies of the restore point " + point.id + " are damaged:";
-        for (const std::string& d : damagedCopies) out.message += "\n  " + d;
-        return out;
-    }
-    if (!out.changedSince.empty() && !force) {
-        out.message = "Nothing was put back: these files were changed since " + point.created +
-                      " by something else:";
-        for (const fs::path& p : out.changedSince) out.message += "\n  " + p.string();
-        out.message += "\nPut them back all the same with --force.";
-        return out;
-    }
-    ChangePlan plan;
-    std::vector<std::string> problems;
-    for (const Step& s : steps) {
-        if (!s.before) {
-            // The folder must let the file be removed.
-            const fs::path parent = s.file->path.parent_path();
-            if (access(parent.c_str(), W_OK | X_OK) != 0)
-                problems.push_back("The folder " + parent.string() + " cannot be written.");
-        } else if (!s.inPlace.empty()) {
-            for (const BytePatch& p : s.inPlace) plan.patch(s.file->path, p.offset, p.bytes);
-        } else {
-            plan.replace(s.file->path, *s.before);
-        }
-    }
-    for (const std::string& p : checkChangePlan(plan)) problems.push_back(p);
-    if (!problems.empty()) {
-        out.message = "Nothing was put back:";
-        for (const std::string& p : problems) out.message += "\n  " + p;
-        return out;
-    }
-
-    // The manifest says it is being put back, so that a put back that stops
-    // part-way is finished by the next one.
     FileLayer& layer = ctx.files();
-    const std::string stateBefore = point.state;
-    if (!steps.empty()) {
-        point.state = "restoring";
-        try {
-            layer.writeOwn(point.folder / kManifest, manifestText(point));
-        } catch (const Error& e) {
-            out.message = "Nothing was put back: " + e.description() + ".";
-            return out;
-        }
-    }
-    // Each write goes only where a regular file (or nothing) still is.
-    auto stillAFile = [](const fs::path& file) {
-        struct stat st {};
-        if (lstat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            throw Error(kErrPermissionDenied, file.string() + " is now " + kindOfEntry(st.st_mode) + ", not a file",
-                        "Restore");
-    };
-    std::size_t done = 0;
-    ReplaceBatch batch;
-    try {
-        for (; done < steps.size(); ++done) {
-            const Step& s = steps[done];
-            stillAFile(s.file->path);
-            if (!s.before) layer.remove(s.file->path);
-            else if (!s.inPlace.empty()) layer.patchInPlace(s.file->path, s.inPlace);
-            else layer.stageReplace(s.file->path, *s.before, batch);
-        }
-        if (!steps.empty()) {
-            done = steps.size() - 1;
-            // Each target is still a file, just before the renames.
-            for (const Step& s : steps) {
-                if (s.before && s.inPlace.empty()) stillAFile(s.file->path);
-            }
-            layer.commitReplaces(batch);
-        }
-    } catch (const Error& e) {
-        batch.discard();
-        // All or nothing: what changed gets what it held again; a file the
-        // failed write did not change is left alone.
-        std::vector<fs::path> stuck;
-        for (std::size_t i = 0; i <= done && i < steps.size(); ++i) {
-            const Step& s = steps[i];
-            try {
-                const Current again = readCurrent(s.file->path);
-                if (!again.kind.empty()) throw Error(kErrFileIO, "not a file", "Restore");
-                if (!s.now.exists) {
-                    if (again.exists) layer.remove(s.file->path);
-                } else if (s.now.readable && !(again.readable && again.bytes == s.now.bytes)) {
-                    if (!s.inPlace.empty() && again.readable && again.bytes.size() == s.now.bytes.size())
-                        layer.patchInPlace(s.file->path, patchesBack(again.bytes, s.now.bytes));
-                    else
-                        layer.replaceWhole(s.file->path, s.now.bytes);
-                }
-            } catch (const Error&) {
-                stuck.push_back(s.file->path);
-            }
-        }
-        out.failed.push_back(steps[done].file->path);
-        if (stuck.empty()) {
-            point.state = stateBefore;
-            try {
-                layer.writeOwn(point.folder / kManifest, manifestText(point));
-            } catch (const Error&) {
-                // The files hold what they held; the next put back finds them so.
-            }
-            out.message = "Nothing was put back: " + e.description() + ". The files were left as they were.";
-        } else {
-            out.message = "Putting back stopped: " + e.description() + ". These files could not be put back:";
-            for (const fs::path& p : stuck) out.message += "\n  " + p.string();
-            out.message += "\nTheir copies are in " + point.folder.string() + "; restore " + point.id +
-                           " again to finish.";
-        }
-        return out;
-    }
-    removeFoldersMade(point.files);
-    point.restored = stamp(ctx.clock.now());
-    point.state = "done";
-    try {
-        layer.writeOwn(point.folder / kManifest, manifestText(point));
-    } catch (const Error&) {
-        // The files are back; only the note in the manifest is missing.
-    }
-    out.restored = true;
-    out.point = point;
-    std::string kept;
-    if (!keptNew.empty()) {
-        kept = "\nThese files, which it made and something else changed since, were kept:";
-        for (const fs::path& p : keptNew) kept += "\n  " + p.string();
-    }
-    if (steps.empty()) {
-        out.message = "Nothing to put back: the files already hold what they held before \"" + point.operation +
-                      "\" of " + point.created + "." + kept;
-        return out;
-    }
-    out.message = "Put back " + std::to_string(point.files.size()) + " file" + (point.files.size() == 1 ? "" : "s") +
-                  " as they were before \"" + point.operation + "\" of " + point.created + "." + kept;
+    if (!applyRestore(layer, point, check.steps, out)) return out;
+    finishRestore(ctx, layer, point, check, out);
     return out;
 }
 
@@ -935,13 +988,15 @@ std::vector<RestorePoint> UnfinishedRestorePoints(const AppContext& ctx) {
     return unfinishedOf(ctx, ctx.gp2Folder, "");
 }
 
-std::vector<std::string> OfferRollBack(AppContext& ctx) {
+std::vector<std::string> offerRollBack(AppContext& ctx, const std::function<bool(const Question&)>& putBackNow) {
     const std::vector<RestorePoint> unfinished = UnfinishedRestorePoints(ctx);
     if (unfinished.empty()) return {};
     std::string text = "An earlier Lapforge stopped part-way while it wrote into " + ctx.gp2Folder.string() + ":";
     for (const RestorePoint& p : unfinished) text += "\n  \"" + p.operation + "\" of " + p.created;
     text += "\nGP2 may hold half of it.  Put its files back as they were before it now?";
-    if (ctx.prompter.message(text, Buttons::YesNo, Icon::Question, kMessageTitle) != Answer::Yes) return {};
+    Question question;
+    question.text = text;
+    if (!putBackNow(question)) return {};
     // The next write into this folder would do the same first.
     FolderLock lock = FolderLock::take(ctx.gp2Folder, ctx.appFolder, ctx.writerWait);
     return rollBackUnfinished(ctx, ctx.gp2Folder, "");
@@ -978,17 +1033,19 @@ RestoreOutcome RestoreFromPoint(AppContext& ctx, const std::string& id, bool for
     return restoreLocked(ctx, readManifest(it->folder), force);
 }
 
-RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, const ChangePlan& plan,
-                             const std::string& leftAsItWas) {
+namespace {
+
+// Check: a plan that cannot be carried out throws, naming every problem.
+void checkPlanOrThrow(const ChangePlan& plan, const std::string& operation) {
     if (const std::vector<std::string> problems = checkChangePlan(plan); !problems.empty()) {
         std::string text = "Nothing was written:";
         for (const std::string& p : problems) text += "\r\n" + p;
         throw Error(kErrPermissionDenied, text, operation);
     }
-    if (plan.empty()) return {};
-    FileLayer& layer = ctx.files();
+}
 
-    // Each file read once; its content after the writes computed in memory.
+// Plan: each file read once; its content after the writes computed in memory.
+std::vector<Staged> stageChanges(const ChangePlan& plan, const std::string& operation) {
     std::vector<Staged> staged;
     try {
         for (const FileChange& c : plan.changes) {
@@ -1016,14 +1073,20 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
     } catch (const Error& e) {
         throw Error(e.number(), "Nothing was written: " + e.description(), operation);
     }
+    return staged;
+}
 
-    // The restore point, complete before the first byte changes.
-    RestorePoint p;
-    p.operation = operation;
-    const DateTime t = ctx.clock.now();
-    p.created = stamp(t);
-    p.state = "writing";
-    p.gp2Folder = folderForPlan(ctx, plan);
+// A restore point that was not used: its folder goes, and the contents only
+// it held.
+void discardPoint(const AppContext& ctx, const RestorePoint& p) {
+    std::error_code ignored;
+    fs::remove_all(p.folder, ignored);
+    collectContents(ctx);
+}
+
+// The restore point's folder, named by the time (-2, -3 .. for a second
+// one in the same second).
+void makePointFolder(const AppContext& ctx, RestorePoint& p, const DateTime& t) {
     const std::string base = formatIsoDate(t) + "_" + twoDigits(t.hour) + "-" + twoDigits(t.minute) + "-" + twoDigits(t.second);
     std::error_code ec;
     fs::create_directories(contentsFolder(ctx), ec);
@@ -1035,86 +1098,107 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
         if (ec) throw Error(kErrPermissionDenied, "The restore point " + p.folder.string() + " cannot be made: " +
                                                       ec.message() + ". Nothing was written.", "RestorePoint");
     }
-    auto discard = [&] {
-        std::error_code ignored;
-        fs::remove_all(p.folder, ignored);
-        collectContents(ctx);
-    };
+}
+
+// The manifest's entry of one staged file; its content before is kept in
+// the store of contents and linked into the point's folder as copy `index`.
+RestoreFile keepStaged(const AppContext& ctx, FileLayer& layer, const RestorePoint& p, const Staged& s, int& index) {
+    std::error_code ec;
+    RestoreFile f;
+    f.path = fs::absolute(s.change->target, ec).lexically_normal();  // a restore may run elsewhere
+    f.existed = s.existed;
+    f.folderCreated = s.folderCreated;
+    f.checksumRepairedLater = s.change->checksumRepairedLater;
+    if (s.existed && s.change->isPatch()) f.patched = patchedRangesOf(s.change->patches);
+    if (s.existed) {
+        f.sizeBefore = s.sizeBefore;
+        f.sha256Before = s.sha256Before;
+        f.copy = std::to_string(++index) + "-" + f.path.filename().string();
+        const fs::path stored = contentsFolder(ctx) / f.sha256Before;
+        std::error_code e2;
+        if (!fs::is_regular_file(stored, e2) || fs::file_size(stored, e2) != f.sizeBefore) {
+            layer.keepCopy(f.path, stored);
+            if (fs::file_size(stored, e2) != f.sizeBefore) {
+                throw Error(kErrFileIO, f.path.string() + " changed while it was copied", "RestorePoint");
+            }
+        }
+        try {
+            layer.link(stored, p.folder / f.copy);
+        } catch (const Error&) {
+            layer.keepCopy(stored, p.folder / f.copy);  // a file system without hard links
+        }
+    }
+    f.sizeAfter = s.sizeAfter;
+    f.sha256After = s.sha256After;
+    f.sha256AfterBody = s.sha256AfterBody;
+    return f;
+}
+
+// The restore point, complete before the first byte changes
+// ("State=writing").
+RestorePoint makeRestorePoint(const AppContext& ctx, FileLayer& layer, const std::string& operation,
+                              const ChangePlan& plan, const std::vector<Staged>& staged) {
+    RestorePoint p;
+    p.operation = operation;
+    const DateTime t = ctx.clock.now();
+    p.created = stamp(t);
+    p.state = "writing";
+    p.gp2Folder = folderForPlan(ctx, plan);
+    makePointFolder(ctx, p, t);
     try {
         int index = 0;
-        for (const Staged& s : staged) {
-            RestoreFile f;
-            f.path = fs::absolute(s.change->target, ec).lexically_normal();  // a restore may run elsewhere
-            f.existed = s.existed;
-            f.folderCreated = s.folderCreated;
-            f.checksumRepairedLater = s.change->checksumRepairedLater;
-            if (s.existed && s.change->isPatch()) f.patched = patchedRangesOf(s.change->patches);
-            if (s.existed) {
-                f.sizeBefore = s.sizeBefore;
-                f.sha256Before = s.sha256Before;
-                f.copy = std::to_string(++index) + "-" + f.path.filename().string();
-                const fs::path stored = contentsFolder(ctx) / f.sha256Before;
-                std::error_code e2;
-                if (!fs::is_regular_file(stored, e2) || fs::file_size(stored, e2) != f.sizeBefore) {
-                    layer.keepCopy(f.path, stored);
-                    if (fs::file_size(stored, e2) != f.sizeBefore) {
-                        throw Error(kErrFileIO, f.path.string() + " changed while it was copied", "RestorePoint");
-                    }
-                }
-                try {
-                    layer.link(stored, p.folder / f.copy);
-                } catch (const Error&) {
-                    layer.keepCopy(stored, p.folder / f.copy);  // a file system without hard links
-                }
-            }
-            f.sizeAfter = s.sizeAfter;
-            f.sha256After = s.sha256After;
-            f.sha256AfterBody = s.sha256AfterBody;
-            p.files.push_back(std::move(f));
-        }
+        for (const Staged& s : staged) p.files.push_back(keepStaged(ctx, layer, p, s, index));
         // Every copy and link reaches the disk with one sync of the file
         // system, then the manifest that names them.
         syncFileSystemOf(contentsFolder(ctx));
-        layer.writeOwn(p.folder / kManifest, manifestText(p));  // syncs the restore point's folder
+        writeManifest(layer, p);  // syncs the restore point's folder
     } catch (const Error& e) {
-        discard();
+        discardPoint(ctx, p);
         throw Error(e.number(), "The restore point cannot be made: " + e.description() + ". Nothing was written.",
                     "RestorePoint");
     }
+    return p;
+}
 
-    // Write; on any failure put back what was written.
+// After a failed write: what changed is put back (a write that failed
+// before its rename changed nothing, and neither did one that never began),
+// the folders made go again, and the Error is thrown naming `cause`.
+[[noreturn]] void undoWrites(const AppContext& ctx, FileLayer& layer, const RestorePoint& p,
+                             const std::vector<Staged>& staged, std::size_t written, const Error& e,
+                             const std::string& cause, const std::string& leftAsItWas) {
+    std::vector<fs::path> failed;
+    for (std::size_t i = 0; i <= written && i < staged.size(); ++i) {
+        if (holdsStaged(staged[i])) continue;
+        try {
+            putBackStaged(staged[i], layer);
+        } catch (const Error&) {
+            failed.push_back(staged[i].change->target);
+        }
+    }
+    for (const Staged& s : staged) {
+        std::error_code ignored;
+        const fs::path folder = s.change->target.parent_path();
+        if (s.folderCreated && fs::is_directory(folder, ignored) && fs::is_empty(folder, ignored))
+            fs::remove(folder, ignored);
+    }
+    std::string text = cause;
+    if (failed.empty()) {
+        text += ". " + leftAsItWas;
+        discardPoint(ctx, p);
+    } else {
+        text += ". These files could not be put back:";
+        for (const fs::path& f : failed) text += " " + f.string();
+        text += " (their copies are in " + p.folder.string() + ")";
+    }
+    throw Error(e.number(), text, e.source());
+}
+
+// Apply: every change written.  The whole new contents wait in one batch
+// and reach their files together, with one sync, after the patches.  On any
+// failure what was written is put back (undoWrites).
+void writeStaged(const AppContext& ctx, FileLayer& layer, const RestorePoint& p, const std::vector<Staged>& staged,
+                 const std::string& leftAsItWas) {
     std::size_t written = 0;
-    auto undo = [&](const Error& e, const std::string& cause) {
-        // Only what changed is put back: a write that failed before its
-        // rename changed nothing, and neither did one that never began.
-        std::vector<fs::path> failed;
-        for (std::size_t i = 0; i <= written && i < staged.size(); ++i) {
-            if (holdsStaged(staged[i])) continue;
-            try {
-                putBackStaged(staged[i], layer);
-            } catch (const Error&) {
-                failed.push_back(staged[i].change->target);
-            }
-        }
-        for (const Staged& s : staged) {
-            std::error_code ignored;
-            const fs::path folder = s.change->target.parent_path();
-            if (s.folderCreated && fs::is_directory(folder, ignored) && fs::is_empty(folder, ignored))
-                fs::remove(folder, ignored);
-        }
-        std::string text = cause;
-        if (failed.empty()) {
-            text += ". " + leftAsItWas;
-            discard();
-        } else {
-            text += ". These files could not be put back:";
-            for (const fs::path& f : failed) text += " " + f.string();
-            text += " (their copies are in " + p.folder.string() + ")";
-        }
-        throw Error(e.number(), text, e.source());
-    };
-    // The whole new contents wait in one batch and reach their files
-    // together, with one sync, after the patches.
     ReplaceBatch batch;
     try {
         for (; written < staged.size(); ++written) {
@@ -1133,16 +1217,35 @@ RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, cons
         layer.commitReplaces(batch);
     } catch (const Error& e) {
         batch.discard();
-        undo(e, e.description());
+        undoWrites(ctx, layer, p, staged, written, e, e.description(), leftAsItWas);
     }
+}
+
+// Finish: the manifest completed ("State=done"); a manifest that cannot be
+// completed puts every file back as a failed write does.
+void finishPoint(const AppContext& ctx, FileLayer& layer, RestorePoint& p, const std::vector<Staged>& staged,
+                 const std::string& leftAsItWas) {
     p.state = "done";
     try {
-        layer.writeOwn(p.folder / kManifest, manifestText(p));
+        writeManifest(layer, p);
     } catch (const Error& e) {
-        written = staged.size() - 1;
-        undo(e, "The restore point cannot be completed: " + e.description());
+        undoWrites(ctx, layer, p, staged, staged.size() - 1, e,
+                   "The restore point cannot be completed: " + e.description(), leftAsItWas);
     }
     prune(ctx);
+}
+
+}  // namespace
+
+RestorePoint ApplyChangePlan(AppContext& ctx, const std::string& operation, const ChangePlan& plan,
+                             const std::string& leftAsItWas) {
+    checkPlanOrThrow(plan, operation);
+    if (plan.empty()) return {};
+    FileLayer& layer = ctx.files();
+    const std::vector<Staged> staged = stageChanges(plan, operation);
+    RestorePoint p = makeRestorePoint(ctx, layer, operation, plan, staged);
+    writeStaged(ctx, layer, p, staged, leftAsItWas);
+    finishPoint(ctx, layer, p, staged, leftAsItWas);
     return p;
 }
 

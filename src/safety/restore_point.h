@@ -2,9 +2,11 @@
 #pragma once
 
 #include "safety/change_plan.h"
+#include "platform/outcome.h"
 #include "program/app_context.h"
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <filesystem>
 #include <string>
@@ -132,9 +134,10 @@ std::vector<std::string> RollBackUnfinished(const AppContext& ctx, const std::fi
 std::vector<RestorePoint> UnfinishedRestorePoints(const AppContext& ctx);
 
 // The question the window asks at its start when UnfinishedRestorePoints is
-// not empty; on Yes it takes the writer lock (which puts them back and says
-// so).  Returns the texts of what was put back, empty when nothing was.
-std::vector<std::string> OfferRollBack(AppContext& ctx);
+// not empty, answered through `putBackNow`; on Yes it takes the writer lock
+// (which puts them back and says so).  Returns the texts of what was put
+// back, empty when nothing was.
+std::vector<std::string> offerRollBack(AppContext& ctx, const std::function<bool(const Question&)>& putBackNow);
 
 // Check, restore point, write: the one way the program changes a user's
 // files in place.  Checks the plan (checkChangePlan); a problem throws

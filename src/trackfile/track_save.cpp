@@ -2,6 +2,7 @@
 #include "trackfile/track_save.h"
 
 #include "gp2/batch_runner.h"
+#include "gp2/batch_runner_presenter.h"
 #include "gp2/checksum.h"
 #include "platform/error.h"
 #include "platform/files.h"

@@ -6,7 +6,7 @@
 
 #include "ui/busy_cursor.h"
 
-#include "gp2/gp2_release.h"
+#include "gp2/gp2_release_presenter.h"
 #include "gp2/gp2lap_export.h"
 #include "gp2/quick_settings.h"
 #include "laptimes/lap_records.h"
@@ -15,9 +15,10 @@
 #include "platform/error.h"
 #include "platform/open_address_presenter.h"
 #include "program/about_box.h"
-#include "gp2/gp2_export.h"
-#include "gp2/gp2_import.h"
-#include "gp2/gp2edit_patch.h"
+#include "gp2/gp2_export_presenter.h"
+#include "gp2/gp2_import_presenter.h"
+#include "gp2/gp2edit_patch_presenter.h"
+#include "gp2/startup_presenter.h"
 #include "season/app_lifecycle.h"
 #include "season/app_lifecycle_presenter.h"
 #include "season/recent_list_presenter.h"

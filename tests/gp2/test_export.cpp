@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gp2/gp2_export.h"
+#include "gp2/gp2_export_presenter.h"
 #include "gp2/checksum.h"
-#include "gp2/gp2_import.h"
+#include "gp2/gp2_import_presenter.h"
 #include "gp2/text_block.h"
 
 #include "gp2export_harness.h"
@@ -1190,6 +1190,101 @@ TEST(Export, DialogEnablesLapTimesAndSettingsOnlyWithTheSettingsFile) {
         e.addPicturesAndPatch();
         EXPECT_TRUE(ActivateExportDialog(e.ctx, e.doc).dosPathEnabled);
     }
+}
+
+// The check and plan alone: it writes nothing, asks nothing, and lists the
+// questions the write waits for, with what each answer leads to.
+TEST(Export, PlanTouchesNothingAndListsItsQuestions) {
+    ExportEnv e;
+    fs::remove(e.ctx.appFolder / "GP2Utils" / "lfcheck.exe");
+    ExportOptions o;
+    o.chkTimes = true;
+    o.isTrackFile = [&](const fs::path& p) { return p != e.trackFile(3); };
+    const auto before = snapshot(e.ctx.gp2Folder);
+
+    ExportPlan plan = planExport(e.ctx, e.doc, o);
+
+    ASSERT_FALSE(plan.refused()) << plan.refusal;
+    EXPECT_EQ(snapshot(e.ctx.gp2Folder), before);
+    EXPECT_FALSE(fs::exists(e.ctx.batFolder() / "Export.bat"));
+    EXPECT_TRUE(e.prompter.messages.empty());
+    ASSERT_EQ(plan.questions.size(), 2u);
+    const std::string file = "Track 3: " + e.trackFile(3).string();
+    EXPECT_EQ(plan.questions[0].kind, ExportQuestion::Kind::CopyNonTrackFile);
+    EXPECT_EQ(plan.questions[0].question.text, file + " is not a GP2 track file. Copy it into GP2 all the same?");
+    EXPECT_EQ(plan.questions[0].question.icon, Icon::Exclamation);
+    EXPECT_EQ(plan.questions[0].ifNo, "Nothing was exported to GP2: " + file + " is not a GP2 track file.");
+    EXPECT_EQ(plan.questions[0].ifYes,
+              file + " is not a GP2 track file; it was copied over " + e.fx.install.circuits[2].string() + " as asked.");
+    EXPECT_EQ(plan.questions[1].kind, ExportQuestion::Kind::GoOnWithoutLfcheck);
+    EXPECT_EQ(plan.questions[1].question.text,
+              "lfcheck.exe was not found in " + (e.ctx.appFolder / "GP2Utils").string() +
+                  ".\r\nLapforge does not come with this DOS utility: put lfcheck.exe into that folder so that GP2 "
+                  "accepts the changed f1gstate.sav.\r\n\r\nDo you want to go on without it?");
+    EXPECT_EQ(plan.questions[1].ifNo, "The export was stopped: lfcheck.exe is missing.");
+    // gp2.exe, f1gstate.sav and the sixteen circuit files, in that order.
+    ASSERT_EQ(plan.changes.changes.size(), 18u);
+    EXPECT_EQ(plan.changes.changes[0].target, e.fx.install.exe);
+    EXPECT_EQ(plan.changes.changes[1].target, e.fx.install.gameState);
+    EXPECT_TRUE(plan.changes.changes[1].checksumRepairedLater);
+}
+
+// The export's questions answered by the caller's decisions: nothing is
+// shown through the prompter, and a No stops the export with its reason.
+TEST(Export, DecisionsAnswerTheQuestionsWithoutThePrompter) {
+    struct Case {
+        bool copy, goOn;
+        ExportStatus status;
+        std::string message;  // "" for an export that went through
+        std::size_t asked;
+    };
+    for (const Case& c : {Case{false, true, ExportStatus::Stopped, "not a GP2 track file.", 1},
+                          Case{true, false, ExportStatus::Stopped, "The export was stopped: lfcheck.exe is missing.", 2},
+                          Case{true, true, ExportStatus::Exported, "", 2}}) {
+        ExportEnv e;
+        fs::remove(e.ctx.appFolder / "GP2Utils" / "lfcheck.exe");
+        ExportOptions o;
+        o.chkTimes = true;
+        o.isTrackFile = [&](const fs::path& p) { return p != e.trackFile(3); };
+        const auto before = snapshot(e.ctx.gp2Folder);
+        std::vector<std::string> asked;
+        ExportDecisions d;
+        d.copyNonTrackFile = [&](const Question& q) { asked.push_back(q.text); return c.copy; };
+        d.goOnWithoutUtility = [&](const Question& q) { asked.push_back(q.text); return c.goOn; };
+
+        ExportResult r = exportToGP2(e.ctx, e.doc, o, d);
+
+        EXPECT_EQ(r.status, c.status) << r.message;
+        EXPECT_EQ(asked.size(), c.asked);
+        EXPECT_TRUE(e.prompter.messages.empty());
+        EXPECT_TRUE(r.outcome.empty());
+        if (c.status == ExportStatus::Stopped) {
+            EXPECT_TRUE(r.message.ends_with(c.message)) << r.message;
+            EXPECT_EQ(snapshot(e.ctx.gp2Folder), before);
+        } else {
+            EXPECT_EQ(readFile(e.fx.install.circuits[2]), e.trackBytes(3));
+            EXPECT_EQ(r.warnings.back(), "Track 3: " + e.trackFile(3).string() +
+                                             " is not a GP2 track file; it was copied over " +
+                                             e.fx.install.circuits[2].string() + " as asked.");
+        }
+    }
+}
+
+// A refused export says why in its outcome, for the caller to show.
+TEST(Export, ARefusedExportTellsWhyInItsOutcome) {
+    ExportEnv e;
+    fs::remove(e.trackFile(2));
+
+    ExportResult r = exportToGP2(e.ctx, e.doc, ExportOptions{}, ExportDecisions{});
+
+    EXPECT_EQ(r.status, ExportStatus::CheckFailed);
+    EXPECT_TRUE(e.prompter.messages.empty());
+    ASSERT_EQ(r.outcome.notices.size(), 1u);
+    EXPECT_TRUE(r.outcome.failed);
+    EXPECT_EQ(r.outcome.notices[0].text,
+              "Nothing was exported to GP2:\r\nTrack 2: the track file " + e.trackFile(2).string() + " was not found.");
+    EXPECT_EQ(r.outcome.notices[0].icon, Icon::Exclamation);
+    EXPECT_EQ(r.outcome.notices[0].title, kMessageTitle);
 }
 
 }  // namespace

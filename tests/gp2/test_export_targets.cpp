@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed GP2 files an export reads, when what stands at their names is no
 // regular file.
-#include "gp2/gp2_export.h"
+#include "gp2/gp2_export_presenter.h"
 #include "gp2/gp2_file.h"
 
 #include "gp2export_harness.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gp2/gp2edit_patch.h"
+#include "gp2/gp2edit_patch_presenter.h"
 
 #include "gp2export_harness.h"
 #include "platform/dos_path.h"
@@ -123,6 +123,27 @@ TEST(GP2Edit, RefusesAFileWithoutTheMarkerAndIgnoresACancel) {
         EXPECT_EQ(m.buttons, Buttons::OK);
         EXPECT_EQ(m.title, "GP2 Lapforge");
     }
+    EXPECT_EQ(e.misc("ExePath"), "");
+}
+
+// The list opened with the caller's decisions: a chosen file without the
+// marker is told in the outcome, never through the prompter.
+TEST(GP2Edit, DecisionsChooseThePatchAndTheOutcomeTellsARefusal) {
+    GP2EditEnv e;
+    writeFile(e.dir / "other.exe", patchBytes({{49192, 1}}, false));
+    GP2EditDecisions d;
+    d.choosePatchFile = [&](const std::filesystem::path&) { return std::optional(e.dir / "other.exe"); };
+    d.removeMissingPatch = [](const Question&) { return false; };
+
+    GP2EditListResult r = openGP2EditList(e.ctx, e.doc, d);
+
+    EXPECT_FALSE(r.dialog);
+    ASSERT_EQ(r.outcome.notices.size(), 1u);
+    EXPECT_EQ(r.outcome.notices[0].text, "This is not a valid GP2Edit Dos Patch file.");
+    EXPECT_EQ(r.outcome.notices[0].icon, Icon::Information);
+    EXPECT_FALSE(r.outcome.failed);
+    EXPECT_TRUE(e.prompter.messages.empty());
+    EXPECT_TRUE(e.prompter.questions.empty());
     EXPECT_EQ(e.misc("ExePath"), "");
 }
 

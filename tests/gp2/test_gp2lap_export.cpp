@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gp2/gp2_export.h"
-#include "gp2/gp2_import.h"
+#include "gp2/gp2_export_presenter.h"
+#include "gp2/gp2_import_presenter.h"
 #include "gp2/gp2lap_config.h"
 #include "gp2/gp2lap_export.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the season installed in GP2 back into the working copy.
-#include "gp2/gp2_import.h"
+#include "gp2/gp2_import_presenter.h"
 #include "gp2/gp2_release.h"
 #include "platform/ini_file.h"
 #include "support/test_app.h"

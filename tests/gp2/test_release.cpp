@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The GP2 folder and the language release of its gp2.exe.
-#include "gp2/gp2_release.h"
+#include "gp2/gp2_release_presenter.h"
 #include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/gp2_fixture.h"
@@ -145,6 +145,39 @@ TEST(SetGP2Dir, RetryThenValidFolderIsStored) {
     EXPECT_EQ(m.buttons, Buttons::RetryCancel);
     EXPECT_EQ(m.icon, Icon::None);
     EXPECT_EQ(m.title, "GP2 Lapforge");
+}
+
+// The folder choice answered by the caller's decisions: the prompter is
+// never used, and message 105 reaches the decision as its question.
+TEST(SetGP2Dir, DecisionsChooseTheFolderWithoutThePrompter) {
+    Env env;
+    buildSyntheticInstall(env.dir / "gp2");
+    std::filesystem::create_directories(env.dir / "empty");
+    std::vector<std::filesystem::path> offered = {env.dir / "empty", env.dir / "gp2"};
+    std::vector<std::string> titles;
+    std::vector<Question> asked;
+    Gp2FolderDecisions d;
+    d.chooseFolder = [&](const std::string& title, const std::filesystem::path&) {
+        titles.push_back(title);
+        std::optional<std::filesystem::path> next = offered.front();
+        offered.erase(offered.begin());
+        return next;
+    };
+    d.retryAfterNoGp2Exe = [&](const Question& q) {
+        asked.push_back(q);
+        return true;
+    };
+
+    EXPECT_EQ(chooseGp2Folder(env.ctx, true, d), SetDirResult::Stored);
+
+    EXPECT_EQ(env.ctx.gp2Folder, env.dir / "gp2");
+    EXPECT_EQ(titles, (std::vector<std::string>{"Select GP2 Location", "Select GP2 Location"}));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "GP2.Exe was not found in this directory, please select a different directory");
+    EXPECT_EQ(asked[0].buttons, Buttons::RetryCancel);
+    EXPECT_EQ(asked[0].icon, Icon::None);
+    EXPECT_TRUE(env.prompter.messages.empty());
+    EXPECT_TRUE(env.prompter.questions.empty());
 }
 
 TEST(SetGP2Dir, CancelToTheMessageDependsOnWhereTheCallCameFrom) {

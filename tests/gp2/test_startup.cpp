@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and the end of the program.
-#include "gp2/startup.h"
+#include "gp2/startup_presenter.h"
 
 #include "season/app_lifecycle.h"
 #include "season/season_file.h"

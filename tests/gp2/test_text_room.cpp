@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gp2/text_room.h"
 
-#include "gp2/gp2_export.h"
+#include "gp2/gp2_export_presenter.h"
 #include "gp2export_harness.h"
 #include "platform/ini_file.h"
 #include "program/settings_store.h"

@@ -8,7 +8,7 @@
 // that the folder lists first, so only aliases numbered in listing order, as
 // DOSBox numbers them, lead a path into the right folder.
 
-#include "gp2/gp2_export.h"
+#include "gp2/gp2_export_presenter.h"
 #include "gp2/batch_runner.h"
 #include "gp2/gp2lap_config.h"
 #include "platform/ini_file.h"

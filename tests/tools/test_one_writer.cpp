@@ -5,7 +5,7 @@
 
 #include "gp2/checksum.h"
 #include "gp2/checksum_repair.h"
-#include "gp2/gp2_export.h"
+#include "gp2/gp2_export_presenter.h"
 #include "gp2/quick_settings.h"
 #include "platform/error.h"
 #include "platform/folder_lock.h"

@@ -3,7 +3,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
-#include "gp2/gp2_export.h"
+#include "gp2/gp2_export_presenter.h"
 #include "trackfile/track_info.h"
 #include "platform/cp1252.h"
 #include "platform/dos_path.h"
