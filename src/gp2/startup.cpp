@@ -64,18 +64,5 @@ std::optional<std::string> seasonArgument(const std::vector<std::string>& argume
     return arguments.front();
 }
 
-SaveCheck CheckIfSaveWithPanels(AppContext& ctx, SeasonDocument& doc) {
-    if (!doc.WorkingCopy.empty()) {
-        StoreTrackSlot(ctx, doc, doc.CurrentSlot);
-        StoreGlobalSettings(ctx, doc);
-    }
-    return CheckIfSave(ctx, doc);
-}
-
-bool ExitProgram(AppContext& ctx, SeasonDocument& doc) {
-    if (!SeasonMayGo(CheckIfSaveWithPanels(ctx, doc))) return false;
-    CleanUpAtExit(ctx, doc, false);
-    return true;
-}
 
 }  // namespace lapforge

@@ -70,4 +70,18 @@ StartupResult StartUp(AppContext& ctx, SeasonDocument& doc, const StartupOptions
     return result;
 }
 
+SaveCheck CheckIfSaveWithPanels(AppContext& ctx, SeasonDocument& doc) {
+    if (!doc.WorkingCopy.empty()) {
+        StoreTrackSlot(ctx, doc, doc.CurrentSlot);
+        StoreGlobalSettings(ctx, doc);
+    }
+    return CheckIfSave(ctx, doc);
+}
+
+bool ExitProgram(AppContext& ctx, SeasonDocument& doc) {
+    if (!SeasonMayGo(CheckIfSaveWithPanels(ctx, doc))) return false;
+    CleanUpAtExit(ctx, doc, false);
+    return true;
+}
+
 }  // namespace lapforge

@@ -18,4 +18,15 @@ namespace lapforge {
 // ctx.prompter.
 StartupResult StartUp(AppContext& ctx, SeasonDocument& doc, const StartupOptions& options);
 
+// The save prompt of File > New, Exit and the window's close: the slot on
+// display and the global settings are stored first, so the latest edits
+// count as changes; then CheckIfSave.
+SaveCheck CheckIfSaveWithPanels(AppContext& ctx, SeasonDocument& doc);
+
+// Exit and the window's close: the save prompt; unless cancelled or the save
+// failed (false: the season stays),
+// AppFolder/File is emptied and the working copy deleted (true: the program
+// may end).  The Bat folder is left alone: a batch may still run.
+bool ExitProgram(AppContext& ctx, SeasonDocument& doc);
+
 }  // namespace lapforge
