@@ -88,7 +88,7 @@ void ApplyPointPreset(PointPreset preset, PointFields& fields, SeasonDocument& d
     } else {
         for (std::size_t i = 0; i < cart.size(); ++i) fields.txtPoint[i] = cart[i];
     }
-    doc.SeasonChanged = true;
+    doc.markChanged();
 }
 
 }  // namespace lapforge

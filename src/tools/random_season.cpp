@@ -167,10 +167,10 @@ RandomSeasonResult RandomSeason(AppContext& ctx, SeasonDocument& doc, const fs::
     try {
         result.draws = DrawRandomSeason(ctx, doc, candidates);
     } catch (...) {
-        doc.SeasonChanged = true;
+        doc.markChanged();
         throw;
     }
-    doc.SeasonChanged = true;
+    doc.markChanged();
     result.drawn = true;
     return result;
 }
