@@ -14,6 +14,9 @@
 #include "season/season_check.h"
 #include "season/season_document.h"
 #include "trackfile/track_bytes.h"
+#include "season/season_schema.h"
+
+#include <string_view>
 
 #include <algorithm>
 #include <map>
@@ -44,7 +47,7 @@ struct SlotFile {
     const char* key;
     const char* folder;  // in the pack
 };
-constexpr SlotFile kSlotFiles[] = {{"TPath", "tracks"}, {"BPic", "pictures"}, {"SPic", "pictures"}};
+const SlotFile kSlotFiles[] = {{seasonKey(&SlotData::trackFile), "tracks"}, {seasonKey(&SlotData::bigPicture), "pictures"}, {seasonKey(&SlotData::smallPicture), "pictures"}};
 
 [[noreturn]] void refusePack(const std::string& pack, const std::string& what) { archive_scan::refuse(pack, what); }
 
@@ -231,7 +234,7 @@ PackContents checkPack(const std::string& pack, archive_scan::Result scan) {
     for (int n = 1; n <= kSlots; ++n) {
         for (const SlotFile& sf : kSlotFiles) {
             const std::string value = season.read(trackSection(n), sf.key);
-            if (value.empty() && std::string(sf.key) != "TPath") continue;
+            if (value.empty() && sf.key != std::string_view(seasonKey(&SlotData::trackFile))) continue;
             const bool inPack = listed.count(value) && value.rfind(std::string(sf.folder) + "/", 0) == 0;
             if (!inPack) {
                 refusePack(pack, "the entry " + archive_scan::quote(kPackSeasonName) + " names \"" + value +
@@ -354,12 +357,12 @@ void writeSeasonPack(AppContext& ctx, const fs::path& season, const fs::path& ou
         const std::string section = trackSection(n);
         for (const SlotFile& sf : kSlotFiles) {
             const std::string value = packed.read(section, sf.key);
-            const bool track = std::string(sf.key) == "TPath";
+            const bool track = sf.key == std::string_view(seasonKey(&SlotData::trackFile));
             if (value.empty()) {
                 if (track) problems.push_back("Slot " + std::to_string(n) + " has no track.");
                 continue;
             }
-            const std::string what = track ? "track" : std::string(sf.key) == "BPic" ? "big picture" : "small picture";
+            const std::string what = track ? "track" : sf.key == std::string_view(seasonKey(&SlotData::bigPicture)) ? "big picture" : "small picture";
             std::string bytes;
             try {
                 bytes = readFileBytesOfKind(value, track ? kTrackFileLimit : kArchiveEntryLimit,

@@ -4,6 +4,8 @@
 #include "gp2/gp2_codec.h"
 #include "platform/error.h"
 
+#include <string_view>
+
 namespace lapforge {
 namespace {
 
@@ -42,31 +44,60 @@ std::int32_t recordField(int slot, RecordKind kind, int LapRecordLayout::*field)
 
 }  // namespace
 
+namespace {
+
+SettingArea areaOf(const SettingField& field, Gp2Target target,
+                   std::vector<BytePatch> (*encode)(int release, const std::string& value)) {
+    return {field.section, field.key, target, encode};
+}
+
+}  // namespace
+
 const std::vector<SettingArea>& settingAreas() {
     using T = Gp2Target;
+    using G = GlobalSettings;
     static const std::vector<SettingArea> table = {
-        {"Misc", "Quick", T::GameState, [](int, const std::string& v) { return at(kQuickRaceOffset, encodeQuickRace(v)); }},
-        {"Misc", "0as1", T::Exe, [](int r, const std::string& v) { return at(kInfo.OneAsNull(r), encodeOneAsNull(v)); }},
-        {"Misc", "Year", T::Exe, [](int r, const std::string& v) { return at(kInfo.Level(r), encodeYear(v)); }},
-        {"Misc", "SaveLap", T::Exe, saveLapPatches},
-        {"Misc", "Aids", T::Exe, [](int, const std::string& v) { return at(kInfo.Help(), encodeAids(v)); }},
-        {"Player", "QPower", T::Exe, [](int, const std::string& v) { return at(kInfo.PQPower(), encodeInt16(v)); }},
-        {"Player", "RPower", T::Exe, [](int, const std::string& v) { return at(kInfo.PRPower(), encodeInt16(v)); }},
-        {"Player", "Grip", T::Exe, [](int, const std::string& v) { return at(kInfo.PGrip(), encodeUInt16(v)); }},
-        {"Player", "Weight", T::Exe, [](int, const std::string& v) { return at(kInfo.PWeight(), encodeInt16(v)); }},
-        {"Misc", "CWeight", T::Exe, [](int, const std::string& v) { return at(kInfo.CWeight(), encodeInt16(v)); }},
-        {"Player", "NoSpeed", T::Exe, [](int, const std::string& v) { return at(kInfo.NoPitSpeed(), encodeNoSpeed(v)); }},
-        {"Player", "Speed", T::Exe, [](int, const std::string& v) { return at(kInfo.PitSpeed(), encodePitSpeed(v)); }},
-        {"Player", "UseTeam", T::Exe, [](int, const std::string& v) { return at(kInfo.UseTeam(), encodeUseTeam(v)); }},
+        areaOf(settingField(&G::quickRaceLaps), T::GameState,
+               [](int, const std::string& v) { return at(kQuickRaceOffset, encodeQuickRace(v)); }),
+        areaOf(settingField(&G::showCar1As0), T::Exe,
+               [](int r, const std::string& v) { return at(kInfo.OneAsNull(r), encodeOneAsNull(v)); }),
+        areaOf(settingField(&G::year), T::Exe,
+               [](int r, const std::string& v) { return at(kInfo.Level(r), encodeYear(v)); }),
+        areaOf(settingField(&G::saveLapTimes), T::Exe, saveLapPatches),
+        areaOf(settingField(&G::aids), T::Exe, [](int, const std::string& v) { return at(kInfo.Help(), encodeAids(v)); }),
+        areaOf(settingField(&G::qualifyingPower), T::Exe,
+               [](int, const std::string& v) { return at(kInfo.PQPower(), encodeInt16(v)); }),
+        areaOf(settingField(&G::racePower), T::Exe,
+               [](int, const std::string& v) { return at(kInfo.PRPower(), encodeInt16(v)); }),
+        areaOf(settingField(&G::grip), T::Exe, [](int, const std::string& v) { return at(kInfo.PGrip(), encodeUInt16(v)); }),
+        areaOf(settingField(&G::carWeight), T::Exe,
+               [](int, const std::string& v) { return at(kInfo.PWeight(), encodeInt16(v)); }),
+        areaOf(settingField(&G::computerCarWeight), T::Exe,
+               [](int, const std::string& v) { return at(kInfo.CWeight(), encodeInt16(v)); }),
+        areaOf(settingField(&G::noSpeedLimit), T::Exe,
+               [](int, const std::string& v) { return at(kInfo.NoPitSpeed(), encodeNoSpeed(v)); }),
+        areaOf(settingField(&G::pitLaneSpeed), T::Exe,
+               [](int, const std::string& v) { return at(kInfo.PitSpeed(), encodePitSpeed(v)); }),
+        areaOf(settingField(&G::useTeamPower), T::Exe,
+               [](int, const std::string& v) { return at(kInfo.UseTeam(), encodeUseTeam(v)); }),
     };
     return table;
 }
 
-const SettingArea& settingArea(const std::string& section, const std::string& key) {
+const SettingArea& settingArea(const SettingField& field) {
     for (const SettingArea& a : settingAreas()) {
-        if (section == a.section && key == a.key) return a;
+        if (std::string_view(field.section) == a.section && std::string_view(field.key) == a.key) return a;
     }
-    throw Error(kErrInvalidArgument, "No GP2 area holds " + section + " " + key, "settingArea");
+    throw Error(kErrInvalidArgument, std::string("No GP2 area holds ") + field.section + " " + field.key, "settingArea");
+}
+
+void planSettingAreas(ChangePlan& plan, const std::vector<SettingArea>& areas, int release, const KeyReader& read,
+                      const std::filesystem::path& exe, const std::filesystem::path& gameState) {
+    for (const SettingArea& area : areas) {
+        if (area.target == Gp2Target::GameState && gameState.empty()) continue;
+        const std::filesystem::path& target = area.target == Gp2Target::GameState ? gameState : exe;
+        for (const BytePatch& p : area.encode(release, read(area.section, area.key))) plan.patch(target, p.offset, p.bytes);
+    }
 }
 
 std::vector<BytePatch> lapsPatches(int release, int slot, const std::string& key) {
@@ -121,39 +152,39 @@ void patchTextBlock(Gp2File& exe, int release, const std::string& block) {
 bool patchPoints(Gp2File& exe, int release, const std::string& key) { return writePatches(exe, pointsPatches(release, key)); }
 std::string readPoints(Gp2File& exe, int release) { return decodePoints(at(exe, kInfo.Point(release), kPointWidth)); }
 bool patchOneAsNull(Gp2File& exe, int release, const std::string& key) {
-    return writePatches(exe, settingArea("Misc", "0as1").encode(release, key));
+    return writePatches(exe, settingArea(settingField(&GlobalSettings::showCar1As0)).encode(release, key));
 }
 std::string readOneAsNull(Gp2File& exe, int release) { return decodeOneAsNull(at(exe, kInfo.OneAsNull(release), 1)); }
 bool patchYear(Gp2File& exe, int release, const std::string& key) {
-    return writePatches(exe, settingArea("Misc", "Year").encode(release, key));
+    return writePatches(exe, settingArea(settingField(&GlobalSettings::year)).encode(release, key));
 }
 std::string readYear(Gp2File& exe, int release) { return decodeYear(at(exe, kInfo.Level(release), kLevelWidth)); }
 
-bool patchSaveLap(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Misc", "SaveLap").encode(0, key)); }
+bool patchSaveLap(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::saveLapTimes)).encode(0, key)); }
 std::string readSaveLap(Gp2File& exe) {
     return decodeSaveLap(at(exe, kInfo.SaveLapTime(), 2), at(exe, kInfo.SaveLapTime2(), 2));
 }
-bool patchAids(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Misc", "Aids").encode(0, key)); }
+bool patchAids(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::aids)).encode(0, key)); }
 std::string readAids(Gp2File& exe) { return decodeAids(at(exe, kInfo.Help(), kHelpWidth)); }
-bool patchCWeight(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Misc", "CWeight").encode(0, key)); }
+bool patchCWeight(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::computerCarWeight)).encode(0, key)); }
 std::string readCWeight(Gp2File& exe) { return decodeInt16(at(exe, kInfo.CWeight(), 2)); }
 
-bool patchQPower(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "QPower").encode(0, key)); }
+bool patchQPower(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::qualifyingPower)).encode(0, key)); }
 std::string readQPower(Gp2File& exe) { return decodeInt16(at(exe, kInfo.PQPower(), 2)); }
-bool patchRPower(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "RPower").encode(0, key)); }
+bool patchRPower(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::racePower)).encode(0, key)); }
 std::string readRPower(Gp2File& exe) { return decodeInt16(at(exe, kInfo.PRPower(), 2)); }
-bool patchGrip(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "Grip").encode(0, key)); }
+bool patchGrip(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::grip)).encode(0, key)); }
 std::string readGrip(Gp2File& exe) { return decodeUInt16(at(exe, kInfo.PGrip(), 2)); }
-bool patchWeight(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "Weight").encode(0, key)); }
+bool patchWeight(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::carWeight)).encode(0, key)); }
 std::string readWeight(Gp2File& exe) { return decodeInt16(at(exe, kInfo.PWeight(), 2)); }
-bool patchNoSpeed(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "NoSpeed").encode(0, key)); }
+bool patchNoSpeed(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::noSpeedLimit)).encode(0, key)); }
 std::optional<std::string> readNoSpeed(Gp2File& exe) { return decodeNoSpeed(at(exe, kInfo.NoPitSpeed(), 1)); }
-bool patchPitSpeed(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "Speed").encode(0, key)); }
+bool patchPitSpeed(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::pitLaneSpeed)).encode(0, key)); }
 std::string readPitSpeed(Gp2File& exe) { return decodePitSpeed(at(exe, kInfo.PitSpeed(), 4)); }
-bool patchUseTeam(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea("Player", "UseTeam").encode(0, key)); }
+bool patchUseTeam(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::useTeamPower)).encode(0, key)); }
 std::optional<std::string> readUseTeam(Gp2File& exe) { return decodeUseTeam(at(exe, kInfo.UseTeam(), 1)); }
 
-bool patchQuickRace(Gp2File& sav, const std::string& key) { return writePatches(sav, settingArea("Misc", "Quick").encode(0, key)); }
+bool patchQuickRace(Gp2File& sav, const std::string& key) { return writePatches(sav, settingArea(settingField(&GlobalSettings::quickRaceLaps)).encode(0, key)); }
 std::string readQuickRace(Gp2File& sav) { return decodeQuickRace(at(sav, kQuickRaceOffset, 1)); }
 
 bool patchRecordDriver(Gp2File& sav, int slot, RecordKind kind, const std::string& key) {

@@ -5,6 +5,9 @@
 #include "gp2/gp2_info.h"
 #include "gp2/text_block.h"
 #include "safety/change_plan.h"
+#include "season/season_schema.h"
+
+#include <filesystem>
 
 #include <optional>
 #include <string>
@@ -20,7 +23,8 @@ namespace lapforge {
 
 enum class Gp2Target { Exe, GameState };
 
-// A game or player-car setting: "Misc" or "Player" key.
+// A game or player-car setting: the area of one entry of the season
+// schema's settings (its section and key).
 struct SettingArea {
     const char* section;
     const char* key;
@@ -32,8 +36,15 @@ struct SettingArea {
 // SaveLap, Aids, QPower, RPower, Grip, Weight, CWeight, NoSpeed, Speed,
 // UseTeam.
 const std::vector<SettingArea>& settingAreas();
-// The entry of one key; throws lapforge::Error 5 for a key not in the table.
-const SettingArea& settingArea(const std::string& section, const std::string& key);
+// The area of one season setting; throws lapforge::Error 5 for a setting no
+// area holds.
+const SettingArea& settingArea(const SettingField& field);
+
+// Adds the patches of `areas` to `plan`, each value read from the season by
+// its section and key, into gp2.exe (`exe`) or f1gstate.sav (`gameState`;
+// left out when empty).
+void planSettingAreas(ChangePlan& plan, const std::vector<SettingArea>& areas, int release, const KeyReader& read,
+                      const std::filesystem::path& exe, const std::filesystem::path& gameState);
 
 // The areas of one slot in gp2.exe.
 std::vector<BytePatch> lapsPatches(int release, int slot, const std::string& key);

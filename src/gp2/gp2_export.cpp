@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "safety/gp2_writer_lock.h"
+#include "season/season_schema.h"
 
 #include <cctype>
 #include <optional>
@@ -26,7 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kMisc = "Misc";
 constexpr const char* kGameState = "f1gstate.sav";
 
 // A path as text for comparing without regard to case or separator.
@@ -78,7 +78,7 @@ ExportDialogState ActivateExportDialog(AppContext& ctx, const SeasonDocument& do
     bool sav = findInFolder(ctx.gp2Folder, kGameState).has_value();
     s.timesEnabled = s.settingsEnabled = sav;
     s.noteVisible = !sav;
-    s.dosPathEnabled = !ctx.misc.ReadINI(kMisc, "ExePath", doc.WorkingCopy).empty();
+    s.dosPathEnabled = !ctx.misc.ReadINI(kMiscSection, kGP2EditPathKey, doc.WorkingCopy).empty();
     return s;
 }
 
@@ -178,7 +178,7 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
     const std::optional<fs::path>& savPath = plan.savPath;
     const bool timesOn = options.chkTimes && savPath;
     const bool settingsOn = options.chkSettings && savPath;
-    const bool dosOn = options.chkDosPath && !key(kMisc, "ExePath").empty();
+    const bool dosOn = options.chkDosPath && !key(kMiscSection, kGP2EditPathKey).empty();
     const bool gp2LapOn = options.chkTheTrack && options.gp2LapTrackSet;
     plan.batchWanted = dosOn || timesOn || settingsOn || options.chkPicture;
     plan.gp2LapTrackSet = gp2LapOn;
@@ -235,9 +235,9 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
     for (int n = 1; n <= kSlotCount; ++n) {
         if (!options.chkTrack[static_cast<std::size_t>(n - 1)]) continue;
         const std::string section = trackSection(n);
-        if (options.chkLap) patchExe(lapsPatches(release, n, key(section, "Laps")));
-        if (options.chkWare) patchExe(warePatches(n, key(section, "Ware")));
-        if (options.chkTrackLength) patchExe(lengthPatches(release, n, key(section, "Length")));
+        if (options.chkLap) patchExe(lapsPatches(release, n, key(section, seasonKey(&SlotData::laps))));
+        if (options.chkWare) patchExe(warePatches(n, key(section, seasonKey(&SlotData::tyreWear))));
+        if (options.chkTrackLength) patchExe(lengthPatches(release, n, key(section, seasonKey(&SlotData::length))));
         if (options.chkPicture) {
             try {
                 std::size_t before = plan.missingPictures.size();
@@ -258,13 +258,13 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
             }
         }
         if (gp2LapOn) {
-            if (const std::string tpath = key(section, "TPath"); !tpath.empty()) {
+            if (const std::string tpath = key(section, seasonKey(&SlotData::trackFile)); !tpath.empty()) {
                 readSlotFile(section, tpath, problems, [&](const fs::path& source, std::string bytes) {
-                    gp2LapTracks.push_back({n, source, std::move(bytes), trimBlanks(key(section, "Name"))});
+                    gp2LapTracks.push_back({n, source, std::move(bytes), trimBlanks(key(section, seasonKey(&SlotData::name)))});
                 });
             }
         } else if (options.chkTheTrack) {
-            const std::string tpath = key(section, "TPath");
+            const std::string tpath = key(section, seasonKey(&SlotData::trackFile));
             const std::string relative = "Circuits/F1ct" + twoDigits(n) + ".dat";
             const fs::path target = resolveNoCase(ctx.gp2Folder, relative);
             if (!tpath.empty() && !isTheCircuitFile(tpath, ctx.gp2Folder, relative, target)) {
@@ -275,9 +275,9 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
         }
         if (installed) {
             const std::size_t i = static_cast<std::size_t>(n - 1);
-            if (std::string v = trimBlanks(key(section, "Name")); !v.empty()) names[i] = v;
-            if (std::string v = trimBlanks(key(section, "Country")); !v.empty()) countries[i] = v;
-            if (std::string v = trimBlanks(key(section, "Adjective")); !v.empty()) adjectives[i] = v + " ";
+            if (std::string v = trimBlanks(key(section, seasonKey(&SlotData::name))); !v.empty()) names[i] = v;
+            if (std::string v = trimBlanks(key(section, seasonKey(&SlotData::country))); !v.empty()) countries[i] = v;
+            if (std::string v = trimBlanks(key(section, seasonKey(&SlotData::adjective))); !v.empty()) adjectives[i] = v + " ";
         }
     }
 
@@ -293,7 +293,7 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
         }
     }
 
-    if (options.chkPoint) patchExe(pointsPatches(release, key(kMisc, "Point")));
+    if (options.chkPoint) patchExe(pointsPatches(release, key(kMiscSection, kPointsKey)));
 
     if (settingsOn) {
         for (const SettingArea& area : settingAreas()) {

@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "season/season_schema.h"
 
 namespace lapforge {
 namespace {
@@ -39,97 +40,97 @@ std::vector<std::string> ImportTrackTexts(AppContext& ctx, SeasonDocument& doc, 
     for (int n = 1; n <= 16; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
         const std::string section = trackSection(n);
-        write(ctx, doc, section, "Name", block.names[i]);
+        write(ctx, doc, section, seasonKey(&SlotData::name), block.names[i]);
         // GP2's own circuit file, in the letter case the installation has.
         const auto circuit = gp2LapTracks[i] ? *gp2LapTracks[i]
                                              : resolveNoCase(ctx.gp2Folder, "Circuits/f1ct" + twoDigits(n) + ".dat");
-        write(ctx, doc, section, "TPath", circuit.string());
-        write(ctx, doc, section, "Country", block.countries[i]);
-        write(ctx, doc, section, "Adjective", block.adjectives[i]);
+        write(ctx, doc, section, seasonKey(&SlotData::trackFile), circuit.string());
+        write(ctx, doc, section, seasonKey(&SlotData::country), block.countries[i]);
+        write(ctx, doc, section, seasonKey(&SlotData::adjective), block.adjectives[i]);
     }
     return std::move(gp2Lap.warnings);
 }
 
 void ImportLaps(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    for (int n = 1; n <= 16; ++n) write(ctx, doc, trackSection(n), "Laps", readLaps(exe, ctx.gp2Release, n));
+    for (int n = 1; n <= 16; ++n) write(ctx, doc, trackSection(n), seasonKey(&SlotData::laps), readLaps(exe, ctx.gp2Release, n));
 }
 
 void ImportLength(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    for (int n = 1; n <= 16; ++n) write(ctx, doc, trackSection(n), "Length", readLength(exe, ctx.gp2Release, n));
+    for (int n = 1; n <= 16; ++n) write(ctx, doc, trackSection(n), seasonKey(&SlotData::length), readLength(exe, ctx.gp2Release, n));
 }
 
 void ImportWare(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    for (int n = 1; n <= 16; ++n) write(ctx, doc, trackSection(n), "Ware", readWare(exe, n));
+    for (int n = 1; n <= 16; ++n) write(ctx, doc, trackSection(n), seasonKey(&SlotData::tyreWear), readWare(exe, n));
 }
 
 void ImportPoints(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, "Misc", "Point", readPoints(exe, ctx.gp2Release));
+    write(ctx, doc, kMiscSection, kPointsKey, readPoints(exe, ctx.gp2Release));
 }
 
 void ImportLapRecords(AppContext& ctx, SeasonDocument& doc, Gp2File& sav) {
     for (int n = 1; n <= 16; ++n) {
         const std::string s = trackSection(n);
-        write(ctx, doc, s, "QDriver", readRecordDriver(sav, n, RecordKind::Qualifying));
-        write(ctx, doc, s, "QDate", readRecordDate(sav, n, RecordKind::Qualifying));
-        write(ctx, doc, s, "QTime", readRecordTime(sav, n, RecordKind::Qualifying));
-        write(ctx, doc, s, "QTeam", readRecordTeam(sav, n, RecordKind::Qualifying));
-        write(ctx, doc, s, "RDriver", readRecordDriver(sav, n, RecordKind::Race));
-        write(ctx, doc, s, "RDate", readRecordDate(sav, n, RecordKind::Race));
-        write(ctx, doc, s, "RTime", readRecordTime(sav, n, RecordKind::Race));
-        write(ctx, doc, s, "RTeam", readRecordTeam(sav, n, RecordKind::Race));
+        write(ctx, doc, s, seasonKey(&SlotData::qualifyingDriver), readRecordDriver(sav, n, RecordKind::Qualifying));
+        write(ctx, doc, s, seasonKey(&SlotData::qualifyingDate), readRecordDate(sav, n, RecordKind::Qualifying));
+        write(ctx, doc, s, seasonKey(&SlotData::qualifyingTime), readRecordTime(sav, n, RecordKind::Qualifying));
+        write(ctx, doc, s, seasonKey(&SlotData::qualifyingTeam), readRecordTeam(sav, n, RecordKind::Qualifying));
+        write(ctx, doc, s, seasonKey(&SlotData::raceDriver), readRecordDriver(sav, n, RecordKind::Race));
+        write(ctx, doc, s, seasonKey(&SlotData::raceDate), readRecordDate(sav, n, RecordKind::Race));
+        write(ctx, doc, s, seasonKey(&SlotData::raceTime), readRecordTime(sav, n, RecordKind::Race));
+        write(ctx, doc, s, seasonKey(&SlotData::raceTeam), readRecordTeam(sav, n, RecordKind::Race));
     }
 }
 
 void ImportOneAsNull(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, "Misc", "0as1", readOneAsNull(exe, ctx.gp2Release));
+    write(ctx, doc, kMiscSection, seasonKey(&GlobalSettings::showCar1As0), readOneAsNull(exe, ctx.gp2Release));
 }
 
 void ImportYear(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, "Misc", "Year", readYear(exe, ctx.gp2Release));
+    write(ctx, doc, kMiscSection, seasonKey(&GlobalSettings::year), readYear(exe, ctx.gp2Release));
 }
 
 void ImportSaveLap(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
     const std::string value = readSaveLap(exe);
-    write(ctx, doc, "Misc", "SaveLap", value);
+    write(ctx, doc, kMiscSection, seasonKey(&GlobalSettings::saveLapTimes), value);
     doc.settingsPanel.saveLapTimes = value == "1";
 }
 
 void ImportAids(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, "Misc", "Aids", readAids(exe));
+    write(ctx, doc, kMiscSection, seasonKey(&GlobalSettings::aids), readAids(exe));
 }
 
 void ImportQPower(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, "Player", "QPower", readQPower(exe));
+    write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::qualifyingPower), readQPower(exe));
 }
 
 void ImportRPower(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, "Player", "RPower", readRPower(exe));
+    write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::racePower), readRPower(exe));
 }
 
 void ImportGrip(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, "Player", "Grip", readGrip(exe));
+    write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::grip), readGrip(exe));
 }
 
 void ImportPitSpeed(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
     // A switch byte GP2 does not use leaves NoSpeed as it is.
-    if (auto noSpeed = readNoSpeed(exe)) write(ctx, doc, "Player", "NoSpeed", *noSpeed);
-    write(ctx, doc, "Player", "Speed", readPitSpeed(exe));
+    if (auto noSpeed = readNoSpeed(exe)) write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::noSpeedLimit), *noSpeed);
+    write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::pitLaneSpeed), readPitSpeed(exe));
 }
 
 void ImportCWeight(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, "Misc", "CWeight", readCWeight(exe));
+    write(ctx, doc, kMiscSection, seasonKey(&GlobalSettings::computerCarWeight), readCWeight(exe));
 }
 
 void ImportWeight(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, "Player", "Weight", readWeight(exe));
+    write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::carWeight), readWeight(exe));
 }
 
 void ImportUseTeam(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    if (auto useTeam = readUseTeam(exe)) write(ctx, doc, "Player", "UseTeam", *useTeam);
+    if (auto useTeam = readUseTeam(exe)) write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::useTeamPower), *useTeam);
 }
 
 void ImportQuickRace(AppContext& ctx, SeasonDocument& doc, Gp2File& sav) {
-    write(ctx, doc, "Misc", "Quick", readQuickRace(sav));
+    write(ctx, doc, kMiscSection, seasonKey(&GlobalSettings::quickRaceLaps), readQuickRace(sav));
 }
 
 ImportResult importFromGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions& options) {

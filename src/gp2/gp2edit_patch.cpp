@@ -45,7 +45,7 @@ unsigned char byteAt(const std::string& bytes, std::size_t offset) {
     return offset < bytes.size() ? static_cast<unsigned char>(bytes[offset]) : 0;
 }
 
-constexpr const char* kMisc = "Misc";
+constexpr const char* kMisc = kMiscSection;
 
 }  // namespace
 
@@ -87,7 +87,7 @@ std::string UntickedKeys(const std::vector<GP2EditSection>& items) {
 
 GP2EditListResult openGP2EditList(AppContext& ctx, SeasonDocument& doc, const GP2EditDecisions& decisions) {
     GP2EditListResult result;
-    std::string exePath = ctx.misc.ReadINI(kMisc, "ExePath", doc.WorkingCopy);
+    std::string exePath = ctx.misc.ReadINI(kMisc, kGP2EditPathKey, doc.WorkingCopy);
     if (exePath.empty()) {
         auto chosen = decisions.choosePatchFile(DialogStartFolder(ctx, doc, FileDialogKind::GP2Edit));
         if (!chosen || chosen->empty()) return result;
@@ -97,7 +97,7 @@ GP2EditListResult openGP2EditList(AppContext& ctx, SeasonDocument& doc, const GP
             return result;
         }
         exePath = chosen->string();
-        ctx.misc.WriteINI(kMisc, "ExePath", exePath, doc.WorkingCopy);
+        ctx.misc.WriteINI(kMisc, kGP2EditPathKey, exePath, doc.WorkingCopy);
     }
     if (!isPlainFile(exePath)) {
         // The attached patch program was moved or deleted since it was chosen.
@@ -106,22 +106,22 @@ GP2EditListResult openGP2EditList(AppContext& ctx, SeasonDocument& doc, const GP
         if (decisions.removeMissingPatch(question)) RemoveGP2Edit(ctx, doc);
         return result;
     }
-    result.dialog = LoadGP2EditDialog(exePath, ctx.misc.ReadINI(kMisc, "Exe", doc.WorkingCopy));
+    result.dialog = LoadGP2EditDialog(exePath, ctx.misc.ReadINI(kMisc, kGP2EditChoiceKey, doc.WorkingCopy));
     return result;
 }
 
 void CloseGP2Edit(AppContext& ctx, SeasonDocument& doc, const GP2EditDialog& dialog) {
-    ctx.misc.WriteINI(kMisc, "Exe", UntickedKeys(dialog.items), doc.WorkingCopy);
+    ctx.misc.WriteINI(kMisc, kGP2EditChoiceKey, UntickedKeys(dialog.items), doc.WorkingCopy);
 }
 
 void RemoveGP2Edit(AppContext& ctx, SeasonDocument& doc) {
-    ctx.misc.WriteINI(kMisc, "Exe", "", doc.WorkingCopy);
-    ctx.misc.WriteINI(kMisc, "ExePath", "", doc.WorkingCopy);
+    ctx.misc.WriteINI(kMisc, kGP2EditChoiceKey, "", doc.WorkingCopy);
+    ctx.misc.WriteINI(kMisc, kGP2EditPathKey, "", doc.WorkingCopy);
 }
 
 std::string GP2EditLine(AppContext& ctx, const SeasonDocument& doc) {
-    std::string exePath = ctx.misc.ReadINI(kMisc, "ExePath", doc.WorkingCopy);
-    std::string exe = ctx.misc.ReadINI(kMisc, "Exe", doc.WorkingCopy);
+    std::string exePath = ctx.misc.ReadINI(kMisc, kGP2EditPathKey, doc.WorkingCopy);
+    std::string exe = ctx.misc.ReadINI(kMisc, kGP2EditChoiceKey, doc.WorkingCopy);
     if (exePath.empty()) throw Error(kErrFileNotFound, "File not found: no GP2Edit file is attached");
     if (hasBatchMetacharacter(exe)) {
         throw Error(kErrInvalidArgument, "The section keys \"" + exe + "\" cannot be written into a batch file.");

@@ -20,7 +20,7 @@ void AddPictureLines(AppContext& ctx, const SeasonDocument& doc, int n, std::vec
         const char* key;
         int number;
     };
-    for (Picture p : {Picture{"BPic", n}, Picture{"SPic", n + 16}}) {
+    for (Picture p : {Picture{seasonKey(&SlotData::bigPicture), n}, Picture{seasonKey(&SlotData::smallPicture), n + 16}}) {
         std::string picture = ctx.misc.ReadINI(section, p.key, doc.WorkingCopy);
         if (picture.empty()) continue;
         if (ctx.misc.GetShortName(picture).empty()) {

@@ -45,14 +45,12 @@ QuickExportResult QuickExportSettings(AppContext& ctx, SeasonDocument& doc, bool
     // and writable, the checksum block's DOS paths resolved.
     ProfileSession session(ctx.misc);  // the season is read once
     StoreGlobalSettings(ctx, doc);
-    auto key = [&](const char* section, const char* name) { return ctx.misc.ReadINI(section, name, doc.WorkingCopy); };
+    auto key = [&](const std::string& section, const std::string& name) {
+        return ctx.misc.ReadINI(section, name, doc.WorkingCopy);
+    };
     const int release = ctx.gp2Release;
     ChangePlan plan;
-    for (const SettingArea& area : settingAreas()) {
-        if (area.target == Gp2Target::GameState && sav.empty()) continue;
-        const std::filesystem::path& target = area.target == Gp2Target::GameState ? sav : exePath;
-        for (const BytePatch& p : area.encode(release, key(area.section, area.key))) plan.patch(target, p.offset, p.bytes);
-    }
+    planSettingAreas(plan, settingAreas(), release, key, exePath, sav);
     if (!plan.find(exePath)) plan.changes.insert(plan.changes.begin(), FileChange{exePath, {}, std::nullopt, false});
     FileChange* state = sav.empty() ? nullptr : plan.find(sav);
     const bool quickRace = state != nullptr;

@@ -8,6 +8,7 @@
 #include "platform/text.h"
 #include "season/season_file.h"
 #include "season/season_tree.h"
+#include "season/season_schema.h"
 
 #include <cstdint>
 
@@ -86,7 +87,7 @@ TimeDropResult dropTime(AppContext& ctx, SeasonDocument& doc, const std::string&
 
     // A record of another track than the slot's is put there only when the user says so.
     const std::string recordTrack = trimBlanks(line.substr(line.rfind(';') + 1));
-    const std::string slotTrack = trimBlanks(ctx.misc.ReadINI(trackSection(n), "Name", doc.WorkingCopy));
+    const std::string slotTrack = trimBlanks(ctx.misc.ReadINI(trackSection(n), seasonKey(&SlotData::name), doc.WorkingCopy));
     if (!recordTrack.empty() && !slotTrack.empty() && lowerCase(recordTrack) != lowerCase(slotTrack)) {
         Question question;
         question.defaultNo = true;
@@ -116,8 +117,8 @@ void ResetAllRecords(AppContext& ctx, const SeasonDocument& doc, const std::stri
     const std::string today = formatIsoDate(ctx.clock.now());
     ProfileSession session(ctx.misc);  // the season is read once and written once
     const std::pair<const char*, std::string> values[] = {
-        {"QTime", time},         {"RTime", time},         {"QDriver", "Drevanholt"}, {"RDriver", "Drevanholt"},
-        {"QTeam", "Microprose"}, {"RTeam", "Microprose"}, {"QDate", today},          {"RDate", today},
+        {seasonKey(&SlotData::qualifyingTime), time},         {seasonKey(&SlotData::raceTime), time},         {seasonKey(&SlotData::qualifyingDriver), "Drevanholt"}, {seasonKey(&SlotData::raceDriver), "Drevanholt"},
+        {seasonKey(&SlotData::qualifyingTeam), "Microprose"}, {seasonKey(&SlotData::raceTeam), "Microprose"}, {seasonKey(&SlotData::qualifyingDate), today},          {seasonKey(&SlotData::raceDate), today},
     };
     for (int n = 1; n <= 16; ++n) {
         const std::string section = trackSection(n);

@@ -34,7 +34,7 @@ std::string saveChangesQuestion(const SeasonDocument& doc) {
 }
 
 bool SeasonHasUnsavedChanges(AppContext& ctx, const SeasonDocument& doc) {
-    if (doc.SeasonPath.empty()) return doc.SeasonChanged;
+    if (doc.SeasonPath.empty()) return doc.isChanged();
     ctx.misc.flushProfiles();  // the working copy as the user left it
     std::error_code ec;
     return SeasonEditedHere(doc) || !fs::is_regular_file(doc.SeasonPath, ec);

@@ -43,8 +43,8 @@ std::string saveChangesQuestion(const SeasonDocument& doc);
 
 // True when the season has changes the user made here that are not in its
 // file: the working copy differs from the file as last opened or saved here,
-// or the file cannot be read; for an untitled season, when SeasonChanged is
-// set.  A change another program made to the file is not one.
+// or the file cannot be read; for an untitled season, when isChanged() is
+// true.  A change another program made to the file is not one.
 bool SeasonHasUnsavedChanges(AppContext& ctx, const SeasonDocument& doc);
 
 // The answer to the save question.

@@ -19,7 +19,7 @@ std::string notASeason(const std::filesystem::path& file, const std::string& byt
     for (int n = 1; n <= 16; ++n) {
         if (parsed.hasSection(trackSection(n))) return "";
     }
-    if (parsed.hasSection("Misc") || parsed.hasSection("Player")) return "";
+    if (parsed.hasSection(kMiscSection) || parsed.hasSection(kPlayerSection)) return "";
     return notOne + "it has none of the sections [Track 1] to [Track 16], [Misc] and [Player].";
 }
 

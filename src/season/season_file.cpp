@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "season/aids.h"
+#include "season/dialog_folders.h"
+#include "program/error_report.h"
 #include "season/season_check.h"
 
 #include <cctype>
@@ -18,55 +20,6 @@ namespace {
 
 constexpr const char* kCaption = "GP2 Lapforge v1.4";
 
-// The slot keys and the panel fields they belong to, in the order the store
-// writes them (which is the order a section that lacks them gets them in).
-struct SlotKey {
-    const char* key;
-    std::string SlotData::*field;
-};
-constexpr SlotKey kSlotKeys[] = {
-    {"TPath", &SlotData::trackFile},       {"Laps", &SlotData::laps},
-    {"Ware", &SlotData::tyreWear},        {"Length", &SlotData::length},
-    {"Name", &SlotData::name},        {"Country", &SlotData::country},
-    {"Adjective", &SlotData::adjective}, {"RTime", &SlotData::raceTime},
-    {"QTime", &SlotData::qualifyingTime},      {"RDate", &SlotData::raceDate},
-    {"QDate", &SlotData::qualifyingDate},      {"RDriver", &SlotData::raceDriver},
-    {"QDriver", &SlotData::qualifyingDriver},  {"RTeam", &SlotData::raceTeam},
-    {"QTeam", &SlotData::qualifyingTeam},      {"BPic", &SlotData::bigPicture},
-    {"SPic", &SlotData::smallPicture},
-};
-
-// The numeric settings in the order the load reads them, with the range of
-// their controls.  Check boxes are 0..1.
-struct SettingKey {
-    const char* section;
-    const char* key;
-    int low;
-    int high;
-    int* (*field)(GlobalSettings&);
-};
-
-const SettingKey kLoadOrder[] = {
-    {"Misc", "Year", 1900, 2099, [](GlobalSettings& p) { return &p.year; }},
-    {"Misc", "Quick", 1, 100, [](GlobalSettings& p) { return &p.quickRaceLaps; }},
-    {"Misc", "CWeight", 401, 4000, [](GlobalSettings& p) { return &p.computerCarWeight; }},
-    {"Misc", "0as1", 0, 1, nullptr},
-    {"Misc", "SaveLap", 0, 1, nullptr},
-    {"Player", "RPower", 0, 1579, [](GlobalSettings& p) { return &p.racePower; }},
-    {"Player", "QPower", 0, 1579, [](GlobalSettings& p) { return &p.qualifyingPower; }},
-    {"Player", "Grip", 0, 1000, [](GlobalSettings& p) { return &p.grip; }},
-    {"Player", "Speed", 1, 201, [](GlobalSettings& p) { return &p.pitLaneSpeed; }},
-    {"Player", "NoSpeed", 0, 1, nullptr},
-    {"Player", "Weight", 401, 4000, [](GlobalSettings& p) { return &p.carWeight; }},
-    {"Player", "UseTeam", 0, 1, nullptr},
-};
-
-bool* switchField(GlobalSettings& p, const std::string& key) {
-    if (key == "0as1") return &p.showCar1As0;
-    if (key == "SaveLap") return &p.saveLapTimes;
-    if (key == "NoSpeed") return &p.noSpeedLimit;
-    return &p.useTeamPower;  // "UseTeam"
-}
 
 void removeQuietly(const fs::path& file) {
     std::error_code ec;
@@ -117,73 +70,70 @@ bool NewSeason(AppContext& ctx, SeasonDocument& doc) {
     replaceWorkingCopy(doc, newCopy);
     doc.SeasonTitle.clear();
     doc.SeasonPath.clear();
-    doc.SeasonChanged = false;
+    doc.markUnchanged();
     doc.ImportedTracks = false;
     doc.SeasonFileBytes.reset();
     doc.DeclinedOutsideBytes.reset();
     return true;
 }
 
+namespace {
+
+// The working copy's keys, through the profile session.
+KeyReader workingCopyReader(AppContext& ctx, const SeasonDocument& doc) {
+    return [&ctx, &doc](const std::string& section, const std::string& key) {
+        return ctx.misc.ReadINI(section, key, doc.WorkingCopy);
+    };
+}
+KeyWriter workingCopyWriter(AppContext& ctx, const SeasonDocument& doc) {
+    return [&ctx, &doc](const std::string& section, const std::string& key, const std::string& value) {
+        ctx.misc.WriteINI(section, key, value, doc.WorkingCopy);
+    };
+}
+
+}  // namespace
+
+SlotData SeasonDocument::slot(const Misc& misc, int n) const {
+    ProfileSession session(misc);
+    SlotData data;
+    if (n >= 1 && n <= 16) {
+        loadSlotFields([&](const std::string& section, const std::string& key) { return misc.ReadINI(section, key, WorkingCopy); },
+                       trackSection(n), data, slotFields());
+    }
+    return data;
+}
+
+GlobalSettings SeasonDocument::settings(const Misc& misc) const {
+    ProfileSession session(misc);
+    GlobalSettings data;
+    loadSettingFields([&](const std::string& section, const std::string& key) { return misc.ReadINI(section, key, WorkingCopy); },
+                      data, settingFields());
+    return data;
+}
+
 void StoreTrackSlot(AppContext& ctx, SeasonDocument& doc, int n) {
     if (n < 1 || n > 16) return;
     ProfileSession session(ctx.misc);
-    const std::string section = trackSection(n);
-    for (const SlotKey& k : kSlotKeys) ctx.misc.WriteINI(section, k.key, doc.trackPanel.*(k.field), doc.WorkingCopy);
+    storeSlotFields(workingCopyWriter(ctx, doc), trackSection(n), doc.trackPanel, slotFields());
 }
 
 void LoadTrackSlot(AppContext& ctx, SeasonDocument& doc, int n) {
     ProfileSession session(ctx.misc);
-    const std::string section = trackSection(n);
-    for (const SlotKey& k : kSlotKeys) {
-        doc.trackPanel.*(k.field) = n >= 1 && n <= 16 ? ctx.misc.ReadINI(section, k.key, doc.WorkingCopy) : "";
+    if (n < 1 || n > 16) {
+        doc.trackPanel = SlotData{};
+        return;
     }
+    loadSlotFields(workingCopyReader(ctx, doc), trackSection(n), doc.trackPanel, slotFields());
 }
 
 void StoreGlobalSettings(AppContext& ctx, SeasonDocument& doc) {
-    const GlobalSettings& p = doc.settingsPanel;
-    const fs::path& wc = doc.WorkingCopy;
     ProfileSession session(ctx.misc);
-    auto num = [](int v) { return std::to_string(v); };
-    auto flag = [](bool v) { return std::string(v ? "1" : "0"); };
-    ctx.misc.WriteINI("Misc", "Year", num(p.year), wc);
-    ctx.misc.WriteINI("Misc", "Quick", num(p.quickRaceLaps), wc);
-    ctx.misc.WriteINI("Misc", "CWeight", num(p.computerCarWeight), wc);
-    ctx.misc.WriteINI("Misc", "0as1", flag(p.showCar1As0), wc);
-    ctx.misc.WriteINI("Misc", "SaveLap", flag(p.saveLapTimes), wc);
-    ctx.misc.WriteINI("Player", "RPower", num(p.racePower), wc);
-    ctx.misc.WriteINI("Player", "QPower", num(p.qualifyingPower), wc);
-    ctx.misc.WriteINI("Player", "Grip", num(p.grip), wc);
-    ctx.misc.WriteINI("Player", "Speed", num(p.pitLaneSpeed), wc);
-    ctx.misc.WriteINI("Player", "NoSpeed", flag(p.noSpeedLimit), wc);
-    ctx.misc.WriteINI("Player", "Weight", num(p.carWeight), wc);
-    ctx.misc.WriteINI("Player", "UseTeam", flag(p.useTeamPower), wc);
-    ctx.misc.WriteINI("Misc", "Aids", AidsToText(p.aids), wc);
-}
-
-std::string BadSetting::message() const {
-    return "The value \"" + value + "\" of \"" + section + "\" \"" + key + "\" is not a whole number from " +
-           std::to_string(low) + " to " + std::to_string(high) + ".";
+    storeSettingFields(workingCopyWriter(ctx, doc), doc.settingsPanel, settingFields());
 }
 
 std::optional<BadSetting> LoadGlobalSettings(AppContext& ctx, SeasonDocument& doc) {
-    std::optional<BadSetting> first;
-    GlobalSettings& p = doc.settingsPanel;
     ProfileSession session(ctx.misc);
-    for (const SettingKey& k : kLoadOrder) {
-        std::string text = ctx.misc.ReadINI(k.section, k.key, doc.WorkingCopy);
-        auto value = parseWholeNumber(text);
-        if (!value || *value < k.low || *value > k.high) {
-            if (!first) first = BadSetting{k.section, k.key, text, k.low, k.high};
-            continue;
-        }
-        if (k.field) {
-            *k.field(p) = static_cast<int>(*value);
-        } else {
-            *switchField(p, k.key) = *value == 1;
-        }
-    }
-    p.aids = TextToAids(ctx.misc.ReadINI("Misc", "Aids", doc.WorkingCopy));
-    return first;
+    return loadSettingFields(workingCopyReader(ctx, doc), doc.settingsPanel, settingFields());
 }
 
 std::optional<BadSetting> ReloadPanels(AppContext& ctx, SeasonDocument& doc) {

@@ -36,22 +36,11 @@ void LoadTrackSlot(AppContext& ctx, SeasonDocument& doc, int n);
 // Settings panel <-> sections "Misc" and "Player" of the working copy.
 void StoreGlobalSettings(AppContext& ctx, SeasonDocument& doc);
 
-// A value LoadGlobalSettings could not take: missing, not a whole number or
-// outside the range of its control.
-struct BadSetting {
-    std::string section;
-    std::string key;
-    std::string value;
-    int low = 0;
-    int high = 0;
-    // "The value "abc" of "Player" "Grip" is not a whole number from 0 to 1000."
-    std::string message() const;
-};
-
-// Reads "Misc" and "Player" into the settings panel and then the aids.  A
-// value that cannot be taken keeps the control's previous value and loading
-// goes on with the next key; the first such value is returned, so the caller
-// can tell the user once.
+// Reads "Misc" and "Player" into the settings panel, in the order of the
+// season schema (the aids last).  A value that cannot be taken (a
+// BadSetting) keeps the control's previous value and loading goes on with
+// the next key; the first such value is returned, so the caller can tell the
+// user once.
 std::optional<BadSetting> LoadGlobalSettings(AppContext& ctx, SeasonDocument& doc);
 
 // What the season tree's rebuild does with the panels: the current slot (if

@@ -7,6 +7,9 @@
 
 namespace lapforge {
 
+// The keys, ranges and order of these fields in a season file are those of
+// the season schema (season_schema.h).
+
 // The track panel of the "Track Data" tab: the 17 fields of the current slot,
 // as the text boxes hold them (Windows-1252, not trimmed, not validated).
 // The three paths trackFile, bigPicture and smallPicture are native path bytes (as the
@@ -29,6 +32,8 @@ struct SlotData {
     std::string raceDate;
     std::string bigPicture;
     std::string smallPicture;
+
+    bool operator==(const SlotData&) const = default;
 };
 
 // The aids grid: five difficulty rows (Rookie, Amateur, Semi-Pro, Pro, Ace)
@@ -62,6 +67,8 @@ struct GlobalSettings {
     bool noSpeedLimit = false;  // "NoSpeed"
     bool useTeamPower = false;   // "UseTeam"
     AidsGrid aids = DriveHelpDefault();  // "Aids"; the grid starts with GP2's defaults
+
+    bool operator==(const GlobalSettings&) const = default;
 };
 
 // The values of the "GP2 Default" button: the initial values, except that

@@ -6,6 +6,7 @@
 #include "program/error_report.h"
 #include "season/dialog_folders.h"
 #include "season/season_file.h"
+#include "season/season_schema.h"
 
 #include <system_error>
 #include <utility>
@@ -75,7 +76,7 @@ OutsideChangeResult CheckOutsideChange(AppContext& ctx, SeasonDocument& doc, con
         result.change = OutsideChange::Kept;
         return result;
     }
-    doc.SeasonChanged = false;
+    doc.markUnchanged();
     result.change = OutsideChange::Reloaded;
     return result;
 }
@@ -230,9 +231,9 @@ bool saveImportedTracks(AppContext& ctx, SeasonDocument& doc, bool asNewName, co
         const std::string section = trackSection(n);
         // A slot that holds another track than GP2's own (changed after the
         // import, or copied by an earlier save) keeps it.
-        if (!namesGP2Circuit(ctx.misc.ReadINI(section, "TPath", doc.WorkingCopy), ctx.gp2Folder, n)) continue;
+        if (!namesGP2Circuit(ctx.misc.ReadINI(section, seasonKey(&SlotData::trackFile), doc.WorkingCopy), ctx.gp2Folder, n)) continue;
         const std::string circuit = std::string(n < 10 ? "f1ct0" : "f1ct") + std::to_string(n) + ".dat";
-        std::string name = ctx.misc.ReadINI(section, "Name", doc.WorkingCopy);
+        std::string name = ctx.misc.ReadINI(section, seasonKey(&SlotData::name), doc.WorkingCopy);
         if (!isPlainFileName(name)) {
             fail(n, Error(kErrBadFileName, "the track name \"" + name + "\" is not a plain file name."));
             continue;
@@ -258,8 +259,8 @@ bool saveImportedTracks(AppContext& ctx, SeasonDocument& doc, bool asNewName, co
             continue;
         }
         if (!existed) madeFiles.push_back(target);
-        formerPaths.emplace_back(n, ctx.misc.ReadINI(section, "TPath", doc.WorkingCopy));
-        ctx.misc.WriteINI(section, "TPath", target.string(), doc.WorkingCopy);
+        formerPaths.emplace_back(n, ctx.misc.ReadINI(section, seasonKey(&SlotData::trackFile), doc.WorkingCopy));
+        ctx.misc.WriteINI(section, seasonKey(&SlotData::trackFile), target.string(), doc.WorkingCopy);
         pathsChanged = true;
     }
     // The panel shows the slot's new path, so that the next store of the
@@ -282,7 +283,7 @@ bool saveImportedTracks(AppContext& ctx, SeasonDocument& doc, bool asNewName, co
     if (!written) {
         // Nothing was saved: the slots point at GP2's circuits again and the copies go.
         for (const auto& [n, former] : formerPaths)
-            ctx.misc.WriteINI(trackSection(n), "TPath", former, doc.WorkingCopy);
+            ctx.misc.WriteINI(trackSection(n), seasonKey(&SlotData::trackFile), former, doc.WorkingCopy);
         for (const fs::path& file : madeFiles) fs::remove(file, ec);
         doc.ImportedTracks = true;
         if (pathsChanged && doc.CurrentSlot > 0) LoadTrackSlot(ctx, doc, doc.CurrentSlot);
@@ -297,7 +298,7 @@ SeasonFileResult OpenSeasonFromCommandLine(AppContext& ctx, SeasonDocument& doc,
     try {
         if (commandLine.empty()) throw Error(kErrFileNotFound, "File not found");
         OpenSeasonFile(ctx, doc, fs::path(commandLine));
-        doc.SeasonChanged = false;
+        doc.markUnchanged();
     } catch (const Error& e) {
         RecordError(ctx, result.outcome, "OpenCommandFile", e);
         if (doc.WorkingCopy.empty()) NewSeason(ctx, doc);

@@ -46,18 +46,18 @@ SeasonTree RebuildSeasonTree(AppContext& ctx, const SeasonDocument& doc) {
     SeasonTree tree = BuildEmptySeasonTree();
     ProfileSession session(ctx.misc);
     for (int n = 1; n <= 16; ++n) {
-        const std::string section = trackSection(n);
-        const std::string path = ctx.misc.ReadINI(section, "TPath", doc.WorkingCopy);
+        const SlotData slot = doc.slot(ctx.misc, n);
+        const std::string& path = slot.trackFile;
         if (path.empty()) continue;
         SlotNode& node = tree.nodes[n - 1];
-        node.caption = slotCaption(n, ctx.misc.ReadINI(section, "Name", doc.WorkingCopy));
+        node.caption = slotCaption(n, slot.name);
         node.entries.push_back({EntryKind::Track, entryKey(n, EntryKind::Track), trackEntryCaption(path, false),
                                 TreeImage::TrackFile});
-        const std::string big = ctx.misc.ReadINI(section, "BPic", doc.WorkingCopy);
+        const std::string& big = slot.bigPicture;
         if (!big.empty())
             node.entries.push_back({EntryKind::BigPicture, entryKey(n, EntryKind::BigPicture), bigPictureCaption(big),
                                     TreeImage::MenuPicture});
-        const std::string small = ctx.misc.ReadINI(section, "SPic", doc.WorkingCopy);
+        const std::string& small = slot.smallPicture;
         if (!small.empty())
             node.entries.push_back({EntryKind::SmallPicture, entryKey(n, EntryKind::SmallPicture),
                                     smallPictureCaption(small), TreeImage::MenuPicture});

@@ -1,20 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "season/settings_controls.h"
 
+#include "platform/error.h"
+#include "season/season_schema.h"
+
 #include <string>
 
 namespace lapforge {
 
+namespace {
+
+SettingRange rangeOf(SettingControl control, const char* name, int GlobalSettings::*member, int largeStep) {
+    const SettingField& field = settingField(member);
+    return {control, name, member, field.low, field.high, largeStep};
+}
+
+}  // namespace
+
 const std::array<SettingRange, 8>& settingRanges() {
+    using G = GlobalSettings;
     static const std::array<SettingRange, 8> ranges = {{
-        {SettingControl::PRPower, "hscPRPower", 0, 1579, 20},
-        {SettingControl::PQPower, "hscPQPower", 0, 1579, 20},
-        {SettingControl::Weight, "hscWeight", 401, 4000, 10},
-        {SettingControl::PGrip, "hscPGrip", 0, 1000, 10},
-        {SettingControl::PitSpeed, "hscPitSpeed", 1, 201, 10},
-        {SettingControl::CWeight, "hscCWeight", 401, 4000, 10},
-        {SettingControl::QRace, "hscQRace", 1, 100, 10},
-        {SettingControl::Year, "Slider1", 1900, 2099, 10},
+        rangeOf(SettingControl::PRPower, "hscPRPower", &G::racePower, 20),
+        rangeOf(SettingControl::PQPower, "hscPQPower", &G::qualifyingPower, 20),
+        rangeOf(SettingControl::Weight, "hscWeight", &G::carWeight, 10),
+        rangeOf(SettingControl::PGrip, "hscPGrip", &G::grip, 10),
+        rangeOf(SettingControl::PitSpeed, "hscPitSpeed", &G::pitLaneSpeed, 10),
+        rangeOf(SettingControl::CWeight, "hscCWeight", &G::computerCarWeight, 10),
+        rangeOf(SettingControl::QRace, "hscQRace", &G::quickRaceLaps, 10),
+        rangeOf(SettingControl::Year, "Slider1", &G::year, 10),
     }};
     return ranges;
 }
@@ -22,22 +35,10 @@ const std::array<SettingRange, 8>& settingRanges() {
 const SettingRange& settingRange(SettingControl control) {
     for (const SettingRange& r : settingRanges())
         if (r.control == control) return r;
-    return settingRanges().front();
+    throw Error(kErrInvalidArgument, "No setting control " + std::to_string(static_cast<int>(control)), "settingRange");
 }
 
-int& settingValue(GlobalSettings& panel, SettingControl control) {
-    switch (control) {
-        case SettingControl::PRPower: return panel.racePower;
-        case SettingControl::PQPower: return panel.qualifyingPower;
-        case SettingControl::Weight: return panel.carWeight;
-        case SettingControl::PGrip: return panel.grip;
-        case SettingControl::PitSpeed: return panel.pitLaneSpeed;
-        case SettingControl::CWeight: return panel.computerCarWeight;
-        case SettingControl::QRace: return panel.quickRaceLaps;
-        case SettingControl::Year: break;
-    }
-    return panel.year;
-}
+int& settingValue(GlobalSettings& panel, SettingControl control) { return panel.*(settingRange(control).member); }
 
 std::string aidControlName(int row, int aid) {
     return std::string(kAidRowNames[static_cast<std::size_t>(row)]) + "(" + std::to_string(aid) + ")";

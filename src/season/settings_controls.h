@@ -10,9 +10,11 @@ namespace lapforge {
 // The scroll bars and the slider of the "Performance Edit" tab.
 enum class SettingControl { PRPower, PQPower, Weight, PGrip, PitSpeed, CWeight, QRace, Year };
 
+// A control's range is that of its season field (season_schema.h).
 struct SettingRange {
     SettingControl control;
     const char* name;  // the control's name: "hscPRPower" ...
+    int GlobalSettings::*member;
     int minimum;
     int maximum;
     int largeStep;     // small steps are 1

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "season/season_document.h"
+#include "season/season_schema.h"
 
 #include <algorithm>
 #include <chrono>
@@ -175,16 +176,16 @@ SeasonValues ReadWinTrackManSeason(const std::string& bytes) {
         // those WinTrackMan seasons have always been read with.
         const double length = lo / 3.33333 + hi * 78.0;
         season[n] = {
-            {"TPath", lengthPrefixed(r, 0, 255)},
-            {"Name", lengthPrefixed(r, 256, 26)},
-            {"Adjective", lengthPrefixed(r, 337, 26)},
-            {"Country", lengthPrefixed(r, 283, 53)},
-            {"Laps", std::to_string(word(r, 366))},
-            {"Ware", std::to_string(word(r, 368))},
-            {"BPic", lengthPrefixed(r, 380, 255)},
-            {"SPic", lengthPrefixed(r, 640, 255)},
+            {seasonKey(&SlotData::trackFile), lengthPrefixed(r, 0, 255)},
+            {seasonKey(&SlotData::name), lengthPrefixed(r, 256, 26)},
+            {seasonKey(&SlotData::adjective), lengthPrefixed(r, 337, 26)},
+            {seasonKey(&SlotData::country), lengthPrefixed(r, 283, 53)},
+            {seasonKey(&SlotData::laps), std::to_string(word(r, 366))},
+            {seasonKey(&SlotData::tyreWear), std::to_string(word(r, 368))},
+            {seasonKey(&SlotData::bigPicture), lengthPrefixed(r, 380, 255)},
+            {seasonKey(&SlotData::smallPicture), lengthPrefixed(r, 640, 255)},
             // Whole metres, as the window's length box holds and saves them.
-            {"Length", std::to_string(std::lround(length))},
+            {seasonKey(&SlotData::length), std::to_string(std::lround(length))},
         };
     }
     return season;
@@ -193,9 +194,9 @@ SeasonValues ReadWinTrackManSeason(const std::string& bytes) {
 SeasonValues ReadSeason10(const std::string& bytes) {
     checkSize(bytes, kSeason10Size, "season file of version 1.0 or 1.1");
     static const FixedField fields[] = {
-        {220, 20, "Adjective", "No Data"}, {200, 20, "Country", "No Data"}, {270, 3, "Laps", "No"},
-        {240, 30, "Name", "No Data"},      {273, 200, "SPic", ""},          {473, 200, "BPic", ""},
-        {0, 200, "TPath", "No Data"},      {673, 4, "Length", "No"},
+        {220, 20, seasonKey(&SlotData::adjective), "No Data"}, {200, 20, seasonKey(&SlotData::country), "No Data"}, {270, 3, seasonKey(&SlotData::laps), "No"},
+        {240, 30, seasonKey(&SlotData::name), "No Data"},      {273, 200, seasonKey(&SlotData::smallPicture), ""},          {473, 200, seasonKey(&SlotData::bigPicture), ""},
+        {0, 200, seasonKey(&SlotData::trackFile), "No Data"},      {673, 4, seasonKey(&SlotData::length), "No"},
     };
     SeasonValues season;
     for (std::size_t n = 0; n < 16; ++n) {
@@ -208,9 +209,9 @@ SeasonValues ReadSeason10(const std::string& bytes) {
 SeasonValues ReadSeason12(const std::string& bytes) {
     checkSize(bytes, kSeason12Size, "season file of version 1.2");
     static const FixedField fields[] = {
-        {0, 22, "Name", "NoLf"},     {22, 22, "Country", "NoLf"}, {44, 22, "Adjective", "NoLf"},
-        {66, 3, "Laps", "NoL"},      {69, 5, "Ware", "NoLf"},     {74, 100, "SPic", "NoLf"},
-        {174, 100, "BPic", "NoLf"},  {274, 100, "TPath", "NoLf"}, {474, 4, "Length", "NoLf"},
+        {0, 22, seasonKey(&SlotData::name), "NoLf"},     {22, 22, seasonKey(&SlotData::country), "NoLf"}, {44, 22, seasonKey(&SlotData::adjective), "NoLf"},
+        {66, 3, seasonKey(&SlotData::laps), "NoL"},      {69, 5, seasonKey(&SlotData::tyreWear), "NoLf"},     {74, 100, seasonKey(&SlotData::smallPicture), "NoLf"},
+        {174, 100, seasonKey(&SlotData::bigPicture), "NoLf"},  {274, 100, seasonKey(&SlotData::trackFile), "NoLf"}, {474, 4, seasonKey(&SlotData::length), "NoLf"},
     };
     SeasonValues season;
     // Records 1 to 16 are the slots; record 17 is not read.

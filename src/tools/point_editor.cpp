@@ -3,12 +3,11 @@
 
 #include "platform/error.h"
 #include "platform/text.h"
+#include "season/season_schema.h"
 
 namespace lapforge {
 namespace {
 
-constexpr const char* kMisc = "Misc";
-constexpr const char* kPoint = "Point";
 
 }  // namespace
 
@@ -22,7 +21,7 @@ const std::array<const char*, 26>& pointLabels() {
 }
 
 PointFields LoadPoints(const AppContext& ctx, const SeasonDocument& doc) {
-    const std::string value = ctx.misc.ReadINI(kMisc, kPoint, doc.WorkingCopy);
+    const std::string value = ctx.misc.ReadINI(kMiscSection, kPointsKey, doc.WorkingCopy);
     PointFields fields;
     for (std::size_t p = 0; p < fields.txtPoint.size(); ++p) {
         const std::size_t first = 2 * p;
@@ -44,7 +43,7 @@ void StorePoints(AppContext& ctx, const SeasonDocument& doc, const PointFields& 
         }
         value += std::string(2 - text.size(), '0') + text;
     }
-    ctx.misc.WriteINI(kMisc, kPoint, value, doc.WorkingCopy);
+    ctx.misc.WriteINI(kMiscSection, kPointsKey, value, doc.WorkingCopy);
 }
 
 std::optional<PointProblem> CheckPoints(PointFields& fields) {
@@ -88,7 +87,7 @@ void ApplyPointPreset(PointPreset preset, PointFields& fields, SeasonDocument& d
     } else {
         for (std::size_t i = 0; i < cart.size(); ++i) fields.txtPoint[i] = cart[i];
     }
-    doc.SeasonChanged = true;
+    doc.markChanged();
 }
 
 }  // namespace lapforge

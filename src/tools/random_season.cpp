@@ -8,6 +8,7 @@
 #include "trackfile/original_tracks.h"
 #include "trackfile/track_info.h"
 #include "trackfile/track_messages.h"
+#include "season/season_schema.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,16 +35,16 @@ void writeSlot(AppContext& ctx, const SeasonDocument& doc, int slot, const fs::p
     auto write = [&](const char* key, const std::string& value) {
         ctx.misc.WriteINI(section, key, value, doc.WorkingCopy);
     };
-    write("Adjective", CountryAdjective(info.Country));
-    write("Country", info.Country);
-    write("Laps", info.Laps);
-    write("Length", info.LengthMeters);
-    write("Name", info.Name);
-    write("TPath", path.string());
-    write("Ware", info.Tyre);
-    write("QTime", info.LapRecordQualify);
-    write("RTime", info.LapRecord);
-    for (const char* key : {"QDriver", "RDriver", "QTeam", "RTeam", "QDate", "RDate"}) write(key, "");
+    write(seasonKey(&SlotData::adjective), CountryAdjective(info.Country));
+    write(seasonKey(&SlotData::country), info.Country);
+    write(seasonKey(&SlotData::laps), info.Laps);
+    write(seasonKey(&SlotData::length), info.LengthMeters);
+    write(seasonKey(&SlotData::name), info.Name);
+    write(seasonKey(&SlotData::trackFile), path.string());
+    write(seasonKey(&SlotData::tyreWear), info.Tyre);
+    write(seasonKey(&SlotData::qualifyingTime), info.LapRecordQualify);
+    write(seasonKey(&SlotData::raceTime), info.LapRecord);
+    for (const char* key : {seasonKey(&SlotData::qualifyingDriver), seasonKey(&SlotData::raceDriver), seasonKey(&SlotData::qualifyingTeam), seasonKey(&SlotData::raceTeam), seasonKey(&SlotData::qualifyingDate), seasonKey(&SlotData::raceDate)}) write(key, "");
 }
 
 }  // namespace
@@ -119,7 +120,7 @@ std::optional<Question> randomSeasonQuestion(AppContext& ctx, const SeasonDocume
     int filled = 0;
     for (int n = 1; n <= 16; ++n) {
         const std::string track = n == doc.CurrentSlot ? doc.trackPanel.trackFile
-                                                       : ctx.misc.ReadINI(trackSection(n), "TPath", doc.WorkingCopy);
+                                                       : ctx.misc.ReadINI(trackSection(n), seasonKey(&SlotData::trackFile), doc.WorkingCopy);
         if (!track.empty()) ++filled;
     }
     if (filled == 0 || ListTrackFiles(folder).size() < 16) return std::nullopt;
@@ -174,10 +175,10 @@ RandomSeasonResult randomSeason(AppContext& ctx, SeasonDocument& doc, const fs::
     try {
         result.draws = drawRandomSeason(ctx, doc, candidates, decisions);
     } catch (...) {
-        doc.SeasonChanged = true;
+        doc.markChanged();
         throw;
     }
-    doc.SeasonChanged = true;
+    doc.markChanged();
     result.drawn = true;
     return result;
 }

@@ -54,7 +54,7 @@ TrackDropResult dropOnSlot(AppContext& ctx, SeasonDocument& doc, SlotNode& node,
         (big ? doc.trackPanel.bigPicture : doc.trackPanel.smallPicture) = path.string();
         StoreTrackSlot(ctx, doc, n);
     }
-    doc.SeasonChanged = true;
+    doc.markChanged();
     result.outcome = TrackDropOutcome::Stored;
     result.slot = n;
     result.slotTabsEnabled = true;

@@ -67,7 +67,7 @@ inline constexpr const char* kMsgDropOnSlot = "You must drop the track/picture o
 // target slot is loaded and becomes current, and in `tree` its node gets the
 // new track entry (first, replacing an older one) or picture entry (replacing
 // one of the same kind).  A track's info goes into the panel and the slot
-// (SaveDropData); a picture's path into BPic or SPic.  SeasonChanged is set
+// (SaveDropData); a picture's path into BPic or SPic.  The season is marked changed
 // when something was stored.  The caller shows doc.trackPanel and the slot
 // node afterwards.
 TrackDropResult dropTrack(AppContext& ctx, SeasonDocument& doc, SeasonTree& tree, const std::string& targetKey,

@@ -84,30 +84,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <tuple>
-
 namespace lapforge::ui {
-namespace {
-
-bool sameTrackPanel(const SlotData& a, const SlotData& b) {
-    auto tie = [](const SlotData& p) {
-        return std::tie(p.trackFile, p.name, p.country, p.adjective, p.laps, p.length, p.tyreWear,
-                        p.qualifyingTime, p.qualifyingDriver, p.qualifyingTeam, p.qualifyingDate, p.raceTime, p.raceDriver, p.raceTeam,
-                        p.raceDate, p.bigPicture, p.smallPicture);
-    };
-    return tie(a) == tie(b);
-}
-
-bool sameSettingsPanel(const GlobalSettings& a, const GlobalSettings& b) {
-    auto tie = [](const GlobalSettings& p) {
-        return std::tie(p.year, p.quickRaceLaps, p.computerCarWeight, p.showCar1As0, p.saveLapTimes, p.racePower, p.qualifyingPower,
-                        p.grip, p.carWeight, p.pitLaneSpeed, p.noSpeedLimit, p.useTeamPower, p.aids);
-    };
-    return tie(a) == tie(b);
-}
-
-}  // namespace
-
 namespace {
 // Room kept for the title bar and borders a window manager adds.
 const QSize kWindowFrameAllowance(16, 48);
@@ -496,8 +473,8 @@ void MainWindow::readPanels() {
     doc_.trackPanel = trackPanel_->read();
     doc_.settingsPanel = settingsPanel_->read();
     // What differs from what the window last showed, the user changed.
-    if (!sameTrackPanel(doc_.trackPanel, shownTrack_) || !sameSettingsPanel(doc_.settingsPanel, shownSettings_)) {
-        doc_.SeasonChanged = true;
+    if (doc_.trackPanel != shownTrack_ || doc_.settingsPanel != shownSettings_) {
+        doc_.markChanged();
         panelsEdited_ = true;
     }
     shownTrack_ = doc_.trackPanel;
@@ -577,7 +554,7 @@ void MainWindow::deleteSelectedNode() {
     const int n = *cleared;
     tree_->clearSlotNode(n);
     tree_->selectQuietly(slotKey(n));
-    doc_.SeasonChanged = true;
+    doc_.markChanged();
     showTrackPanel();
     trackPanel_->setSlotControlsEnabled(false);
     updateCaption();
@@ -748,7 +725,7 @@ void MainWindow::runImport() {
     if (result.status == ImportStatus::Failed) return;
     importDialog_->hide();
     // The season is untitled now: without this mark an Exit would drop what was read.
-    doc_.SeasonChanged = true;
+    doc_.markChanged();
     rebuildTree();
     updateCaption();
     if (!result.warnings.empty()) {
@@ -758,17 +735,17 @@ void MainWindow::runImport() {
     }
 }
 
-std::string MainWindow::miscKey(const char* key) const { return ctx_.misc.ReadINI("Misc", key, doc_.WorkingCopy); }
+std::string MainWindow::miscKey(const char* key) const { return ctx_.misc.ReadINI(kMiscSection, key, doc_.WorkingCopy); }
 
 void MainWindow::noteChangedKeys(const std::string& before, const std::string& after) {
-    if (before != after) doc_.SeasonChanged = true;
+    if (before != after) doc_.markChanged();
     updateCaption();
 }
 
 void MainWindow::addGp2Edit() {
-    const std::string before = miscKey("ExePath") + '|' + miscKey("Exe");
+    const std::string before = miscKey(kGP2EditPathKey) + '|' + miscKey(kGP2EditChoiceKey);
     const std::optional<GP2EditDialog> sections = AddExe(ctx_, doc_);
-    noteChangedKeys(before, miscKey("ExePath") + '|' + miscKey("Exe"));
+    noteChangedKeys(before, miscKey(kGP2EditPathKey) + '|' + miscKey(kGP2EditChoiceKey));
     if (!sections) return;
     auto* dialog = new GP2EditListDialog(*sections, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -778,7 +755,7 @@ void MainWindow::addGp2Edit() {
         } else if (code == QDialog::Accepted) {
             CloseGP2Edit(ctx_, doc_, dialog->read());
         }
-        noteChangedKeys(before, miscKey("ExePath") + '|' + miscKey("Exe"));
+        noteChangedKeys(before, miscKey(kGP2EditPathKey) + '|' + miscKey(kGP2EditChoiceKey));
     });
     dialog->open();
 }
@@ -801,14 +778,14 @@ void MainWindow::editPoints() {
         if (const auto rising = RisingPointsQuestion(fields);
             rising && ctx_.prompter.askDefaultNo(*rising, Icon::Question, kMessageTitle) != Answer::Yes)
             return;
-        const std::string before = miscKey("Point");
+        const std::string before = miscKey(kPointsKey);
         try {
             StorePoints(ctx_, doc_, fields);
         } catch (const Error& e) {
             ReportError(ctx_, "SavePoints", e);
             return;
         }
-        noteChangedKeys(before, miscKey("Point"));
+        noteChangedKeys(before, miscKey(kPointsKey));
         dialog->accept();
     });
     dialog->open();
@@ -921,8 +898,7 @@ void MainWindow::updateCaption() {
     setWindowTitle(fromNativePath(SeasonCaption(doc_.SeasonTitle)) + QStringLiteral("[*]"));
     bool modified = panelsEdited_;
     if (!modified && trackPanel_ && settingsPanel_)
-        modified = !sameTrackPanel(trackPanel_->read(), shownTrack_) ||
-                   !sameSettingsPanel(settingsPanel_->read(), shownSettings_);
+        modified = trackPanel_->read() != shownTrack_ || settingsPanel_->read() != shownSettings_;
     if (!modified && !doc_.WorkingCopy.empty()) modified = SeasonHasUnsavedChanges(ctx_, doc_);
     setWindowModified(modified);
 }
@@ -1120,7 +1096,7 @@ void MainWindow::quickImport() {
     WaitCursor wait;
     try {
         auto problem = QuickImportSettings(ctx_, doc_);
-        doc_.SeasonChanged = true;
+        doc_.markChanged();
         showSettingsPanel();
         updateCaption();
         reportLoadProblem(problem);

@@ -185,7 +185,7 @@ TEST_F(SeasonTest, AnUntitledSeasonAsksOnlyWhenChanged) {
     ASSERT_TRUE(NewSeason(ctx, doc));
     EXPECT_EQ(CheckIfSave(ctx, doc), SaveCheck::Unchanged);
     EXPECT_TRUE(prompter.messages.empty());
-    doc.SeasonChanged = true;
+    doc.markChanged();
     prompter.answers = {Answer::Yes};
     prompter.saveFiles = {std::nullopt};  // Save As cancelled: the season stays
     EXPECT_EQ(CheckIfSave(ctx, doc), SaveCheck::NotSaved);

@@ -43,7 +43,7 @@ TEST_F(SeasonTest, NewSeasonCopiesTheTemplateAndForgetsTheFile) {
     EXPECT_EQ(doc.WorkingCopy, ctx.fileFolder() / "lf14250.lda");
     doc.SeasonPath = "/s/old.lfs";
     doc.SeasonTitle = "old.lfs";
-    doc.SeasonChanged = true;
+    doc.markChanged();
     doc.ImportedTracks = true;
     ASSERT_TRUE(NewSeason(ctx, doc));
     EXPECT_EQ(doc.WorkingCopy, ctx.fileFolder() / "lf1450.lda");
@@ -51,7 +51,7 @@ TEST_F(SeasonTest, NewSeasonCopiesTheTemplateAndForgetsTheFile) {
     EXPECT_EQ(readFile(doc.WorkingCopy), kSmallTemplate);
     EXPECT_EQ(doc.SeasonPath, "");
     EXPECT_EQ(doc.SeasonTitle, "");
-    EXPECT_FALSE(doc.SeasonChanged);
+    EXPECT_FALSE(doc.isChanged());
     EXPECT_FALSE(doc.ImportedTracks);
 }
 
@@ -394,7 +394,7 @@ TEST_F(SeasonTest, OpenFileReplacesTheWorkingCopy) {
     const fs::path old = doc.WorkingCopy;
     const fs::path file = seasonFile("Spa.lfs", kSmallTemplate);
     doc.ImportedTracks = true;
-    doc.SeasonChanged = true;
+    doc.markChanged();
     prompter.openFiles = {file};
     ASSERT_TRUE(OpenFile(ctx, doc));
     EXPECT_EQ(prompter.questions[0].kind, "open");
@@ -418,12 +418,12 @@ TEST_F(SeasonTest, OpenFileReplacesTheWorkingCopy) {
 TEST_F(SeasonTest, OpenFileKeepsTheChangedMark) {
     ASSERT_TRUE(NewSeason(ctx, doc));
     prompter.openFiles = {seasonFile("Spa.lfs", kSmallTemplate), seasonFile("Imola.lfs", kSmallTemplate)};
-    doc.SeasonChanged = true;
+    doc.markChanged();
     ASSERT_TRUE(OpenFile(ctx, doc));
-    EXPECT_TRUE(doc.SeasonChanged);
-    doc.SeasonChanged = false;
+    EXPECT_TRUE(doc.isChanged());
+    doc.markUnchanged();
     ASSERT_TRUE(OpenFile(ctx, doc));
-    EXPECT_FALSE(doc.SeasonChanged);
+    EXPECT_FALSE(doc.isChanged());
 }
 
 TEST_F(SeasonTest, CancelledOrFailedOpenKeepsTheSeason) {
@@ -445,11 +445,11 @@ TEST_F(SeasonTest, CancelledOrFailedOpenKeepsTheSeason) {
 TEST_F(SeasonTest, OpenCommandFileTakesTheTitleAfterTheLastSeparator) {
     fs::create_directories(dir / "Seasons");
     const fs::path file = seasonFile("Seasons/Test.lfs", kSmallTemplate);
-    doc.SeasonChanged = true;
+    doc.markChanged();
     ASSERT_TRUE(OpenCommandFile(ctx, doc, file.string()));
     EXPECT_EQ(doc.SeasonTitle, "Test.lfs");
     EXPECT_EQ(doc.SeasonPath, file.string());
-    EXPECT_FALSE(doc.SeasonChanged);
+    EXPECT_FALSE(doc.isChanged());
     EXPECT_EQ(readFile(doc.WorkingCopy), kSmallTemplate);
     EXPECT_EQ(recentPath1(reg), file.string());
 }
@@ -684,7 +684,7 @@ TEST_F(SeasonTest, OpenRefusesAFileThatIsNoSeasonAndKeepsTheSeason) {
     ASSERT_TRUE(NewSeason(ctx, doc));
     const fs::path open = seasonFile("Open.lfs", kSmallTemplate);
     OpenSeasonFile(ctx, doc, open);
-    doc.SeasonChanged = false;
+    doc.markUnchanged();
     const std::string workingCopy = readFile(doc.WorkingCopy);
     const struct {
         const char* name;
@@ -709,7 +709,7 @@ TEST_F(SeasonTest, OpenRefusesAFileThatIsNoSeasonAndKeepsTheSeason) {
         EXPECT_EQ(prompter.messages[0].text, message);
         EXPECT_EQ(doc.SeasonPath, open.string());
         EXPECT_EQ(readFile(doc.WorkingCopy), workingCopy);
-        EXPECT_FALSE(doc.SeasonChanged);
+        EXPECT_FALSE(doc.isChanged());
         EXPECT_EQ(recentPath1(reg), open.string());
 
         // The same file in the recent list.

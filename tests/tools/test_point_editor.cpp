@@ -88,11 +88,11 @@ TEST_F(PointEditor, PresetsFillTheBoxesMarkTheSeasonChangedAndReachTheFileOnlyWi
     };
     for (const Case& c : cases) {
         setPoint("9999999999999999999999999999999999999999999999999999");
-        doc.SeasonChanged = false;
+        doc.markUnchanged();
         PointFields f;
         f.txtPoint.fill("5");
         ApplyPointPreset(c.preset, f, doc);
-        EXPECT_TRUE(doc.SeasonChanged);
+        EXPECT_TRUE(doc.isChanged());
         EXPECT_EQ(f.txtPoint[25], "0");
         EXPECT_EQ(point(), "9999999999999999999999999999999999999999999999999999");  // Close: unchanged
         StorePoints(ctx, doc, f);

@@ -203,7 +203,7 @@ TEST_F(RandomSeasonTest, FewerThanSixteenTrackFilesChangeNothing) {
     EXPECT_EQ(prompter.messages[0].title, "GP2 Lapforge");
     EXPECT_EQ(readFile(doc.WorkingCopy), templateText());
     EXPECT_EQ(doc.CurrentSlot, 4);
-    EXPECT_FALSE(doc.SeasonChanged);
+    EXPECT_FALSE(doc.isChanged());
     try {
         DrawRandomSeason(ctx, doc, ListTrackFiles(tracks));
         ADD_FAILURE() << "drew from 15 files";
@@ -221,7 +221,7 @@ TEST_F(RandomSeasonTest, TheCommandStoresTheSlotOnDisplayAndMarksTheSeasonChange
     EXPECT_EQ(r.draws.size(), 16u);
     EXPECT_EQ(slotKey(3, "BPic"), "typed.bmp");
     EXPECT_EQ(doc.CurrentSlot, 0);
-    EXPECT_TRUE(doc.SeasonChanged);
+    EXPECT_TRUE(doc.isChanged());
 }
 
 // Files that are no tracks (rejected, or unreadable to the reader) are left

@@ -65,7 +65,7 @@ TEST(DropTrack, ATrackGoesIntoTheSlotWithTheCountryAdjective) {
     EXPECT_TRUE(result.slotTabsEnabled);
     EXPECT_TRUE(result.slotControlsEnabled);
     EXPECT_EQ(h.doc.CurrentSlot, 3);
-    EXPECT_TRUE(h.doc.SeasonChanged);
+    EXPECT_TRUE(h.doc.isChanged());
     const std::pair<const char*, std::string> stored[] = {
         {"TPath", h.monza.string()}, {"Name", "Monza"}, {"Country", "Italy"}, {"Adjective", "Italian"},
         {"Laps", "53"}, {"Length", "5800"}, {"Ware", "16570"}, {"QTime", "1:23.844"}, {"RTime", "1:25.930"},
@@ -150,7 +150,7 @@ TEST(DropTrack, DropsThatStoreNothingSayWhyAndLeaveTheSeasonAlone) {
         const std::string before = readFileBytes(h.doc.WorkingCopy);
         const TrackDropResult result = h.drop(c.key, h.tracks / c.file, c.kind, c.desktop);
         EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_FALSE(h.doc.SeasonChanged);
+        EXPECT_FALSE(h.doc.isChanged());
         EXPECT_EQ(h.doc.CurrentSlot, 0);
         EXPECT_EQ(readFileBytes(h.doc.WorkingCopy), before);
         for (const SlotNode& n : h.tree.nodes) EXPECT_TRUE(n.isEmpty());

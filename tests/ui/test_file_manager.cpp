@@ -448,7 +448,7 @@ private slots:
         b.drop(b.tab()->dragData(), b.nodePoint("t16"));
         QCOMPARE(b.tree()->node("t16")->childCount(), 0);
 
-        QVERIFY(b.h.window->document().SeasonChanged);
+        QVERIFY(b.h.window->document().isChanged());
         b.h.action("mnuSave")->trigger();
 
         const fs::path expected = b.h.dir / "expected.lfs";

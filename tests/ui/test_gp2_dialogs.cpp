@@ -309,7 +309,7 @@ private slots:
         QVERIFY(!dialog->isVisible());
         QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4[*]"));
         QCOMPARE(h.node("t13")->text(0), q("3. " + h.ctx.misc.ReadINI("Track 3", "Name", h.window->document().WorkingCopy)));
-        QVERIFY(h.window->document().SeasonChanged);
+        QVERIFY(h.window->document().isChanged());
 
         const fs::path out = h.dir / "cli-import.lfs";
         ProcessResult r = cli(h, h.gp2Folder(), {"import", out.string()});
@@ -493,7 +493,7 @@ private slots:
         QVERIFY(at != std::string::npos);
         QVERIFY(text[at + 8] == '\r' || text[at + 8] == '\n');
         QCOMPARE(q(h.ctx.misc.ReadINI("Misc", "ExePath", wc)), q(patch.string()));
-        QVERIFY(h.window->document().SeasonChanged);
+        QVERIFY(h.window->document().isChanged());
 
         // Shown again with the same ticks; Remove detaches the file.
         click(button);
@@ -539,9 +539,9 @@ private slots:
         QCOMPARE(box(8)->x(), box(0)->x());
         QCOMPARE(box(25)->x(), box(18)->x());
 
-        QVERIFY(!h.window->document().SeasonChanged);
+        QVERIFY(!h.window->document().isChanged());
         click(child<QPushButton*>(dialog, "cmdF1"));
-        QVERIFY(h.window->document().SeasonChanged);
+        QVERIFY(h.window->document().isChanged());
         QCOMPARE(box(0)->text(), QString("10"));
         QCOMPARE(box(5)->text(), QString("1"));
         QCOMPARE(box(6)->text(), QString("0"));

@@ -182,7 +182,7 @@ private slots:
         QTreeWidget* tree = w.h.tree();
         tree->scrollToItem(w.h.node(slotKey(2)));
         dropOn(tree->viewport(), desktopFile(w.demo.trackFiles[20]), tree->visualItemRect(w.h.node(slotKey(2))).center());
-        QVERIFY(w.doc().SeasonChanged);
+        QVERIFY(w.doc().isChanged());
         w.h.prompter.messages.clear();
         // Cancel at the save question: nothing is unpacked, the season stays.
         w.h.prompter.answers = {Answer::Cancel};

@@ -319,7 +319,7 @@ private slots:
         QVERIFY(rand->isEnabled());
 
         QTest::keyClick(h.window.get(), Qt::Key_R, Qt::ControlModifier);
-        QVERIFY(h.window->document().SeasonChanged);
+        QVERIFY(h.window->document().isChanged());
         QStringList names;
         for (int n = 1; n <= 16; ++n) {
             const std::string name = h.ctx.misc.ReadINI(trackSection(n), "Name", h.window->document().WorkingCopy);
@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(q(h.prompter.messages[0].text),
                  QString("You need to have 16 track's or more in this directory to make a random season."));
         QCOMPARE(h.prompter.messages[0].title, std::string("GP2 Lapforge"));
-        QVERIFY(!h.window->document().SeasonChanged);
+        QVERIFY(!h.window->document().isChanged());
         QCOMPARE(readFileBytes(h.window->document().WorkingCopy), before);
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }

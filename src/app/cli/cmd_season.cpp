@@ -14,6 +14,7 @@
 #include "season/season_check.h"
 #include "season/season_file.h"
 
+#include <array>
 #include <cctype>
 #include <functional>
 #include <sstream>
@@ -115,11 +116,31 @@ int runSet(Invocation& inv, const Parsed& p) {
 }
 
 // The keys of season show --json, as the season file names them.
-const char* const kShowSlotKeys[] = {"Name",  "Country", "Adjective", "Laps",  "Length", "Ware",
-                                     "TPath", "QTime",   "QDriver",   "QTeam", "QDate",  "RTime",
-                                     "RDriver", "RTeam", "RDate"};
-const char* const kShowMiscKeys[] = {"Year", "Quick", "CWeight", "0as1", "SaveLap", "Aids", "Point", "ExePath", "Exe"};
-const char* const kShowPlayerKeys[] = {"RPower", "QPower", "Grip", "Weight", "Speed", "NoSpeed", "UseTeam"};
+using S = SlotData;
+using G = GlobalSettings;
+const char* const kShowSlotKeys[] = {
+    seasonKey(&S::name),           seasonKey(&S::country),          seasonKey(&S::adjective),
+    seasonKey(&S::laps),           seasonKey(&S::length),           seasonKey(&S::tyreWear),
+    seasonKey(&S::trackFile),      seasonKey(&S::qualifyingTime),   seasonKey(&S::qualifyingDriver),
+    seasonKey(&S::qualifyingTeam), seasonKey(&S::qualifyingDate),   seasonKey(&S::raceTime),
+    seasonKey(&S::raceDriver),     seasonKey(&S::raceTeam),         seasonKey(&S::raceDate)};
+const char* const kShowMiscKeys[] = {seasonKey(&G::year),         seasonKey(&G::quickRaceLaps),
+                                     seasonKey(&G::computerCarWeight), seasonKey(&G::showCar1As0),
+                                     seasonKey(&G::saveLapTimes), seasonKey(&G::aids),
+                                     kPointsKey,                  kGP2EditPathKey,
+                                     kGP2EditChoiceKey};
+const char* const kShowPlayerKeys[] = {seasonKey(&G::racePower),    seasonKey(&G::qualifyingPower),
+                                       seasonKey(&G::grip),         seasonKey(&G::carWeight),
+                                       seasonKey(&G::pitLaneSpeed), seasonKey(&G::noSpeedLimit),
+                                       seasonKey(&G::useTeamPower)};
+
+// The text of one setting as the file holds it.
+template <class Member>
+std::string settingValueText(const std::function<std::string(const std::string&, const std::string&)>& get,
+                             Member member) {
+    const SettingField& field = settingField(member);
+    return get(field.section, field.key);
+}
 
 void showJson(Invocation& inv, const std::function<std::string(const std::string&, const std::string&)>& get) {
     for (int n = 1; n <= 16; ++n) {
@@ -132,8 +153,8 @@ void showJson(Invocation& inv, const std::function<std::string(const std::string
     }
     Json record;
     record["record"] = "settings";
-    for (const auto& [section, keys] : {std::pair{"Misc", std::vector<const char*>(std::begin(kShowMiscKeys), std::end(kShowMiscKeys))},
-                                        std::pair{"Player", std::vector<const char*>(std::begin(kShowPlayerKeys), std::end(kShowPlayerKeys))}}) {
+    for (const auto& [section, keys] : {std::pair{kMiscSection, std::vector<const char*>(std::begin(kShowMiscKeys), std::end(kShowMiscKeys))},
+                                        std::pair{kPlayerSection, std::vector<const char*>(std::begin(kShowPlayerKeys), std::end(kShowPlayerKeys))}}) {
         for (const char* key : keys) record[section][key] = shown(key, get(section, key));
     }
     printJson(inv.out, record);
@@ -158,39 +179,41 @@ int runShow(Invocation& inv, const Parsed& p) {
     out << "Season " << input.name() << "\n\n";
     out << "Slot  " << cell("Name", 24) << "  " << cell("Country", 16) << "  " << cell("Adjective", 12) << "  "
         << "Laps  Length   Ware  Track file\n";
+    std::array<SlotData, 16> slots;
+    for (int n = 1; n <= 16; ++n) loadSlotFields(get, trackSection(n), slots[static_cast<std::size_t>(n - 1)], slotFields());
     for (int n = 1; n <= 16; ++n) {
-        const std::string s = trackSection(n);
-        out << right(std::to_string(n), 4) << "  " << cell(get(s, "Name"), 24) << "  " << cell(get(s, "Country"), 16)
-            << "  " << cell(get(s, "Adjective"), 12) << "  " << right(get(s, "Laps"), 4) << "  "
-            << right(get(s, "Length"), 6) << "  " << right(get(s, "Ware"), 5) << "  " << get(s, "TPath")
-            << "\n";
+        const SlotData& s = slots[static_cast<std::size_t>(n - 1)];
+        out << right(std::to_string(n), 4) << "  " << cell(s.name, 24) << "  " << cell(s.country, 16) << "  "
+            << cell(s.adjective, 12) << "  " << right(s.laps, 4) << "  " << right(s.length, 6) << "  "
+            << right(s.tyreWear, 5) << "  " << s.trackFile << "\n";
     }
     out << "\nLap records\n";
     for (int n = 1; n <= 16; ++n) {
-        const std::string s = trackSection(n);
-        out << right(std::to_string(n), 4) << "  Qual " << cell(get(s, "QTime"), 8) << "  "
-            << cell(get(s, "QDriver"), 23) << "  " << cell(get(s, "QTeam"), 12) << "  " << cell(get(s, "QDate"), 10)
-            << "  Race " << cell(get(s, "RTime"), 8) << "  " << cell(get(s, "RDriver"), 23) << "  "
-            << cell(get(s, "RTeam"), 12) << "  " << cp1252ToUtf8(get(s, "RDate")) << "\n";
+        const SlotData& s = slots[static_cast<std::size_t>(n - 1)];
+        out << right(std::to_string(n), 4) << "  Qual " << cell(s.qualifyingTime, 8) << "  "
+            << cell(s.qualifyingDriver, 23) << "  " << cell(s.qualifyingTeam, 12) << "  " << cell(s.qualifyingDate, 10)
+            << "  Race " << cell(s.raceTime, 8) << "  " << cell(s.raceDriver, 23) << "  " << cell(s.raceTeam, 12)
+            << "  " << cp1252ToUtf8(s.raceDate) << "\n";
     }
+    auto setting = [&](auto member) { return settingValueText(get, member); };
     out << "\nGlobal settings\n"
-        << "  Year " << get("Misc", "Year") << ", quick race " << get("Misc", "Quick") << "%, computer car weight "
-        << get("Misc", "CWeight") << " lb, show car 1 as 0 " << get("Misc", "0as1") << ", always save track record "
-        << get("Misc", "SaveLap") << "\n";
-    std::string aids = AidsToText(TextToAids(get("Misc", "Aids")));
+        << "  Year " << setting(&G::year) << ", quick race " << setting(&G::quickRaceLaps) << "%, computer car weight "
+        << setting(&G::computerCarWeight) << " lb, show car 1 as 0 " << setting(&G::showCar1As0)
+        << ", always save track record " << setting(&G::saveLapTimes) << "\n";
+    std::string aids = AidsToText(TextToAids(setting(&G::aids)));
     out << "  Aids   Rookie " << aids.substr(0, 7) << "  Amateur " << aids.substr(7, 7) << "  Semi-Pro "
         << aids.substr(14, 7) << "  Pro " << aids.substr(21, 7) << "  Ace " << aids.substr(28, 7) << "\n";
-    std::string point = get("Misc", "Point");
+    std::string point = get(kMiscSection, kPointsKey);
     out << "  Points";
     for (std::size_t i = 0; i + 1 < point.size() && i < 52; i += 2) out << " " << cp1252ToUtf8(point.substr(i, 2));
     out << "\n";
-    out << "  GP2Edit patch " << get("Misc", "ExePath") << " " << cp1252ToUtf8(get("Misc", "Exe"))
-        << "\n";
+    out << "  GP2Edit patch " << get(kMiscSection, kGP2EditPathKey) << " "
+        << cp1252ToUtf8(get(kMiscSection, kGP2EditChoiceKey)) << "\n";
     out << "\nPlayer car\n"
-        << "  Power race " << get("Player", "RPower") << ", power qualifying " << get("Player", "QPower") << ", grip "
-        << get("Player", "Grip") << ", weight " << get("Player", "Weight") << " lb, pit speed limit "
-        << get("Player", "Speed") << " mph, no speed limit " << get("Player", "NoSpeed") << ", use team power "
-        << get("Player", "UseTeam") << "\n";
+        << "  Power race " << setting(&G::racePower) << ", power qualifying " << setting(&G::qualifyingPower)
+        << ", grip " << setting(&G::grip) << ", weight " << setting(&G::carWeight) << " lb, pit speed limit "
+        << setting(&G::pitLaneSpeed) << " mph, no speed limit " << setting(&G::noSpeedLimit) << ", use team power "
+        << setting(&G::useTeamPower) << "\n";
     // Empty cells at the end of a row leave no trailing blanks.
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) {
