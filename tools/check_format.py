@@ -116,7 +116,8 @@ def select_files(args, git):
         say("git could not list the changed files; checking every file")
         return every, True
     files = sorted(set(changed) | set(new))
-    say("checking %d file(s) changed since %s (%s); FORMAT_ALL=1 checks every file" % (len(files), base[:12], BASE_FILE))
+    say("checking %d file(s) changed since %s (%s); FORMAT_ALL=1 checks every file"
+        % (len(files), base[:12], BASE_FILE))
     return files, True
 
 
@@ -221,9 +222,19 @@ def main(argv):
             % args.clang_format)
         return 2
 
+    if not os.path.isfile(os.path.join(args.root, ".clang-format")):
+        say("there is no .clang-format in " + args.root)
+        return 2
+    missing = [f for f in args.files if not os.path.isfile(f)]
+    if missing:
+        say("no such file: " + ", ".join(missing))
+        return 2
+
     git = Git(args.git, args.root)
     files, git_knows = select_files(args, git)
-    files = [f for f in files if os.path.isfile(os.path.join(args.root, f)) and not os.path.islink(os.path.join(args.root, f))]
+    # Deleted files and symbolic links (their target is checked where it lies) are passed over.
+    files = [f for f in files
+             if os.path.isfile(os.path.join(args.root, f)) and not os.path.islink(os.path.join(args.root, f))]
     binary = binary_by_attribute(git, files) if git_knows else set()
 
     report = {}  # file -> [(line, text)]
@@ -256,8 +267,9 @@ def main(argv):
         say(str(e))
         return 2
     for name, lines in unformatted.items():
+        plural = "s" if len(lines) > 1 else ""
         report.setdefault(name, []).append(
-            (lines[0], "not formatted as .clang-format says (line%s %s)" % ("s" if len(lines) > 1 else "", line_list(lines))))
+            (lines[0], "not formatted as .clang-format says (line%s %s)" % (plural, line_list(lines))))
 
     if not report:
         say("%d file(s) keep the code style" % len(texts))

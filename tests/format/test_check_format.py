@@ -185,12 +185,27 @@ class FormatCheck(unittest.TestCase):
         self.assertIn("format check: git is not available; checking every file\n", out)
         self.assertIn("src/bad.cpp:1: not formatted", out)
 
-    def test_a_broken_style_file_is_a_failure_not_a_pass(self):
+    def test_files_named_on_the_command_line(self):
+        r = self.repo({"src/bad.cpp": BAD_CPP, "src/good.cpp": GOOD_CPP, "src/other_bad.cpp": BAD_CPP})
+        status, out = r.check("src/good.cpp")
+        self.assertEqual((status, out), (0, "format check: 1 file(s) keep the code style\n"))
+        status, out = r.check("src/bad.cpp", "src/good.cpp")
+        self.assertEqual(status, 1, out)
+        self.assertIn("src/bad.cpp:1: not formatted", out)
+        self.assertIn("format check: 1 of 2 file(s) break the code style (.clang-format, .editorconfig).", out)
+        self.assertNotIn("other_bad.cpp", out)
+        status, out = r.check("src/gone.cpp")
+        self.assertEqual((status, out), (2, "format check: no such file: src/gone.cpp\n"))
+
+    def test_a_missing_or_broken_style_file_is_a_failure_not_a_pass(self):
         r = self.repo({"src/good.cpp": GOOD_CPP})
         r.write({".clang-format": b"BasedOnStyle: Google\nNoSuchOption: 1\n"})
         status, out = r.check("--all")
         self.assertEqual(status, 2, out)
         self.assertIn("format check: clang-format failed", out)
+        os.remove(os.path.join(r.dir, ".clang-format"))
+        status, out = r.check("--all")
+        self.assertEqual((status, out), (2, "format check: there is no .clang-format in %s\n" % r.dir))
 
 
 if __name__ == "__main__":
