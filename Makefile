@@ -4,11 +4,11 @@ PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev \
             qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev dosbox \
             help2man appstream dpkg-dev file libarchive-dev zip unzip \
             xvfb xdotool at-spi2-core dbus-daemon python3-gi gir1.2-atspi-2.0 \
-            qt6-qpa-plugins fonts-dejavu-core
+            qt6-qpa-plugins fonts-dejavu-core clang-format python3 git
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build run-build test run demo screenshots test-asan fuzz clean bench package
+.PHONY: deps configure build run-build test run demo screenshots test-asan fuzz clean bench package format
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -37,6 +37,11 @@ package: build
 
 test: build
 	ctest --preset default -j $(JOBS)
+
+# make format: clang-format and the .editorconfig repairs on the files changed
+# since the commit in .format-base (make format FORMAT_ALL=1: on every file).
+format:
+	FORMAT_ALL=$(FORMAT_ALL) python3 tools/check_format.py --fix
 
 # make run: the window against a demo installation made on first use in the
 # build folder, with its own settings store and application folder, so a
