@@ -3,10 +3,10 @@
 
 #include "archive/archive_scan.h"
 #include "gp2/startup.h"
-#include "safety/change_plan.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "safety/change_plan.h"
 
 #include <fstream>
 #include <system_error>
@@ -48,16 +48,6 @@ ArchiveListing listingOf(const archive_scan::Result& scan) {
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const ArchiveEntry& a, const ArchiveEntry& b) { return a.path < b.path; });
     return listing;
-}
-
-bool sameBytes(const fs::path& file, const std::string& bytes) {
-    std::error_code ec;
-    if (fs::file_size(file, ec) != bytes.size() || ec) return false;
-    try {
-        return readFileBytes(file) == bytes;
-    } catch (const Error&) {
-        return false;
-    }
 }
 
 }  // namespace
@@ -118,8 +108,8 @@ fs::path extractArchiveEntry(const fs::path& archive, const std::string& entry, 
                                           (ec ? ": " + ec.message() : std::string(".")));
     }
     for (int k = 1; k <= 999; ++k) {
-        const std::string name = k == 1 ? own.string()
-                                        : own.stem().string() + " (" + std::to_string(k) + ")" + own.extension().string();
+        const std::string name =
+            k == 1 ? own.string() : own.stem().string() + " (" + std::to_string(k) + ")" + own.extension().string();
         const fs::path target = intoFolder / name;
         const fs::file_status status = fs::symlink_status(target, ec);
         if (!fs::exists(status)) {
@@ -128,14 +118,15 @@ fs::path extractArchiveEntry(const fs::path& archive, const std::string& entry, 
             return target;
         }
         // Only a plain file (not a link) with the same bytes is taken as it is.
-        if (fs::is_regular_file(status) && sameBytes(target, bytes)) return target;
+        if (fs::is_regular_file(status) && fileHoldsBytes(target, bytes)) return target;
     }
     throw Error(kErrFileIO, "There is no free name for " + own.string() + " in " + intoFolder.string() + ".");
 }
 
 fs::path archiveUnpackFolder(const AppContext& ctx, const fs::path& archive) {
     const AppSettings settings = ReadAppSettings(ctx.store);
-    const fs::path base = settings.trackPath.empty() ? fs::absolute(archive).parent_path() : fs::path(settings.trackPath);
+    const fs::path base = settings.trackPath.empty() ? fs::absolute(archive).parent_path()
+                                                     : fs::path(settings.trackPath);
     std::string stem = archive.stem().string();
     if (stem.empty() || stem == "." || stem == "..") stem = "Archive";
     return base / stem;

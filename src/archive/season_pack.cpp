@@ -4,17 +4,17 @@
 #include "archive/archive_scan.h"
 #include "archive/libarchive_api.h"
 #include "gp2/startup.h"
-#include "safety/change_plan.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/ini_file.h"
 #include "platform/sha256.h"
 #include "platform/size_limit.h"
 #include "platform/text.h"
-#include "platform/ini_file.h"
+#include "safety/change_plan.h"
 #include "season/season_check.h"
 #include "season/season_document.h"
-#include "trackfile/track_bytes.h"
 #include "season/season_schema.h"
+#include "trackfile/track_bytes.h"
 
 #include <string_view>
 
@@ -47,7 +47,9 @@ struct SlotFile {
     const char* key;
     const char* folder;  // in the pack
 };
-const SlotFile kSlotFiles[] = {{seasonKey(&SlotData::trackFile), "tracks"}, {seasonKey(&SlotData::bigPicture), "pictures"}, {seasonKey(&SlotData::smallPicture), "pictures"}};
+const SlotFile kSlotFiles[] = {{seasonKey(&SlotData::trackFile), "tracks"},
+                               {seasonKey(&SlotData::bigPicture), "pictures"},
+                               {seasonKey(&SlotData::smallPicture), "pictures"}};
 
 [[noreturn]] void refusePack(const std::string& pack, const std::string& what) { archive_scan::refuse(pack, what); }
 
@@ -57,7 +59,8 @@ const SlotFile kSlotFiles[] = {{seasonKey(&SlotData::trackFile), "tracks"}, {sea
 std::string portableName(const std::string& name) {
     std::string out;
     for (unsigned char c : name) {
-        const bool bad = c < 0x20 || c >= 0x7F || std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+        const bool bad = c < 0x20 || c >= 0x7F ||
+                         std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
         out += bad ? '_' : static_cast<char>(c);
     }
     if (!out.empty() && out[0] == '.') out = "_" + out;
@@ -106,7 +109,8 @@ struct Manifest {
 
 Manifest parseManifest(const std::string& pack, const std::string& text) {
     const auto bad = [&](const std::string& why) -> void {
-        refusePack(pack, std::string("the entry \"") + kPackManifestName + "\" is no manifest of a season pack: " + why + ".");
+        refusePack(pack, std::string("the entry \"") + kPackManifestName +
+                             "\" is no manifest of a season pack: " + why + ".");
     };
     std::map<std::string, std::map<std::string, std::string>> sections;
     std::string current;
@@ -161,16 +165,15 @@ Manifest parseManifest(const std::string& pack, const std::string& text) {
         if (!size || *size < 0) bad("the Size of [" + section + "] is not a number");
         f.size = static_cast<std::uintmax_t>(*size);
         f.sha256 = value(section, "SHA256");
-        const bool hex = f.sha256.size() == 64 &&
-                         f.sha256.find_first_not_of("0123456789abcdef") == std::string::npos;
+        const bool hex = f.sha256.size() == 64 && f.sha256.find_first_not_of("0123456789abcdef") == std::string::npos;
         if (!hex) bad("the SHA256 of [" + section + "] is no SHA-256 digest");
         const std::size_t slash = f.path.find('/');
         const std::string folder = slash == std::string::npos ? "" : f.path.substr(0, slash);
         const std::string name = slash == std::string::npos ? f.path : f.path.substr(slash + 1);
-        const bool placed = (f.path == kPackSeasonName) ||
-                            ((folder == "tracks" || folder == "pictures") && isPlainFileName(name) &&
-                             portableName(name) == name);
-        if (!placed) bad("the path \"" + f.path + "\" of [" + section + "] is not season.lfs, tracks/NAME or pictures/NAME");
+        const bool placed = (f.path == kPackSeasonName) || ((folder == "tracks" || folder == "pictures") &&
+                                                            isPlainFileName(name) && portableName(name) == name);
+        if (!placed)
+            bad("the path \"" + f.path + "\" of [" + section + "] is not season.lfs, tracks/NAME or pictures/NAME");
         if (!paths.insert(lowerCase(f.path)).second) bad("the path \"" + f.path + "\" is listed twice");
         m.files.push_back(std::move(f));
     }
@@ -214,9 +217,9 @@ PackContents checkPack(const std::string& pack, archive_scan::Result scan) {
                                  " lists is missing; the pack is refused.");
         }
         if (it->second.size() != f.size) {
-            refusePack(pack, "the entry " + archive_scan::quote(f.path) + " holds " + std::to_string(it->second.size()) +
-                                 " bytes, and " + kPackManifestName + " says " + std::to_string(f.size) +
-                                 "; the pack is refused.");
+            refusePack(pack, "the entry " + archive_scan::quote(f.path) + " holds " +
+                                 std::to_string(it->second.size()) + " bytes, and " + kPackManifestName + " says " +
+                                 std::to_string(f.size) + "; the pack is refused.");
         }
         if (sha256Hex(it->second) != f.sha256) {
             refusePack(pack, "the entry " + archive_scan::quote(f.path) + " does not have the SHA-256 that " +
@@ -237,8 +240,8 @@ PackContents checkPack(const std::string& pack, archive_scan::Result scan) {
             if (value.empty() && sf.key != std::string_view(seasonKey(&SlotData::trackFile))) continue;
             const bool inPack = listed.count(value) && value.rfind(std::string(sf.folder) + "/", 0) == 0;
             if (!inPack) {
-                refusePack(pack, "the entry " + archive_scan::quote(kPackSeasonName) + " names \"" + value +
-                                     "\" as " + sf.key + " of slot " + std::to_string(n) +
+                refusePack(pack, "the entry " + archive_scan::quote(kPackSeasonName) + " names \"" + value + "\" as " +
+                                     sf.key + " of slot " + std::to_string(n) +
                                      ", which is no file of the pack; the pack is refused.");
             }
         }
@@ -289,7 +292,8 @@ bool writeZip(const std::map<std::string, std::string>& entries, const ByteSink&
     const auto check = [&](int r, const char* what) {
         if (r != ARCHIVE_OK) {
             const char* why = la().archive_error_string(a.get());
-            throw Error(kErrFileIO, std::string("The pack cannot be written: ") + what + " (" + (why ? why : "no reason given") + ").");
+            throw Error(kErrFileIO, std::string("The pack cannot be written: ") + what + " (" +
+                                        (why ? why : "no reason given") + ").");
         }
     };
     check(la().archive_write_set_format_zip(a.get()), "zip format");
@@ -311,7 +315,8 @@ bool writeZip(const std::map<std::string, std::string>& entries, const ByteSink&
             if (!client.ok) return false;
             check(ARCHIVE_FATAL, path.c_str());
         }
-        if (!bytes.empty() && la().archive_write_data(a.get(), bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size())) {
+        if (!bytes.empty() &&
+            la().archive_write_data(a.get(), bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size())) {
             if (!client.ok) return false;
             check(ARCHIVE_FATAL, path.c_str());
         }
@@ -328,16 +333,6 @@ bool sameFile(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, ec);
 }
 
-bool sameBytes(const fs::path& file, const std::string& bytes) {
-    std::error_code ec;
-    if (fs::file_size(file, ec) != bytes.size() || ec) return false;
-    try {
-        return readFileBytes(file) == bytes;
-    } catch (const Error&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 void writeSeasonPack(AppContext& ctx, const fs::path& season, const fs::path& out, const PackInfo& info) {
@@ -350,9 +345,9 @@ void writeSeasonPack(AppContext& ctx, const fs::path& season, const fs::path& ou
     }
     std::vector<std::string> problems;
     std::vector<fs::path> sources{season};
-    std::map<std::string, std::string> entries;         // path in the pack -> bytes
-    std::map<std::string, std::string> byContent;       // folder + digest -> path in the pack
-    std::set<std::string> takenNames;                   // lower-case paths in the pack
+    std::map<std::string, std::string> entries;    // path in the pack -> bytes
+    std::map<std::string, std::string> byContent;  // folder + digest -> path in the pack
+    std::set<std::string> takenNames;              // lower-case paths in the pack
     for (int n = 1; n <= kSlots; ++n) {
         const std::string section = trackSection(n);
         for (const SlotFile& sf : kSlotFiles) {
@@ -362,7 +357,9 @@ void writeSeasonPack(AppContext& ctx, const fs::path& season, const fs::path& ou
                 if (track) problems.push_back("Slot " + std::to_string(n) + " has no track.");
                 continue;
             }
-            const std::string what = track ? "track" : sf.key == std::string_view(seasonKey(&SlotData::bigPicture)) ? "big picture" : "small picture";
+            const std::string what = track                                                          ? "track"
+                                     : sf.key == std::string_view(seasonKey(&SlotData::bigPicture)) ? "big picture"
+                                                                                                    : "small picture";
             std::string bytes;
             try {
                 bytes = readFileBytesOfKind(value, track ? kTrackFileLimit : kArchiveEntryLimit,
@@ -392,7 +389,8 @@ void writeSeasonPack(AppContext& ctx, const fs::path& season, const fs::path& ou
     }
     for (const fs::path& source : sources) {
         if (sameFile(source, out)) {
-            problems.push_back("The pack " + out.string() + " would replace " + source.string() + ", a file of the season.");
+            problems.push_back("The pack " + out.string() + " would replace " + source.string() +
+                               ", a file of the season.");
         }
     }
     if (!problems.empty()) {
@@ -434,9 +432,10 @@ UnpackedPack unpackSeasonPack(AppContext& ctx, const fs::path& pack, const std::
                 if (value.empty()) continue;
                 const std::string unpacked = (folder / value).string();
                 if (unpacked.size() > kProfileValueLimit) {
-                    throw Error(kErrBadFileName, "The unpacked file " + unpacked + " has a path longer than " +
-                                                     std::to_string(kProfileValueLimit) +
-                                                     " characters, which a season cannot name; choose a folder with a shorter path.");
+                    throw Error(kErrBadFileName,
+                                "The unpacked file " + unpacked + " has a path longer than " +
+                                    std::to_string(kProfileValueLimit) +
+                                    " characters, which a season cannot name; choose a folder with a shorter path.");
                 }
                 season.write(trackSection(n), sf.key, unpacked);
             }
@@ -461,7 +460,7 @@ UnpackedPack unpackSeasonPack(AppContext& ctx, const fs::path& pack, const std::
         }
         for (const auto& [target, bytes] : targets) {
             const fs::file_status s = fs::symlink_status(target, ec);
-            if (fs::exists(s) && !(fs::is_regular_file(s) && sameBytes(target, *bytes))) free = false;
+            if (fs::exists(s) && !(fs::is_regular_file(s) && fileHoldsBytes(target, *bytes))) free = false;
         }
         if (!free) continue;
 

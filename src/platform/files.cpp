@@ -3,19 +3,19 @@
 
 #include "platform/error.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <fcntl.h>
 #include <iterator>
 #include <limits>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace lapforge {
@@ -37,10 +37,8 @@ std::vector<std::string> splitComponents(const std::string& relative) {
 }
 
 bool equalNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -221,8 +219,9 @@ void adviseLargePages(const char* data, std::size_t size) {
 
 std::string readFileBytes(const fs::path& file) {
     // No file holds more bytes than this limit: the error is never made.
-    return readFileBytes(file, std::numeric_limits<std::uintmax_t>::max(),
-                         [&](std::optional<std::uintmax_t>) { return Error(kErrFileIO, "Cannot read " + file.string()); });
+    return readFileBytes(file, std::numeric_limits<std::uintmax_t>::max(), [&](std::optional<std::uintmax_t>) {
+        return Error(kErrFileIO, "Cannot read " + file.string());
+    });
 }
 
 std::string readFileBytes(const fs::path& file, std::uintmax_t limit,
@@ -270,7 +269,8 @@ std::string readFileBytes(const fs::path& file, std::uintmax_t limit,
 }
 
 void writeFileAtomic(const fs::path& target, const std::string& bytes, const fs::path& tempFile) {
-    writeFileAtomicFrom(target, [&](const ByteSink& sink) { return sink(bytes); }, tempFile);
+    writeFileAtomicFrom(
+        target, [&](const ByteSink& sink) { return sink(bytes); }, tempFile);
 }
 
 namespace {
@@ -314,8 +314,8 @@ Replacement openReplacement(const fs::path& target, const fs::path& tempFile) {
         // temporary file.
         static std::atomic<unsigned> counter{0};
         for (int tries = 0; r.fd < 0 && tries < 100; ++tries) {
-            r.temp = r.folder / ("." + name + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) +
-                                 kTempSuffix);
+            r.temp = r.folder /
+                     ("." + name + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + kTempSuffix);
             r.fd = open(r.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (r.fd < 0 && errno != EEXIST) break;
         }
@@ -378,7 +378,8 @@ void writeFileAtomicFrom(const fs::path& target, const std::function<bool(const 
 
 StagedWrite stageFileWrite(const fs::path& target, const std::string& bytes) {
     Replacement r = openReplacement(target, {});
-    fillReplacement(r, [&](const ByteSink& sink) { return sink(bytes); }, false);
+    fillReplacement(
+        r, [&](const ByteSink& sink) { return sink(bytes); }, false);
     return {r.temp, r.file};
 }
 
@@ -395,9 +396,7 @@ void appendFileBytes(const fs::path& target, const std::string& bytes) {
     if (close(fd) != 0 || !ok) throw Error(kErrFileIO, "Cannot write " + file.string());
 }
 
-void copyFileAtomic(const fs::path& source, const fs::path& target) {
-    writeFileAtomic(target, readFileBytes(source));
-}
+void copyFileAtomic(const fs::path& source, const fs::path& target) { writeFileAtomic(target, readFileBytes(source)); }
 
 bool isWritable(const fs::path& file) {
     std::error_code ec;
@@ -411,6 +410,16 @@ bool isPlainFile(const fs::path& file) {
     std::string name = file.filename().string();
     if (name.empty() || name[0] == '.') return false;
     return fs::is_regular_file(file, ec);
+}
+
+bool fileHoldsBytes(const fs::path& file, const std::string& bytes) {
+    std::error_code ec;
+    if (fs::file_size(file, ec) != bytes.size() || ec) return false;
+    try {
+        return readFileBytes(file) == bytes;
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 }  // namespace lapforge

@@ -39,6 +39,10 @@ std::string readFileBytes(const fs::path& file);
 std::string readFileBytes(const fs::path& file, std::uintmax_t limit,
                           const std::function<Error(std::optional<std::uintmax_t> size)>& tooLarge);
 
+// True when `file` can be read and holds exactly `bytes` (its size is
+// looked at first, so a file of another size is not read).
+bool fileHoldsBytes(const fs::path& file, const std::string& bytes);
+
 // The file a write of `file` replaces: `file` itself, or the file its
 // symbolic link names (through any chain of links; a link to a missing file
 // gives that file, which the write then creates).  Throws Error 70 naming

@@ -3,6 +3,7 @@
 
 #include "platform/prompter.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,10 +17,10 @@ namespace lapforge {
 struct Notice {
     enum class Kind { Done, Note, Warning, Error };
     Kind kind = Kind::Note;
-    std::string text;                     // Windows-1252
-    Icon icon = Icon::Information;        // as a message box shows it
+    std::string text;               // Windows-1252
+    Icon icon = Icon::Information;  // as a message box shows it
     std::string title = kMessageTitle;
-    int number = 0;                       // an error's number (Kind::Error)
+    int number = 0;  // an error's number (Kind::Error)
 };
 
 // The outcome of an operation: its notices and whether it failed.  A failed
@@ -52,7 +53,7 @@ struct Outcome {
 // A question an operation asks while it works, answered by its caller
 // through the operation's named decisions.
 struct Question {
-    std::string text;                     // Windows-1252
+    std::string text;  // Windows-1252
     Buttons buttons = Buttons::YesNo;
     Icon icon = Icon::Question;
     std::string title = kMessageTitle;
@@ -62,6 +63,11 @@ struct Question {
 
 // Shows each notice as a message box with an OK button, in order.
 void presentOutcome(Prompter& prompter, const Outcome& outcome);
+
+// A function that shows an outcome through `prompter` (presentOutcome): what
+// the program's context uses to tell what happened on the side of an
+// operation, such as an earlier write put back before this one.
+std::function<void(const Outcome&)> presentingTo(Prompter& prompter);
 
 // Asks `question` through the prompter.
 Answer askQuestion(Prompter& prompter, const Question& question);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/file_layer.h"
 #include "platform/clock.h"
+#include "platform/file_layer.h"
+#include "platform/outcome.h"
 #include "platform/prompter.h"
 #include "platform/random_source.h"
 #include "platform/shell.h"
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 namespace lapforge {
 
@@ -20,8 +22,14 @@ namespace lapforge {
 struct AppContext {
     AppContext(std::filesystem::path appFolder_, Prompter& prompter_, Shell& shell_, Clock& clock_,
                RandomSource& random_, SettingsStore& store_)
-        : appFolder(std::move(appFolder_)), prompter(prompter_), shell(shell_), clock(clock_),
-          random(random_), store(store_), misc(store_) {}
+        : appFolder(std::move(appFolder_)),
+          prompter(prompter_),
+          shell(shell_),
+          clock(clock_),
+          random(random_),
+          store(store_),
+          misc(store_),
+          tell(presentingTo(prompter_)) {}
 
     std::filesystem::path appFolder;  // Mall.lda, Time.lda, LFLog.txt, File/, Bat/, Help/, GP2Utils/
     std::filesystem::path gp2Folder;  // "" until known
@@ -35,6 +43,10 @@ struct AppContext {
     RandomSource& random;
     SettingsStore& store;
     Misc misc;
+    // Shows what happened on the side of an operation (an earlier write that
+    // stopped part-way, put back before this one): through the prompter
+    // unless the window or the command line put their own here.
+    std::function<void(const Outcome&)> tell;
     // How changes reach the user's files; nullptr is the plain file system
     // (tests put a failing layer here).
     FileLayer* fileLayer = nullptr;

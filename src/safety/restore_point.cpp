@@ -9,16 +9,16 @@
 #include "platform/text.h"
 #include "program/settings_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <sstream>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace lapforge {
 namespace fs = std::filesystem;
@@ -45,9 +45,21 @@ std::string unescape(const std::string& value) {
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (value[i] == '%' && i + 2 < value.size()) {
             const std::string code = value.substr(i + 1, 2);
-            if (code == "25") { out += '%'; i += 2; continue; }
-            if (code == "0A") { out += '\n'; i += 2; continue; }
-            if (code == "0D") { out += '\r'; i += 2; continue; }
+            if (code == "25") {
+                out += '%';
+                i += 2;
+                continue;
+            }
+            if (code == "0A") {
+                out += '\n';
+                i += 2;
+                continue;
+            }
+            if (code == "0D") {
+                out += '\r';
+                i += 2;
+                continue;
+            }
         }
         out += value[i];
     }
@@ -107,7 +119,7 @@ bool isHash(const std::string& text) {
 // "offset+length,..." in rising order, each range after the one before and
 // inside a file of `size` bytes; nullopt otherwise.
 std::optional<std::vector<std::pair<std::uint64_t, std::uint64_t>>> patchedRanges(const std::string& text,
-                                                                                 std::uint64_t size) {
+                                                                                  std::uint64_t size) {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
     std::uint64_t end = 0;
     std::size_t at = 0;
@@ -264,7 +276,9 @@ RestorePoint readManifest(const fs::path& folder) {
     return p;
 }
 
-std::string bodyHash(std::string_view bytes) { return sha256Hex(bytes.substr(0, bytes.size() >= 4 ? bytes.size() - 4 : 0)); }
+std::string bodyHash(std::string_view bytes) {
+    return sha256Hex(bytes.substr(0, bytes.size() >= 4 ? bytes.size() - 4 : 0));
+}
 
 // What a file is now, read once.  Links are not followed: a restore point
 // names files, never what a link put in their place leads to.
@@ -350,7 +364,8 @@ std::vector<BytePatch> patchesBack(const std::string& now, const std::string& be
     std::vector<BytePatch> out;
     constexpr std::size_t kBlock = 4096;  // equal blocks are passed over whole
     for (std::size_t i = 0; i < now.size();) {
-        if (i % kBlock == 0 && now.size() - i >= kBlock && std::memcmp(now.data() + i, before.data() + i, kBlock) == 0) {
+        if (i % kBlock == 0 && now.size() - i >= kBlock &&
+            std::memcmp(now.data() + i, before.data() + i, kBlock) == 0) {
             i += kBlock;
             continue;
         }
@@ -397,8 +412,7 @@ void collectContents(const AppContext& ctx) {
     for (fs::directory_iterator it(contentsFolder(ctx), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e2;
         const std::string name = it->path().filename().string();
-        if ((isHash(name) && fs::hard_link_count(it->path(), e2) == 1 && !e2) ||
-            (!name.empty() && name[0] == '.'))
+        if ((isHash(name) && fs::hard_link_count(it->path(), e2) == 1 && !e2) || (!name.empty() && name[0] == '.'))
             unused.push_back(it->path());
     }
     for (const fs::path& p : unused) fs::remove(p, ec);
@@ -437,7 +451,7 @@ std::string stamp(const DateTime& t) { return formatIsoDate(t) + " " + formatTim
 struct Staged {
     const FileChange* change = nullptr;
     bool existed = false;
-    bool folderCreated = false;  // its folder is made by the operation
+    bool folderCreated = false;     // its folder is made by the operation
     std::string before;             // a replaced file: its whole content before
     std::vector<std::string> held;  // a patched file: the bytes each patch overwrites
     std::uint64_t sizeBefore = 0;
@@ -474,9 +488,8 @@ fs::path folderForPlan(const AppContext& ctx, const ChangePlan& plan) {
         const fs::path r = fs::weakly_canonical(fs::absolute(p, e2), e2);
         return e2 ? fs::absolute(p, e2).lexically_normal() : r;
     };
-    if (!ctx.gp2Folder.empty() && std::all_of(plan.changes.begin(), plan.changes.end(), [&](const FileChange& c) {
-            return liesInside(c.target, ctx.gp2Folder);
-        }))
+    if (!ctx.gp2Folder.empty() && std::all_of(plan.changes.begin(), plan.changes.end(),
+                                              [&](const FileChange& c) { return liesInside(c.target, ctx.gp2Folder); }))
         return real(ctx.gp2Folder);
     fs::path common;
     for (const FileChange& c : plan.changes) {
@@ -651,14 +664,15 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
 fs::path folderOf(const AppContext& ctx, const RestorePoint& point, std::string& problem) {
     if (point.gp2Folder.empty()) {
         const fs::path gp2 = ctx.gp2Folder.empty() ? fs::path() : realPath(ctx.gp2Folder);
-        const bool inside = !gp2.empty() && std::all_of(point.files.begin(), point.files.end(), [&](const RestoreFile& f) {
-            return below(realPath(f.path.parent_path()) / f.path.filename(), gp2);
-        });
+        const bool inside = !gp2.empty() &&
+                            std::all_of(point.files.begin(), point.files.end(), [&](const RestoreFile& f) {
+                                return below(realPath(f.path.parent_path()) / f.path.filename(), gp2);
+                            });
         if (!inside) {
             problem = "the restore point " + point.id +
                       " was made by an earlier Lapforge that did not note its GP2 folder, and its files do not all "
-                      "lie in the GP2 folder " + (ctx.gp2Folder.empty() ? std::string("(none is set)")
-                                                                          : ctx.gp2Folder.string());
+                      "lie in the GP2 folder " +
+                      (ctx.gp2Folder.empty() ? std::string("(none is set)") : ctx.gp2Folder.string());
             return {};
         }
         return gp2;
@@ -713,10 +727,10 @@ struct RestoreStep {
 
 // What the checks of a put back found, before the first byte changes.
 struct RestoreCheck {
-    std::vector<RestoreStep> steps;     // the files to put back
-    std::vector<std::string> refused;   // files the put back may not touch
+    std::vector<RestoreStep> steps;    // the files to put back
+    std::vector<std::string> refused;  // files the put back may not touch
     std::vector<std::string> damagedCopies;
-    std::vector<fs::path> keptNew;      // files the operation made that something else changed since
+    std::vector<fs::path> keptNew;  // files the operation made that something else changed since
 };
 
 // Check: every file of the point against the folder it was made for, its
@@ -789,7 +803,8 @@ std::vector<std::string> planRestore(const std::vector<RestoreStep>& steps) {
 // Why nothing of the point may be put back, "" when it may.
 std::string restoreRefusal(const RestorePoint& point, const RestoreCheck& check, const RestoreOutcome& out,
                            bool force) {
-    if (!check.refused.empty()) return listed("Nothing was put back from the restore point " + point.id + ":", check.refused);
+    if (!check.refused.empty())
+        return listed("Nothing was put back from the restore point " + point.id + ":", check.refused);
     if (!check.damagedCopies.empty()) {
         return listed("Nothing was put back: these copies of the restore point " + point.id + " are damaged:",
                       check.damagedCopies);
@@ -819,8 +834,7 @@ std::vector<fs::path> undoRestoreWrites(FileLayer& layer, const std::vector<Rest
             } else if (s.now.readable && !(again.readable && again.bytes == s.now.bytes)) {
                 if (!s.inPlace.empty() && again.readable && again.bytes.size() == s.now.bytes.size())
                     layer.patchInPlace(s.file->path, patchesBack(again.bytes, s.now.bytes));
-                else
-                    layer.replaceWhole(s.file->path, s.now.bytes);
+                else layer.replaceWhole(s.file->path, s.now.bytes);
             }
         } catch (const Error&) {
             stuck.push_back(s.file->path);
@@ -881,10 +895,9 @@ bool applyRestore(FileLayer& layer, RestorePoint& point, const std::vector<Resto
             }
             out.message = "Nothing was put back: " + e.description() + ". The files were left as they were.";
         } else {
-            out.message = listed("Putting back stopped: " + e.description() + ". These files could not be put back:",
-                                 stuck) +
-                          "\nTheir copies are in " + point.folder.string() + "; restore " + point.id +
-                          " again to finish.";
+            out.message =
+                listed("Putting back stopped: " + e.description() + ". These files could not be put back:", stuck) +
+                "\nTheir copies are in " + point.folder.string() + "; restore " + point.id + " again to finish.";
         }
         return false;
     }
@@ -905,10 +918,10 @@ void finishRestore(const AppContext& ctx, FileLayer& layer, RestorePoint& point,
     }
     out.restored = true;
     out.point = point;
-    const std::string kept =
-        check.keptNew.empty()
-            ? std::string()
-            : listed("\nThese files, which it made and something else changed since, were kept:", check.keptNew);
+    const std::string kept = check.keptNew.empty()
+                                 ? std::string()
+                                 : listed("\nThese files, which it made and something else changed since, were kept:",
+                                          check.keptNew);
     if (check.steps.empty()) {
         out.message = "Nothing to put back: the files already hold what they held before \"" + point.operation +
                       "\" of " + point.created + "." + kept;
@@ -958,7 +971,7 @@ std::vector<RestorePoint> unfinishedOf(const AppContext& ctx, const fs::path& fo
 }
 
 std::vector<std::string> rollBackUnfinished(const AppContext& ctx, const fs::path& folder, const std::string& except) {
-    std::vector<std::string> told;
+    std::vector<std::string> texts;
     for (const RestorePoint& p : unfinishedOf(ctx, folder, except)) {
         const RestoreOutcome out = restoreLocked(ctx, p, false);
         const std::string what = "\"" + p.operation + "\" of " + p.created + " stopped part-way";
@@ -971,10 +984,16 @@ std::vector<std::string> rollBackUnfinished(const AppContext& ctx, const fs::pat
         } else {
             text = what + ", and its files could not be put back. " + out.message;
         }
-        ctx.prompter.message(text, Buttons::OK, out.restored ? Icon::Information : Icon::Exclamation, kMessageTitle);
-        told.push_back(text);
+        Outcome told;
+        if (out.restored) {
+            told.note(text, Icon::Information);
+        } else {
+            told.warn(text, Icon::Exclamation);
+        }
+        ctx.tell(told);
+        texts.push_back(text);
     }
-    return told;
+    return texts;
 }
 
 }  // namespace
@@ -1087,7 +1106,8 @@ void discardPoint(const AppContext& ctx, const RestorePoint& p) {
 // The restore point's folder, named by the time (-2, -3 .. for a second
 // one in the same second).
 void makePointFolder(const AppContext& ctx, RestorePoint& p, const DateTime& t) {
-    const std::string base = formatIsoDate(t) + "_" + twoDigits(t.hour) + "-" + twoDigits(t.minute) + "-" + twoDigits(t.second);
+    const std::string base = formatIsoDate(t) + "_" + twoDigits(t.hour) + "-" + twoDigits(t.minute) + "-" +
+                             twoDigits(t.second);
     std::error_code ec;
     fs::create_directories(contentsFolder(ctx), ec);
     pruneUnfinished(ctx);
@@ -1095,8 +1115,11 @@ void makePointFolder(const AppContext& ctx, RestorePoint& p, const DateTime& t) 
         p.id = n == 1 ? base : base + "-" + std::to_string(n);
         p.folder = restoreFolder(ctx) / p.id;
         if (fs::create_directory(p.folder, ec)) break;
-        if (ec) throw Error(kErrPermissionDenied, "The restore point " + p.folder.string() + " cannot be made: " +
-                                                      ec.message() + ". Nothing was written.", "RestorePoint");
+        if (ec)
+            throw Error(kErrPermissionDenied,
+                        "The restore point " + p.folder.string() + " cannot be made: " + ec.message() +
+                            ". Nothing was written.",
+                        "RestorePoint");
     }
 }
 
