@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when the core libraries hold the demo installation or the sample and
 # synthetic GP2 files, or include them: those live in src/demo.
-set(_folders platform program season safety gp2 trackfile laptimes tools archive)
+include("${CMAKE_CURRENT_LIST_DIR}/core_rooms.cmake")
+set(_folders ${LAPFORGE_CORE_ROOMS})
+list(REMOVE_ITEM _folders demo)
 set(_offenders "")
 foreach(_folder ${_folders})
-  file(GLOB_RECURSE _files "${SOURCE_DIR}/src/${_folder}/*.h" "${SOURCE_DIR}/src/${_folder}/*.cpp")
+  lapforge_room_sources(_files ${_folder})
   foreach(_file ${_files})
     get_filename_component(_name "${_file}" NAME)
     if(_name MATCHES "^(demo_installation|sample_tracks|synthetic_install)\\.")

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source of the core library includes a Qt header.
-set(_folders platform program season safety gp2 trackfile laptimes tools archive demo app/cli)
+include("${CMAKE_CURRENT_LIST_DIR}/core_rooms.cmake")
+set(_folders ${LAPFORGE_CORE_ROOMS} app/cli)
 set(_offenders "")
 foreach(_folder ${_folders})
-  file(GLOB_RECURSE _files "${SOURCE_DIR}/src/${_folder}/*.h" "${SOURCE_DIR}/src/${_folder}/*.cpp")
+  lapforge_room_sources(_files ${_folder})
   foreach(_file ${_files})
     file(STRINGS "${_file}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/)")
     if(_lines)

@@ -2,9 +2,10 @@
 # Fails when a core source outside the presenter files shows a message or a
 # dialog through the prompter: the core returns outcomes and asks through
 # named decisions; only `*_presenter` files turn them into prompter calls.
+include("${CMAKE_CURRENT_LIST_DIR}/core_rooms.cmake")
 set(_offenders "")
-foreach(_room platform program season safety gp2 trackfile laptimes tools archive demo)
-  file(GLOB_RECURSE _files "${SOURCE_DIR}/src/${_room}/*.h" "${SOURCE_DIR}/src/${_room}/*.cpp")
+foreach(_room ${LAPFORGE_CORE_ROOMS})
+  lapforge_room_sources(_files ${_room})
   foreach(_file ${_files})
     if(_file MATCHES "_presenter\\.(h|cpp)$")
       continue()
