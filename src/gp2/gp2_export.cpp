@@ -142,8 +142,7 @@ std::vector<std::string> fixedFileProblems(const fs::path& gp2Folder, const Expo
 
 // A slot's file read for the write, or the problem that stops it.
 template <typename Take>
-void readSlotFile(const std::string& section, const std::string& tpath, std::vector<std::string>& problems,
-                  Take take) {
+void readSlotFile(const std::string& section, const std::string& tpath, std::vector<std::string>& problems, Take take) {
     if (auto source = findTrackFile(tpath)) {
         try {
             take(*source, readFileBytes(*source));
@@ -186,10 +185,10 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
     // user hears so.
     if (!savPath && (options.chkTimes || options.chkSettings)) {
         std::string what = options.chkTimes && options.chkSettings ? "the lap records and the GP2 settings"
-                           : options.chkTimes                       ? "the lap records"
-                                                                    : "the GP2 settings";
-        plan.warnings.push_back(std::string(kGameState) + " was not found in " + ctx.gp2Folder.string() + ": " +
-                                what + (options.chkSettings ? " (the quick-race length among them)" : "") +
+                           : options.chkTimes                      ? "the lap records"
+                                                                   : "the GP2 settings";
+        plan.warnings.push_back(std::string(kGameState) + " was not found in " + ctx.gp2Folder.string() + ": " + what +
+                                (options.chkSettings ? " (the quick-race length among them)" : "") +
                                 " were not written.");
     }
 
@@ -253,14 +252,16 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
         if (timesOn) {
             for (RecordKind kind : {RecordKind::Race, RecordKind::Qualifying}) {
                 const std::string p = kind == RecordKind::Race ? "R" : "Q";
-                patchSav(lapRecordPatches(n, kind, {key(section, p + "Time"), key(section, p + "Driver"),
-                                                    key(section, p + "Team"), key(section, p + "Date")}));
+                patchSav(lapRecordPatches(n, kind,
+                                          {key(section, p + "Time"), key(section, p + "Driver"),
+                                           key(section, p + "Team"), key(section, p + "Date")}));
             }
         }
         if (gp2LapOn) {
             if (const std::string tpath = key(section, seasonKey(&SlotData::trackFile)); !tpath.empty()) {
                 readSlotFile(section, tpath, problems, [&](const fs::path& source, std::string bytes) {
-                    gp2LapTracks.push_back({n, source, std::move(bytes), trimBlanks(key(section, seasonKey(&SlotData::name)))});
+                    gp2LapTracks.push_back(
+                        {n, source, std::move(bytes), trimBlanks(key(section, seasonKey(&SlotData::name)))});
                 });
             }
         } else if (options.chkTheTrack) {
@@ -277,7 +278,8 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
             const std::size_t i = static_cast<std::size_t>(n - 1);
             if (std::string v = trimBlanks(key(section, seasonKey(&SlotData::name))); !v.empty()) names[i] = v;
             if (std::string v = trimBlanks(key(section, seasonKey(&SlotData::country))); !v.empty()) countries[i] = v;
-            if (std::string v = trimBlanks(key(section, seasonKey(&SlotData::adjective))); !v.empty()) adjectives[i] = v + " ";
+            if (std::string v = trimBlanks(key(section, seasonKey(&SlotData::adjective))); !v.empty())
+                adjectives[i] = v + " ";
         }
     }
 
@@ -295,13 +297,7 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
 
     if (options.chkPoint) patchExe(pointsPatches(release, key(kMiscSection, kPointsKey)));
 
-    if (settingsOn) {
-        for (const SettingArea& area : settingAreas()) {
-            const std::vector<BytePatch> ps = area.encode(release, key(area.section, area.key));
-            if (area.target == Gp2Target::GameState) patchSav(ps);
-            else patchExe(ps);
-        }
-    }
+    if (settingsOn) planSettingAreas(patches, settingAreas(), release, key, exePath, *savPath);
 
     if (dosOn) {
         try {
@@ -358,15 +354,17 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
                                   file + " is not a GP2 track file; it was " + use + " as asked."});
     };
     for (const CircuitCopy& c : copies) askAboutSlotFile(c.slot, c.source, "copied over " + c.target.string());
-    for (const Gp2LapTrack& t : gp2LapTracks) askAboutSlotFile(t.slot, t.source, "named in " + std::string(kGp2LapConfig));
+    for (const Gp2LapTrack& t : gp2LapTracks)
+        askAboutSlotFile(t.slot, t.source, "named in " + std::string(kGp2LapConfig));
 
     // The DOS utilities the user has to supply.
     const LfcheckLocation lfcheck = FindLfcheck(ctx, ctx.gp2Folder);
     if (!plan.checksumLines.empty() && !lfcheck.found()) {
-        plan.questions.push_back({ExportQuestion::Kind::GoOnWithoutLfcheck,
-                                  missingUtilityQuestion(ctx, "lfcheck.exe", "so that GP2 accepts the changed f1gstate.sav"),
-                                  "The export was stopped: lfcheck.exe is missing.",
-                                  "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing."});
+        plan.questions.push_back(
+            {ExportQuestion::Kind::GoOnWithoutLfcheck,
+             missingUtilityQuestion(ctx, "lfcheck.exe", "so that GP2 accepts the changed f1gstate.sav"),
+             "The export was stopped: lfcheck.exe is missing.",
+             "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing."});
     }
     const bool hipicInGp2 = findInFolder(ctx.gp2Folder, "gp2hipic.exe").has_value();
     const fs::path hipicSource = FindUtility(ctx, "gp2hipic.exe");
@@ -417,28 +415,26 @@ namespace {
 bool askExportQuestions(ExportPlan& plan, const ExportDecisions& decisions, ExportResult& r,
                         std::vector<std::string>& copiedAsAsked) {
     for (ExportQuestion& q : plan.questions) {
-        const auto& decide =
-            q.kind == ExportQuestion::Kind::CopyNonTrackFile ? decisions.copyNonTrackFile : decisions.goOnWithoutUtility;
+        const auto& decide = q.kind == ExportQuestion::Kind::CopyNonTrackFile ? decisions.copyNonTrackFile
+                                                                              : decisions.goOnWithoutUtility;
         if (!decide || !decide(q.question)) {
             r.status = ExportStatus::Stopped;
             r.message = q.ifNo;
             return false;
         }
         switch (q.kind) {
-        case ExportQuestion::Kind::CopyNonTrackFile:
-            copiedAsAsked.push_back(q.ifYes);
-            break;
-        case ExportQuestion::Kind::GoOnWithoutLfcheck:
-            // The checksum lines are only there for a changed f1gstate.sav.
-            plan.checksumLines.clear();
-            if (FileChange* sav = plan.savPath ? plan.changes.find(*plan.savPath) : nullptr)
-                sav->checksumRepairedLater = false;
-            plan.warningsAfterWrite = {q.ifYes};
-            break;
-        case ExportQuestion::Kind::GoOnWithoutHipic:
-            plan.pictureLines.clear();
-            plan.warningsAfterWrite.push_back(q.ifYes);
-            break;
+            case ExportQuestion::Kind::CopyNonTrackFile: copiedAsAsked.push_back(q.ifYes); break;
+            case ExportQuestion::Kind::GoOnWithoutLfcheck:
+                // The checksum lines are only there for a changed f1gstate.sav.
+                plan.checksumLines.clear();
+                if (FileChange* sav = plan.savPath ? plan.changes.find(*plan.savPath) : nullptr)
+                    sav->checksumRepairedLater = false;
+                plan.warningsAfterWrite = {q.ifYes};
+                break;
+            case ExportQuestion::Kind::GoOnWithoutHipic:
+                plan.pictureLines.clear();
+                plan.warningsAfterWrite.push_back(q.ifYes);
+                break;
         }
     }
     return true;
