@@ -36,8 +36,8 @@ enum class ArchiveEntryKind {
 
 // A regular file inside an archive.
 struct ArchiveEntry {
-    std::string path;              // inside the archive, '/' separated: "tracks/Imola.dat"
-    std::uintmax_t size = 0;       // uncompressed size as the archive declares it
+    std::string path;         // inside the archive, '/' separated: "tracks/Imola.dat"
+    std::uintmax_t size = 0;  // uncompressed size as the archive declares it
     ArchiveEntryKind kind = ArchiveEntryKind::Track;
 };
 

@@ -6,11 +6,11 @@
 #include "platform/size_limit.h"
 #include "platform/text.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -43,7 +43,8 @@ std::string checkedPath(const std::string& raw, const std::string& archiveName) 
         if (to == std::string::npos) to = path.size();
         const std::string part = path.substr(from, to - from);
         if (part == "..") {
-            refuse(archiveName, "the entry " + quote(raw) + " leads out of its folder with \"..\"; the archive is refused.");
+            refuse(archiveName,
+                   "the entry " + quote(raw) + " leads out of its folder with \"..\"; the archive is refused.");
         }
         if (!part.empty() && part != ".") checked += (checked.empty() ? "" : "/") + part;
         from = to + 1;
@@ -60,7 +61,8 @@ struct ArchiveCloser {
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveCloser>;
 
-constexpr std::array<std::string_view, 2> kZipMagic = {std::string_view("PK\x03\x04", 4), std::string_view("PK\x05\x06", 4)};
+constexpr std::array<std::string_view, 2> kZipMagic = {std::string_view("PK\x03\x04", 4),
+                                                       std::string_view("PK\x05\x06", 4)};
 constexpr std::string_view k7zMagic("7z\xBC\xAF\x27\x1C", 6);
 constexpr std::string_view kRarMagic("Rar!\x1A\x07", 6);
 
@@ -100,8 +102,8 @@ Result scan(archive* a, std::uintmax_t archiveSize, const Rules& rules) {
     std::size_t count = 0;
     const auto checkRatio = [&](const std::string& raw) {
         if (unpacked > kArchiveEntryLimit && unpacked / std::max<std::uintmax_t>(archiveSize, 1) > kArchiveRatioLimit) {
-            refuse(name, "the entry " + quote(raw) + " makes the archive unpack to " + sizeText(unpacked) +
-                             " from " + sizeText(archiveSize) + ", more than " + std::to_string(kArchiveRatioLimit) +
+            refuse(name, "the entry " + quote(raw) + " makes the archive unpack to " + sizeText(unpacked) + " from " +
+                             sizeText(archiveSize) + ", more than " + std::to_string(kArchiveRatioLimit) +
                              " times its size, as a zip bomb does; the archive is refused.");
         }
     };
@@ -112,7 +114,8 @@ Result scan(archive* a, std::uintmax_t archiveSize, const Rules& rules) {
         if (r == ARCHIVE_EOF) break;
         if (r < ARCHIVE_WARN) {
             if (count == 0 && la().archive_format(a) == 0) {
-                refuse(name, std::string(rules.zipOnly ? "this is not a season pack" : "this is not a zip, 7z or rar archive") +
+                refuse(name, std::string(rules.zipOnly ? "this is not a season pack"
+                                                       : "this is not a zip, 7z or rar archive") +
                                  " (" + libraryMessage(a) + ").");
             }
             refuse(name, "the archive is damaged or cut short " +
@@ -127,7 +130,8 @@ Result scan(archive* a, std::uintmax_t archiveSize, const Rules& rules) {
         }
         if (raw.empty()) refuse(name, "an entry has no name; the archive is refused.");
         const std::string path = checkedPath(raw, name);
-        const bool link = la().archive_entry_hardlink(entry) != nullptr || la().archive_entry_filetype(entry) == AE_IFLNK;
+        const bool link = la().archive_entry_hardlink(entry) != nullptr ||
+                          la().archive_entry_filetype(entry) == AE_IFLNK;
         if (link) {
             const char* target = la().archive_entry_symlink(entry);
             if (!target) target = la().archive_entry_hardlink(entry);
@@ -152,15 +156,17 @@ Result scan(archive* a, std::uintmax_t archiveSize, const Rules& rules) {
         }
         const bool sizeSet = la().archive_entry_size_is_set(entry) != 0;
         const std::uintmax_t declared = sizeSet && la().archive_entry_size(entry) > 0
-                                            ? static_cast<std::uintmax_t>(la().archive_entry_size(entry)) : 0;
+                                            ? static_cast<std::uintmax_t>(la().archive_entry_size(entry))
+                                            : 0;
         const std::optional<std::uintmax_t> limit = rules.limitFor ? rules.limitFor(path) : std::nullopt;
         const auto skipOrRefuse = [&](const std::string& reason) {
-            if (!rules.skipUnreadable) refuse(name, "the entry " + quote(raw) + " " + reason + "; the archive is refused.");
+            if (!rules.skipUnreadable)
+                refuse(name, "the entry " + quote(raw) + " " + reason + "; the archive is refused.");
             result.skipped.push_back({path, reason});
         };
         if (limit && declared > *limit) {
-            skipOrRefuse("is declared to hold " + sizeText(declared) + ", and no file of a GP2 season holds more than " +
-                         sizeText(*limit));
+            skipOrRefuse("is declared to hold " + sizeText(declared) +
+                         ", and no file of a GP2 season holds more than " + sizeText(*limit));
             la().archive_read_data_skip(a);
             continue;
         }
@@ -170,7 +176,8 @@ Result scan(archive* a, std::uintmax_t archiveSize, const Rules& rules) {
             la().archive_read_data_skip(a);
             continue;
         }
-        const std::string tooLarge = "holds more than " + sizeText(*limit) + ", and no file of a GP2 season is that large";
+        const std::string tooLarge = "holds more than " + sizeText(*limit) +
+                                     ", and no file of a GP2 season is that large";
         if (la().archive_entry_is_encrypted(entry)) {
             skipOrRefuse("is protected by a password");
             la().archive_read_data_skip(a);

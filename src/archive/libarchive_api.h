@@ -17,46 +17,46 @@ inline constexpr const char* kLibraryName = "libarchive.so.13";
 static_assert(ARCHIVE_VERSION_NUMBER >= 3000000 && ARCHIVE_VERSION_NUMBER < 4000000,
               "libarchive 3 (soname 13) is what kLibraryName names");
 
-#define LAPFORGE_LIBARCHIVE_FUNCTIONS(X)   \
-    X(archive_error_string)                \
-    X(archive_format)                      \
-    X(archive_read_new)                    \
-    X(archive_read_free)                   \
-    X(archive_read_support_format_zip)     \
-    X(archive_read_support_format_7zip)    \
-    X(archive_read_support_format_rar)     \
-    X(archive_read_support_format_rar5)    \
-    X(archive_read_open_filename)          \
-    X(archive_read_open_memory)            \
-    X(archive_read_next_header)            \
-    X(archive_read_data)                   \
-    X(archive_read_data_skip)              \
-    X(archive_write_new)                   \
-    X(archive_write_free)                  \
-    X(archive_write_set_format_zip)        \
-    X(archive_write_set_options)           \
-    X(archive_write_set_bytes_per_block)   \
+#define LAPFORGE_LIBARCHIVE_FUNCTIONS(X)     \
+    X(archive_error_string)                  \
+    X(archive_format)                        \
+    X(archive_read_new)                      \
+    X(archive_read_free)                     \
+    X(archive_read_support_format_zip)       \
+    X(archive_read_support_format_7zip)      \
+    X(archive_read_support_format_rar)       \
+    X(archive_read_support_format_rar5)      \
+    X(archive_read_open_filename)            \
+    X(archive_read_open_memory)              \
+    X(archive_read_next_header)              \
+    X(archive_read_data)                     \
+    X(archive_read_data_skip)                \
+    X(archive_write_new)                     \
+    X(archive_write_free)                    \
+    X(archive_write_set_format_zip)          \
+    X(archive_write_set_options)             \
+    X(archive_write_set_bytes_per_block)     \
     X(archive_write_set_bytes_in_last_block) \
-    X(archive_write_open)                  \
-    X(archive_write_header)                \
-    X(archive_write_data)                  \
-    X(archive_write_close)                 \
-    X(archive_entry_new)                   \
-    X(archive_entry_free)                  \
-    X(archive_entry_pathname)              \
-    X(archive_entry_pathname_utf8)         \
-    X(archive_entry_hardlink)              \
-    X(archive_entry_symlink)               \
-    X(archive_entry_filetype)              \
-    X(archive_entry_size)                  \
-    X(archive_entry_size_is_set)           \
-    X(archive_entry_is_encrypted)          \
-    X(archive_entry_set_pathname)          \
-    X(archive_entry_set_filetype)          \
-    X(archive_entry_set_perm)              \
-    X(archive_entry_set_size)              \
-    X(archive_entry_set_mtime)             \
-    X(archive_entry_set_uid)               \
+    X(archive_write_open)                    \
+    X(archive_write_header)                  \
+    X(archive_write_data)                    \
+    X(archive_write_close)                   \
+    X(archive_entry_new)                     \
+    X(archive_entry_free)                    \
+    X(archive_entry_pathname)                \
+    X(archive_entry_pathname_utf8)           \
+    X(archive_entry_hardlink)                \
+    X(archive_entry_symlink)                 \
+    X(archive_entry_filetype)                \
+    X(archive_entry_size)                    \
+    X(archive_entry_size_is_set)             \
+    X(archive_entry_is_encrypted)            \
+    X(archive_entry_set_pathname)            \
+    X(archive_entry_set_filetype)            \
+    X(archive_entry_set_perm)                \
+    X(archive_entry_set_size)                \
+    X(archive_entry_set_mtime)               \
+    X(archive_entry_set_uid)                 \
     X(archive_entry_set_gid)
 
 // The functions, each with the type its declaration in the header gives it

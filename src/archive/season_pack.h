@@ -26,16 +26,16 @@ inline constexpr const char* kPacksPathSetting = "PacksPath";
 
 // What the user says about a pack; stored in the manifest.
 struct PackInfo {
-    std::string name;    // "" when writing: the season file's name without ".lfs"
+    std::string name;  // "" when writing: the season file's name without ".lfs"
     std::string author;
     std::string note;
 };
 
 // One file of a pack as the manifest lists it.
 struct PackFile {
-    std::string path;      // inside the pack: "tracks/Imola.dat"
+    std::string path;  // inside the pack: "tracks/Imola.dat"
     std::uintmax_t size = 0;
-    std::string sha256;    // 64 lower-case hex digits
+    std::string sha256;  // 64 lower-case hex digits
 };
 
 // A pack's manifest and files, read and checked whole, nothing written.

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo/demo_installation.h"
 
+#include "demo/sample_tracks.h"
 #include "demo/synthetic_install.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "demo/sample_tracks.h"
 
 #include <array>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 
 namespace lapforge {
 namespace fs = std::filesystem;
@@ -36,30 +36,34 @@ constexpr std::array<DemoTrack, 22> kTracks = {{
     {"Baltic.dat", "Baltica", "Sweden", "1998", "58", "19500", "5012", "1:34.902", "1:32.115", "Baltic Grand Prix"},
     {"Cedar.dat", "Cedar Run", "USA", "1996", "72", "23000", "3874", "1:12.480", "1:10.902", "Valley 200"},
     {"Dunmore.dat", "Dunmore", "England", "1995", "61", "24000", "4660", "1:28.015", "1:26.440", "Dunmore Trophy"},
-    {"Eldorado.dat", "Eldorado", "Mexico", "1997", "71", "26000", "4309", "1:17.551", "1:15.909", "Gran Premio Eldorado"},
+    {"Eldorado.dat", "Eldorado", "Mexico", "1997", "71", "26000", "4309", "1:17.551", "1:15.909",
+     "Gran Premio Eldorado"},
     {"Fjord.dat", "Fjordring", "Finland", "1998", "66", "18000", "4510", "1:24.733", "1:23.002", "Nordic Grand Prix"},
-    {"Granada.dat", "Granada", "Spain", "1994", "65", "30000", "4728", "1:25.618", "1:23.887", "Gran Premio de Granada"},
+    {"Granada.dat", "Granada", "Spain", "1994", "65", "30000", "4728", "1:25.618", "1:23.887",
+     "Gran Premio de Granada"},
     {"Highland.dat", "Highland", "England", "1996", "62", "20000", "4843", "1:29.071", "1:27.355", "Highland Trophy"},
     {"Isola.dat", "Isola", "Italy", "1997", "53", "25000", "5793", "1:27.450", "1:25.212", "Gran Premio d'Isola"},
     {"Jutland.dat", "Jutland", "Holland", "1995", "70", "17000", "3921", "1:16.205", "1:14.580", "Lowlands Grand Prix"},
     {"Kestrel.dat", "Kestrel", "China", "1998", "58", "27000", "5302", "1:31.908", "1:29.630", "Eastern Cup"},
     {"Lagoon.dat", "Lagoon", "Mexico", "1994", "69", "28000", "4421", "1:19.993", "1:18.207", "Gran Premio del Lago"},
     {"Meridian.dat", "Meridian", "France", "1996", "60", "22000", "5140", "1:26.334", "1:24.881", "Meridian 300"},
-    {"Nordberg.dat", "Nordberg", "Germany", "1997", "67", "24500", "4556", "1:22.119", "1:20.664", "Grosser Preis von Nordberg"},
+    {"Nordberg.dat", "Nordberg", "Germany", "1997", "67", "24500", "4556", "1:22.119", "1:20.664",
+     "Grosser Preis von Nordberg"},
     {"Orchid.dat", "Orchid", "China", "1999", "56", "31000", "5548", "1:40.211", "1:37.980", "Orchid Bay 250"},
     {"Pampas.dat", "Pampas", "Spain", "1995", "72", "26500", "4259", "1:28.664", "1:26.021", "Gran Premio Pampas"},
     {"Quarry.dat", "Quarry", "Belgium", "1996", "75", "16000", "3659", "1:09.876", "1:08.440", "Quarry Sprint"},
-    {"Riviera.dat", "Riviera", "Monaco", "1994", "78", "33000", "3328", "1:23.552", "1:21.207", "Grand Prix de la Riviera"},
+    {"Riviera.dat", "Riviera", "Monaco", "1994", "78", "33000", "3328", "1:23.552", "1:21.207",
+     "Grand Prix de la Riviera"},
     {"Sakura.dat", "Sakura", "China", "1998", "53", "29000", "5864", "1:39.330", "1:37.512", "Sakura Grand Prix"},
     {"Tundra.dat", "Tundra", "Finland", "1997", "80", "14000", "3105", "1:05.880", "1:04.914", "Midnight Sun Race"},
     {"Uluru.dat", "Red Rock", "USA", "1999", "64", "27500", "4780", "1:26.003", "1:24.337", "Desert 300"},
     {"Vltava.dat", "Vltava", "Germany", "1998", "71", "21500", "4304", "1:23.912", "1:22.060", "Moldau Grand Prix"},
 }};
 
-constexpr std::array<const char*, 4> kJamsPresent = {
-    "gamejams\\grass.jam", "gamejams\\kerb.jam", "gamejams\\tarmac.jam", "gamejams\\sky.jam"};
-constexpr std::array<const char*, 3> kJamsMissing = {
-    "gamejams\\demo\\stands.jam", "gamejams\\demo\\trees.jam", "gamejams\\demo\\banner.jam"};
+constexpr std::array<const char*, 4> kJamsPresent = {"gamejams\\grass.jam", "gamejams\\kerb.jam",
+                                                     "gamejams\\tarmac.jam", "gamejams\\sky.jam"};
+constexpr std::array<const char*, 3> kJamsMissing = {"gamejams\\demo\\stands.jam", "gamejams\\demo\\trees.jam",
+                                                     "gamejams\\demo\\banner.jam"};
 
 void writeNew(const fs::path& file, const std::string& bytes) { writeFileAtomic(file, bytes); }
 
@@ -123,8 +127,9 @@ DemoInstallation buildDemoInstallation(const fs::path& dir) {
         }
     }
     fs::create_directories(demo.tracksFolder, ec);
-    if (ec) throw Error(kErrPathNotFound, "Cannot create " + demo.tracksFolder.string() + ": " + ec.message(),
-                        "buildDemoInstallation");
+    if (ec)
+        throw Error(kErrPathNotFound, "Cannot create " + demo.tracksFolder.string() + ": " + ec.message(),
+                    "buildDemoInstallation");
 
     SyntheticInstallOptions options;
     options.release = 1;
@@ -158,7 +163,8 @@ DemoInstallation buildDemoInstallation(const fs::path& dir) {
         track.info = info;
         // Every fourth track needs jam files the installation lacks.
         track.jamNames = {kJamsPresent[0], kJamsPresent[1], kJamsPresent[2]};
-        if (index % 4 == 3) track.jamNames.push_back(kJamsMissing[static_cast<std::size_t>(index / 4) % kJamsMissing.size()]);
+        if (index % 4 == 3)
+            track.jamNames.push_back(kJamsMissing[static_cast<std::size_t>(index / 4) % kJamsMissing.size()]);
         track.fuel = static_cast<std::int16_t>(6000 + 37 * index);
         // A closed circuit of the stated length, so the track map shows.
         track.sectors = SampleCircuit(index, std::atof(t.length));
@@ -173,8 +179,9 @@ DemoInstallation buildDemoInstallation(const fs::path& dir) {
     // from DIR/Tracks gets sixteen named tracks.
     demo.oddFolder = demo.tracksFolder / "Odd";
     fs::create_directories(demo.oddFolder, ec);
-    if (ec) throw Error(kErrPathNotFound, "Cannot create " + demo.oddFolder.string() + ": " + ec.message(),
-                        "buildDemoInstallation");
+    if (ec)
+        throw Error(kErrPathNotFound, "Cannot create " + demo.oddFolder.string() + ": " + ec.message(),
+                    "buildDemoInstallation");
     SampleTrack bare;
     bare.jamNames = {kJamsPresent[0], kJamsPresent[3]};
     demo.trackWithoutBlock = demo.oddFolder / "NoInfo.dat";
@@ -183,8 +190,8 @@ DemoInstallation buildDemoInstallation(const fs::path& dir) {
     demo.notATrack = demo.oddFolder / "Readme.dat";
     writeNew(demo.notATrack, "This file only looks like a track file by its name.\r\n");
 
-    const std::array<std::pair<const char*, int>, 3> pictures = {{
-        {"Aurora", 0x3060C0}, {"Granada", 0xC08030}, {"Sakura", 0xD04080}}};
+    const std::array<std::pair<const char*, int>, 3> pictures = {
+        {{"Aurora", 0x3060C0}, {"Granada", 0xC08030}, {"Sakura", 0xD04080}}};
     for (const auto& [name, hue] : pictures) {
         fs::path big = demo.tracksFolder / (std::string(name) + "_big.bmp");
         fs::path small = demo.tracksFolder / (std::string(name) + "_small.bmp");

@@ -9,15 +9,15 @@ namespace lapforge {
 
 // What buildDemoInstallation made.
 struct DemoInstallation {
-    std::filesystem::path gp2Folder;     // DIR/GP2
-    std::filesystem::path tracksFolder;  // DIR/Tracks
+    std::filesystem::path gp2Folder;                // DIR/GP2
+    std::filesystem::path tracksFolder;             // DIR/Tracks
     std::vector<std::filesystem::path> trackFiles;  // with a #GP2INFO block
-    std::filesystem::path oddFolder;     // DIR/Tracks/Odd: the two files below
+    std::filesystem::path oddFolder;                // DIR/Tracks/Odd: the two files below
     std::filesystem::path trackWithoutBlock;
     std::filesystem::path notATrack;
     std::vector<std::filesystem::path> bigPictures;    // 640 x 480
     std::vector<std::filesystem::path> smallPictures;  // 440 x 330
-    std::vector<std::string> jamFilesPresent;  // relative to the GP2 folder
+    std::vector<std::string> jamFilesPresent;          // relative to the GP2 folder
     std::vector<std::string> jamFilesMissing;
 };
 

@@ -64,13 +64,8 @@ std::vector<TrackSector> SampleCircuit(int variant, double lengthMetres) {
     const int b = std::max(2, static_cast<int>(std::lround(straightUnits * kStraightShare[v][1])));
     const int c = std::max(2, straightUnits - a - b);
 
-    std::vector<TrackSector> half = {{a, 0},
-                                     {first.length, first.curvature},
-                                     {b, 0},
-                                     {8, -683},
-                                     {8, 683},
-                                     {c, 0},
-                                     {second.length, second.curvature}};
+    std::vector<TrackSector> half = {{a, 0}, {first.length, first.curvature},  {b, 0}, {8, -683}, {8, 683},
+                                     {c, 0}, {second.length, second.curvature}};
     std::vector<TrackSector> sectors = half;
     sectors.insert(sectors.end(), half.begin(), half.end());
     return sectors;
@@ -93,7 +88,8 @@ std::string MakeTrackData(const std::vector<TrackSector>& sectors, std::uint16_t
     data[header + 16] = 4;              // verge widths
     data[header + 17] = 4;
     data[header + 18] = 3;  // two-colour kerbs
-    for (std::size_t i = 20; i < kHeaderSize; i += 2) data[header + i] = static_cast<char>(i == 20 || i == 26 ? 0x1F : 0x39);
+    for (std::size_t i = 20; i < kHeaderSize; i += 2)
+        data[header + i] = static_cast<char>(i == 20 || i == 26 ? 0x1F : 0x39);
     for (const TrackSector& sector : sectors) {
         for (int left = sector.length; left > 0;) {
             const int length = std::min(left, 255);
@@ -168,8 +164,8 @@ std::string MakeSampleTrack(const SampleTrack& track) {
     if (!track.sectors.empty()) {
         const auto checksumAt = static_cast<std::uint32_t>(bytes.size() - kChecksumSize);
         const auto setupAt = static_cast<std::uint32_t>(
-            track.withSetup ? head.size() + body + (track.marker == SampleTrack::SetupMarker::Pdh ? track.pdhText.size()
-                                                                                                : kNulRun - 1)
+            track.withSetup ? head.size() + body +
+                                  (track.marker == SampleTrack::SetupMarker::Pdh ? track.pdhText.size() : kNulRun - 1)
                             : 0);
         bytes.replace(kOffsetsAt, dataSize, MakeTrackData(track.sectors, track.startAngle, checksumAt, setupAt));
     }
@@ -186,7 +182,8 @@ std::string MakeKnownCircuitFile(int row) {
         if (circuit.size == kTieBreakSize) bytes[kTieBreakOffset] = circuit.tieBreak ? *circuit.tieBreak : 'z';
         return bytes;
     }
-    throw Error(kErrInvalidArgument, "No known circuit has the row number " + std::to_string(row), "MakeKnownCircuitFile");
+    throw Error(kErrInvalidArgument, "No known circuit has the row number " + std::to_string(row),
+                "MakeKnownCircuitFile");
 }
 
 }  // namespace lapforge

@@ -16,15 +16,14 @@ namespace {
 
 SyntheticValues makeValues() {
     SyntheticValues v;
-    v.names = {"Interlagos", "TI Circuit", "Imola", "Monte Carlo", "Catalunya", "Montreal",
-               "Magny Cours", "Silverstone", "Hockenheim", "Hungaroring", "Spa-Francorchamps",
-               "Monza", "Estoril", "Jerez", "Suzuka", "Adelaide"};
-    v.countries = {"Brazil", "Pacific", "San Marino", "Monaco", "Spain", "Canada", "France",
-                   "Great Britain", "Germany", "Hungary", "Belgium", "Italy", "Portugal", "Europe",
-                   "Japan", "Australia"};
-    v.adjectives = {"Brazilian ", "Pacific ", "San Marino ", "Monaco ", "Spanish ", "Canadian ",
-                    "French ", "British ", "German ", "Hungarian ", "Belgian ", "Italian ",
-                    "Portuguese ", "European ", "Japanese ", "Australian "};
+    v.names = {"Interlagos",  "TI Circuit",  "Imola",      "Monte Carlo", "Catalunya",         "Montreal",
+               "Magny Cours", "Silverstone", "Hockenheim", "Hungaroring", "Spa-Francorchamps", "Monza",
+               "Estoril",     "Jerez",       "Suzuka",     "Adelaide"};
+    v.countries = {"Brazil",  "Pacific", "San Marino", "Monaco", "Spain",    "Canada", "France", "Great Britain",
+                   "Germany", "Hungary", "Belgium",    "Italy",  "Portugal", "Europe", "Japan",  "Australia"};
+    v.adjectives = {"Brazilian ",  "Pacific ",  "San Marino ", "Monaco ",    "Spanish ", "Canadian ",
+                    "French ",     "British ",  "German ",     "Hungarian ", "Belgian ", "Italian ",
+                    "Portuguese ", "European ", "Japanese ",   "Australian "};
     v.laps = {71, 53, 58, 78, 65, 69, 72, 60, 45, 77, 44, 53, 71, 69, 53, 81};
     // Feet, as GP2 keeps the lengths: 4325 m, 5012 m, ... (see the tests).
     v.lengthFeet = {14195, 16450, 16542, 10923, 15580, 14540, 13949, 16598,
@@ -48,8 +47,8 @@ SyntheticValues makeValues() {
     v.quickRace = 5;
     for (int n = 0; n < 16; ++n) {
         std::string number = (n < 9 ? "0" : "") + std::to_string(n + 1);
-        v.qualifying[static_cast<std::size_t>(n)] = {"Qualifier " + number, "Team Q" + number,
-                                                     80000 + 1111 * n, static_cast<std::int16_t>(6000 + n)};
+        v.qualifying[static_cast<std::size_t>(n)] = {"Qualifier " + number, "Team Q" + number, 80000 + 1111 * n,
+                                                     static_cast<std::int16_t>(6000 + n)};
         v.race[static_cast<std::size_t>(n)] = {"Racer " + number, "Team R" + number, 82000 + 1234 * n,
                                                static_cast<std::int16_t>(6100 + n)};
     }

@@ -22,17 +22,15 @@ std::string metacharacterIn(const std::string& text) {
 
 }  // namespace
 
-bool hasBatchMetacharacter(const std::string& text) {
-    return text.find_first_of(kMetacharacters) != std::string::npos;
-}
+bool hasBatchMetacharacter(const std::string& text) { return text.find_first_of(kMetacharacters) != std::string::npos; }
 
 std::string BatchPath(AppContext& ctx, const fs::path& path) {
     std::string dos = ctx.misc.GetShortName(path);
     if (dos.empty()) throw Error(kErrFileNotFound, "File not found: " + path.string());
     if (std::string c = metacharacterIn(dos); !c.empty()) {
-        throw Error(kErrInvalidArgument,
-                    "The path " + path.string() + " cannot be written into a batch file: DOS reads the character " +
-                        c + " in it as a command symbol. Please rename the file or folder.");
+        throw Error(kErrInvalidArgument, "The path " + path.string() +
+                                             " cannot be written into a batch file: DOS reads the character " + c +
+                                             " in it as a command symbol. Please rename the file or folder.");
     }
     return dos;
 }

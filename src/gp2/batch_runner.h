@@ -37,13 +37,12 @@ std::string BatchPath(AppContext& ctx, const std::filesystem::path& path);
 // DOSBox cannot enter the folder of `target` by its DOS form on the drive it
 // gets: the GP2 folder's when it lies there (only the names below the GP2
 // folder count), else a drive of its own (nothing but the drive).
-std::vector<std::string> ChecksumBlock(AppContext& ctx, const std::filesystem::path& target,
-                                       bool deleteLfcheck, const std::string& closingEcho,
-                                       const std::string& fileArgument = "");
+std::vector<std::string> ChecksumBlock(AppContext& ctx, const std::filesystem::path& target, bool deleteLfcheck,
+                                       const std::string& closingEcho, const std::string& fileArgument = "");
 
 // The two closing lines the batch files use.
-inline constexpr const char* kCloseWindowNow = "echo You can close this window now.";     // Export.bat, Setup.bat
-inline constexpr const char* kNowCloseWindow = "echo You can now close this window.";     // gp2info.bat
+inline constexpr const char* kCloseWindowNow = "echo You can close this window now.";  // Export.bat, Setup.bat
+inline constexpr const char* kNowCloseWindow = "echo You can now close this window.";  // gp2info.bat
 
 // Said of a file whose last four bytes are not the checksum GP2's files
 // carry (another scheme, or broken already): only lfcheck.exe may repair it.
@@ -84,8 +83,7 @@ bool CopyLfcheckInto(AppContext& ctx, const std::filesystem::path& folder);
 // Every line is checked first: a line with a batch metacharacter throws
 // Error 5 and nothing is written; so does a batch that would need more drives
 // than DOS has letters for.  Returns the batch file's path.
-std::filesystem::path WriteBatch(AppContext& ctx, const std::string& name,
-                                 const std::vector<std::string>& lines);
+std::filesystem::path WriteBatch(AppContext& ctx, const std::string& name, const std::vector<std::string>& lines);
 
 // The write stage of an operation whose changes a batch finishes: the batch
 // `name` is written first (when `lines` is not empty; its path goes into

@@ -28,7 +28,8 @@ std::string fileName(const std::string& path) {
 std::array<std::string, 16> SlotTrackPaths(AppContext& ctx, const SeasonDocument& doc) {
     std::array<std::string, 16> paths;
     for (int n = 1; n <= 16; ++n)
-        paths[static_cast<std::size_t>(n - 1)] = ctx.misc.ReadINI(trackSection(n), seasonKey(&SlotData::trackFile), doc.WorkingCopy);
+        paths[static_cast<std::size_t>(n - 1)] = ctx.misc.ReadINI(trackSection(n), seasonKey(&SlotData::trackFile),
+                                                                  doc.WorkingCopy);
     return paths;
 }
 

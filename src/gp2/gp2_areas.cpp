@@ -64,12 +64,14 @@ const std::vector<SettingArea>& settingAreas() {
         areaOf(settingField(&G::year), T::Exe,
                [](int r, const std::string& v) { return at(kInfo.Level(r), encodeYear(v)); }),
         areaOf(settingField(&G::saveLapTimes), T::Exe, saveLapPatches),
-        areaOf(settingField(&G::aids), T::Exe, [](int, const std::string& v) { return at(kInfo.Help(), encodeAids(v)); }),
+        areaOf(settingField(&G::aids), T::Exe,
+               [](int, const std::string& v) { return at(kInfo.Help(), encodeAids(v)); }),
         areaOf(settingField(&G::qualifyingPower), T::Exe,
                [](int, const std::string& v) { return at(kInfo.PQPower(), encodeInt16(v)); }),
         areaOf(settingField(&G::racePower), T::Exe,
                [](int, const std::string& v) { return at(kInfo.PRPower(), encodeInt16(v)); }),
-        areaOf(settingField(&G::grip), T::Exe, [](int, const std::string& v) { return at(kInfo.PGrip(), encodeUInt16(v)); }),
+        areaOf(settingField(&G::grip), T::Exe,
+               [](int, const std::string& v) { return at(kInfo.PGrip(), encodeUInt16(v)); }),
         areaOf(settingField(&G::carWeight), T::Exe,
                [](int, const std::string& v) { return at(kInfo.PWeight(), encodeInt16(v)); }),
         areaOf(settingField(&G::computerCarWeight), T::Exe,
@@ -88,7 +90,8 @@ const SettingArea& settingArea(const SettingField& field) {
     for (const SettingArea& a : settingAreas()) {
         if (std::string_view(field.section) == a.section && std::string_view(field.key) == a.key) return a;
     }
-    throw Error(kErrInvalidArgument, std::string("No GP2 area holds ") + field.section + " " + field.key, "settingArea");
+    throw Error(kErrInvalidArgument, std::string("No GP2 area holds ") + field.section + " " + field.key,
+                "settingArea");
 }
 
 void planSettingAreas(ChangePlan& plan, const std::vector<SettingArea>& areas, int release, const KeyReader& read,
@@ -96,7 +99,8 @@ void planSettingAreas(ChangePlan& plan, const std::vector<SettingArea>& areas, i
     for (const SettingArea& area : areas) {
         if (area.target == Gp2Target::GameState && gameState.empty()) continue;
         const std::filesystem::path& target = area.target == Gp2Target::GameState ? gameState : exe;
-        for (const BytePatch& p : area.encode(release, read(area.section, area.key))) plan.patch(target, p.offset, p.bytes);
+        for (const BytePatch& p : area.encode(release, read(area.section, area.key)))
+            plan.patch(target, p.offset, p.bytes);
     }
 }
 
@@ -106,7 +110,9 @@ std::vector<BytePatch> lapsPatches(int release, int slot, const std::string& key
 std::vector<BytePatch> lengthPatches(int release, int slot, const std::string& key) {
     return at(lengthOffset(kInfo, release, slot), encodeLength(key));
 }
-std::vector<BytePatch> warePatches(int slot, const std::string& key) { return at(wareOffset(kInfo, slot), encodeWare(key)); }
+std::vector<BytePatch> warePatches(int slot, const std::string& key) {
+    return at(wareOffset(kInfo, slot), encodeWare(key));
+}
 std::vector<BytePatch> pointsPatches(int release, const std::string& key) {
     return at(kInfo.Point(release), encodePoints(key));
 }
@@ -123,11 +129,15 @@ std::vector<BytePatch> lapRecordPatches(int slot, RecordKind kind, const LapReco
     return out;
 }
 
-bool patchLaps(Gp2File& exe, int release, int slot, const std::string& key) { return writePatches(exe, lapsPatches(release, slot, key)); }
+bool patchLaps(Gp2File& exe, int release, int slot, const std::string& key) {
+    return writePatches(exe, lapsPatches(release, slot, key));
+}
 std::string readLaps(Gp2File& exe, int release, int slot) {
     return decodeLaps(at(exe, lapsOffset(kInfo, release, slot), 1));
 }
-bool patchLength(Gp2File& exe, int release, int slot, const std::string& key) { return writePatches(exe, lengthPatches(release, slot, key)); }
+bool patchLength(Gp2File& exe, int release, int slot, const std::string& key) {
+    return writePatches(exe, lengthPatches(release, slot, key));
+}
 std::string readLength(Gp2File& exe, int release, int slot) {
     return decodeLength(at(exe, lengthOffset(kInfo, release, slot), 2));
 }
@@ -143,13 +153,14 @@ void patchTextBlock(Gp2File& exe, int release, const std::string& block) {
     if (block.size() > installed.size)
         throw Error(kErrBadFileFormat,
                     "The track names, countries and adjectives take " + std::to_string(block.size()) +
-                        " bytes, but gp2.exe has room for " + std::to_string(installed.size) +
-                        "; shorten them",
+                        " bytes, but gp2.exe has room for " + std::to_string(installed.size) + "; shorten them",
                     "TextBlock");
     exe.write(static_cast<std::uint64_t>(kInfo.Text(release)), block);
 }
 
-bool patchPoints(Gp2File& exe, int release, const std::string& key) { return writePatches(exe, pointsPatches(release, key)); }
+bool patchPoints(Gp2File& exe, int release, const std::string& key) {
+    return writePatches(exe, pointsPatches(release, key));
+}
 std::string readPoints(Gp2File& exe, int release) { return decodePoints(at(exe, kInfo.Point(release), kPointWidth)); }
 bool patchOneAsNull(Gp2File& exe, int release, const std::string& key) {
     return writePatches(exe, settingArea(settingField(&GlobalSettings::showCar1As0)).encode(release, key));
@@ -160,31 +171,53 @@ bool patchYear(Gp2File& exe, int release, const std::string& key) {
 }
 std::string readYear(Gp2File& exe, int release) { return decodeYear(at(exe, kInfo.Level(release), kLevelWidth)); }
 
-bool patchSaveLap(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::saveLapTimes)).encode(0, key)); }
+bool patchSaveLap(Gp2File& exe, const std::string& key) {
+    return writePatches(exe, settingArea(settingField(&GlobalSettings::saveLapTimes)).encode(0, key));
+}
 std::string readSaveLap(Gp2File& exe) {
     return decodeSaveLap(at(exe, kInfo.SaveLapTime(), 2), at(exe, kInfo.SaveLapTime2(), 2));
 }
-bool patchAids(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::aids)).encode(0, key)); }
+bool patchAids(Gp2File& exe, const std::string& key) {
+    return writePatches(exe, settingArea(settingField(&GlobalSettings::aids)).encode(0, key));
+}
 std::string readAids(Gp2File& exe) { return decodeAids(at(exe, kInfo.Help(), kHelpWidth)); }
-bool patchCWeight(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::computerCarWeight)).encode(0, key)); }
+bool patchCWeight(Gp2File& exe, const std::string& key) {
+    return writePatches(exe, settingArea(settingField(&GlobalSettings::computerCarWeight)).encode(0, key));
+}
 std::string readCWeight(Gp2File& exe) { return decodeInt16(at(exe, kInfo.CWeight(), 2)); }
 
-bool patchQPower(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::qualifyingPower)).encode(0, key)); }
+bool patchQPower(Gp2File& exe, const std::string& key) {
+    return writePatches(exe, settingArea(settingField(&GlobalSettings::qualifyingPower)).encode(0, key));
+}
 std::string readQPower(Gp2File& exe) { return decodeInt16(at(exe, kInfo.PQPower(), 2)); }
-bool patchRPower(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::racePower)).encode(0, key)); }
+bool patchRPower(Gp2File& exe, const std::string& key) {
+    return writePatches(exe, settingArea(settingField(&GlobalSettings::racePower)).encode(0, key));
+}
 std::string readRPower(Gp2File& exe) { return decodeInt16(at(exe, kInfo.PRPower(), 2)); }
-bool patchGrip(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::grip)).encode(0, key)); }
+bool patchGrip(Gp2File& exe, const std::string& key) {
+    return writePatches(exe, settingArea(settingField(&GlobalSettings::grip)).encode(0, key));
+}
 std::string readGrip(Gp2File& exe) { return decodeUInt16(at(exe, kInfo.PGrip(), 2)); }
-bool patchWeight(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::carWeight)).encode(0, key)); }
+bool patchWeight(Gp2File& exe, const std::string& key) {
+    return writePatches(exe, settingArea(settingField(&GlobalSettings::carWeight)).encode(0, key));
+}
 std::string readWeight(Gp2File& exe) { return decodeInt16(at(exe, kInfo.PWeight(), 2)); }
-bool patchNoSpeed(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::noSpeedLimit)).encode(0, key)); }
+bool patchNoSpeed(Gp2File& exe, const std::string& key) {
+    return writePatches(exe, settingArea(settingField(&GlobalSettings::noSpeedLimit)).encode(0, key));
+}
 std::optional<std::string> readNoSpeed(Gp2File& exe) { return decodeNoSpeed(at(exe, kInfo.NoPitSpeed(), 1)); }
-bool patchPitSpeed(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::pitLaneSpeed)).encode(0, key)); }
+bool patchPitSpeed(Gp2File& exe, const std::string& key) {
+    return writePatches(exe, settingArea(settingField(&GlobalSettings::pitLaneSpeed)).encode(0, key));
+}
 std::string readPitSpeed(Gp2File& exe) { return decodePitSpeed(at(exe, kInfo.PitSpeed(), 4)); }
-bool patchUseTeam(Gp2File& exe, const std::string& key) { return writePatches(exe, settingArea(settingField(&GlobalSettings::useTeamPower)).encode(0, key)); }
+bool patchUseTeam(Gp2File& exe, const std::string& key) {
+    return writePatches(exe, settingArea(settingField(&GlobalSettings::useTeamPower)).encode(0, key));
+}
 std::optional<std::string> readUseTeam(Gp2File& exe) { return decodeUseTeam(at(exe, kInfo.UseTeam(), 1)); }
 
-bool patchQuickRace(Gp2File& sav, const std::string& key) { return writePatches(sav, settingArea(settingField(&GlobalSettings::quickRaceLaps)).encode(0, key)); }
+bool patchQuickRace(Gp2File& sav, const std::string& key) {
+    return writePatches(sav, settingArea(settingField(&GlobalSettings::quickRaceLaps)).encode(0, key));
+}
 std::string readQuickRace(Gp2File& sav) { return decodeQuickRace(at(sav, kQuickRaceOffset, 1)); }
 
 bool patchRecordDriver(Gp2File& sav, int slot, RecordKind kind, const std::string& key) {

@@ -14,9 +14,7 @@ bool allDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::int64_t clampTo(std::int64_t value, std::int64_t low, std::int64_t high) {
-    return std::clamp(value, low, high);
-}
+std::int64_t clampTo(std::int64_t value, std::int64_t low, std::int64_t high) { return std::clamp(value, low, high); }
 
 // Rounds to the nearest integer, halves to the even neighbour.
 std::int64_t roundHalfEven(double value) {
@@ -76,9 +74,7 @@ unsigned daysInMonth(std::int64_t y, unsigned m) {
 
 const std::int64_t kRecordEpoch = daysFromCivil(1978, 1, 1);
 
-
 }  // namespace
-
 
 std::string littleEndian(std::uint32_t value, int width) {
     std::string bytes;
@@ -268,8 +264,7 @@ std::optional<std::int64_t> parseLapTime(const std::string& text) {
         fraction = rest.substr(dot + 1);
         if (!allDigits(fraction) || fraction.size() > 3) return std::nullopt;
     }
-    if (!allDigits(minutes) || minutes.size() > 4 || !allDigits(seconds) || seconds.size() > 2)
-        return std::nullopt;
+    if (!allDigits(minutes) || minutes.size() > 4 || !allDigits(seconds) || seconds.size() > 2) return std::nullopt;
     fraction.resize(3, '0');
     return std::stoll(minutes) * 60000 + std::stoll(seconds) * 1000 + std::stoll(fraction);
 }

@@ -49,10 +49,10 @@ struct ExportOptions {
 
 // Which boxes the dialog enables when it is shown.
 struct ExportDialogState {
-    bool timesEnabled = false;     // chkTimes and chkSettings: f1gstate.sav exists
+    bool timesEnabled = false;  // chkTimes and chkSettings: f1gstate.sav exists
     bool settingsEnabled = false;
-    bool noteVisible = true;       // lblNote, shown while they are disabled
-    bool dosPathEnabled = false;   // chkDosPath: the season has a GP2Edit file
+    bool noteVisible = true;      // lblNote, shown while they are disabled
+    bool dosPathEnabled = false;  // chkDosPath: the season has a GP2Edit file
 };
 ExportDialogState ActivateExportDialog(AppContext& ctx, const SeasonDocument& doc);
 
@@ -75,12 +75,12 @@ struct ExportResult {
     std::filesystem::path batchFile;             // Export.bat when written, else empty
     std::vector<std::string> batchLines;         // its lines
     bool batchStarted = false;
-    std::vector<std::string> notes;              // what the user should know of a finished export
+    std::vector<std::string> notes;  // what the user should know of a finished export
     // What the export itself has to tell: why it wrote nothing (a failed
     // check, an unknown release) or the write that failed.  The warnings and
     // notes above are for the caller to show as it sees fit.
     Outcome outcome;
-    std::optional<Error> error;                  // the failed write (WriteFailed), for the error report
+    std::optional<Error> error;  // the failed write (WriteFailed), for the error report
 };
 
 // The question about a slot's file that is no GP2 track file.
@@ -105,8 +105,8 @@ struct ExportQuestion {
     enum class Kind { CopyNonTrackFile, GoOnWithoutLfcheck, GoOnWithoutHipic };
     Kind kind = Kind::CopyNonTrackFile;
     Question question;
-    std::string ifNo;     // the export's message when the answer is No
-    std::string ifYes;    // told once the files were written, when the answer is Yes
+    std::string ifNo;   // the export's message when the answer is No
+    std::string ifYes;  // told once the files were written, when the answer is Yes
 };
 
 // Everything the export is going to do, complete before the first byte
@@ -122,9 +122,9 @@ struct ExportPlan {
     std::optional<std::filesystem::path> savPath;  // f1gstate.sav, when there is one
     std::vector<std::string> warnings;             // told however the export ends
     std::vector<std::string> missingPictures;
-    std::vector<std::string> warningsAfterWrite;   // told only once the files were written
-    std::vector<ExportQuestion> questions;         // asked in this order before the write
-    bool gp2LapTrackSet = false;                   // the tracks go into gp2lap.cfg
+    std::vector<std::string> warningsAfterWrite;  // told only once the files were written
+    std::vector<ExportQuestion> questions;        // asked in this order before the write
+    bool gp2LapTrackSet = false;                  // the tracks go into gp2lap.cfg
     bool gp2LapConfigIsNew = false;
 
     bool refused() const { return status != ExportStatus::Exported; }

@@ -4,9 +4,9 @@
 #include "platform/error.h"
 #include "platform/files.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <optional>
-#include <sys/stat.h>
 
 #include <system_error>
 
@@ -35,16 +35,15 @@ std::string gp2FileProblem(const std::filesystem::path& gp2Folder, const std::st
 
 Gp2File::Gp2File(const std::filesystem::path& file, Mode mode) : path_(file), mode_(mode) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        throw Error(kErrFileNotFound, "File not found", file.string());
+    if (!std::filesystem::is_regular_file(file, ec)) throw Error(kErrFileNotFound, "File not found", file.string());
     size_ = std::filesystem::file_size(file, ec);
     if (ec) throw Error(kErrFileIO, "Path/File access error", file.string());
     auto flags = std::ios::binary | std::ios::in;
     if (mode == Mode::ReadWrite) flags |= std::ios::out;  // in|out never truncates
     stream_.open(file, flags);
-    if (!stream_) throw Error(mode == Mode::ReadWrite ? kErrPermissionDenied : kErrFileIO,
-                              mode == Mode::ReadWrite ? "Permission denied" : "Path/File access error",
-                              file.string());
+    if (!stream_)
+        throw Error(mode == Mode::ReadWrite ? kErrPermissionDenied : kErrFileIO,
+                    mode == Mode::ReadWrite ? "Permission denied" : "Path/File access error", file.string());
 }
 
 std::string Gp2File::read(std::uint64_t offset, std::size_t count) {

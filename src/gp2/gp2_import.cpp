@@ -17,7 +17,6 @@ void write(AppContext& ctx, SeasonDocument& doc, const std::string& section, con
     ctx.misc.WriteINI(section, key, value, doc.WorkingCopy);
 }
 
-
 }  // namespace
 
 std::filesystem::path gameStatePath(const std::filesystem::path& gp2Folder) {
@@ -52,11 +51,13 @@ std::vector<std::string> ImportTrackTexts(AppContext& ctx, SeasonDocument& doc, 
 }
 
 void ImportLaps(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    for (int n = 1; n <= 16; ++n) write(ctx, doc, trackSection(n), seasonKey(&SlotData::laps), readLaps(exe, ctx.gp2Release, n));
+    for (int n = 1; n <= 16; ++n)
+        write(ctx, doc, trackSection(n), seasonKey(&SlotData::laps), readLaps(exe, ctx.gp2Release, n));
 }
 
 void ImportLength(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    for (int n = 1; n <= 16; ++n) write(ctx, doc, trackSection(n), seasonKey(&SlotData::length), readLength(exe, ctx.gp2Release, n));
+    for (int n = 1; n <= 16; ++n)
+        write(ctx, doc, trackSection(n), seasonKey(&SlotData::length), readLength(exe, ctx.gp2Release, n));
 }
 
 void ImportWare(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
@@ -113,7 +114,8 @@ void ImportGrip(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
 
 void ImportPitSpeed(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
     // A switch byte GP2 does not use leaves NoSpeed as it is.
-    if (auto noSpeed = readNoSpeed(exe)) write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::noSpeedLimit), *noSpeed);
+    if (auto noSpeed = readNoSpeed(exe))
+        write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::noSpeedLimit), *noSpeed);
     write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::pitLaneSpeed), readPitSpeed(exe));
 }
 
@@ -126,7 +128,8 @@ void ImportWeight(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
 }
 
 void ImportUseTeam(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    if (auto useTeam = readUseTeam(exe)) write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::useTeamPower), *useTeam);
+    if (auto useTeam = readUseTeam(exe))
+        write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::useTeamPower), *useTeam);
 }
 
 void ImportQuickRace(AppContext& ctx, SeasonDocument& doc, Gp2File& sav) {

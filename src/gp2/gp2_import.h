@@ -17,13 +17,13 @@ namespace lapforge {
 
 // The check boxes of the import dialog, with their initial ticks.
 struct ImportOptions {
-    bool chkTrackName = true;     // "Track Name": names, countries, adjectives, circuit paths
-    bool chkLap = true;           // "Lap Data"
-    bool chkTrackLength = true;   // "Track Length"
-    bool chkWare = true;          // "Tyre Wear"
-    bool chkPoint = true;         // "Point Data"
-    bool chkTime = false;         // "Lap Times" (only with f1gstate.sav)
-    bool chkSettings = false;     // "GP2 Settings"
+    bool chkTrackName = true;    // "Track Name": names, countries, adjectives, circuit paths
+    bool chkLap = true;          // "Lap Data"
+    bool chkTrackLength = true;  // "Track Length"
+    bool chkWare = true;         // "Tyre Wear"
+    bool chkPoint = true;        // "Point Data"
+    bool chkTime = false;        // "Lap Times" (only with f1gstate.sav)
+    bool chkSettings = false;    // "GP2 Settings"
 
     // Whether a file gp2lap.cfg names is a GP2 track file (the track
     // reader's test); a file it refuses is not taken.  Without a test every

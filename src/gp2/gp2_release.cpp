@@ -86,15 +86,14 @@ SetDirResult chooseGp2Folder(AppContext& ctx, bool fromMenu, const Gp2FolderDeci
         question.text = kMsgGp2ExeNotFound;
         question.buttons = Buttons::RetryCancel;
         question.icon = Icon::None;
-        if (!decisions.retryAfterNoGp2Exe(question)) return fromMenu ? SetDirResult::NotStored : SetDirResult::EndProgram;
+        if (!decisions.retryAfterNoGp2Exe(question))
+            return fromMenu ? SetDirResult::NotStored : SetDirResult::EndProgram;
         fromMenu = false;
     }
 }
 
 std::string releaseStatusText(int release) { return "GP2 Version:" + releaseLabel(release) + "Version 1.0b"; }
 
-std::string folderStatusText(const std::filesystem::path& gp2Folder) {
-    return "GP2 Directory: " + gp2Folder.string();
-}
+std::string folderStatusText(const std::filesystem::path& gp2Folder) { return "GP2 Directory: " + gp2Folder.string(); }
 
 }  // namespace lapforge

@@ -15,10 +15,10 @@ namespace lapforge {
 
 // The seven language releases of gp2.exe and the texts that tell them apart.
 struct ReleaseSignature {
-    int release;             // 1..7
-    const char* label;       // with its own leading and trailing blank
-    std::uint32_t offset;    // where the text sits in gp2.exe
-    const char* text;        // compared byte for byte
+    int release;           // 1..7
+    const char* label;     // with its own leading and trailing blank
+    std::uint32_t offset;  // where the text sits in gp2.exe
+    const char* text;      // compared byte for byte
 };
 
 // In the order they are tested; the first match wins.

@@ -2,9 +2,9 @@
 #include "gp2/gp2edit_patch.h"
 
 #include "gp2/batch_runner.h"
-#include "season/dialog_folders.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "season/dialog_folders.h"
 
 #include <fstream>
 
@@ -22,22 +22,14 @@ struct SectionDef {
 
 // In the order the list shows them.
 const SectionDef kSections[] = {
-    {"TD ", "Team Data", 49192, false},
-    {"CC ", "Cockpit Colours", 49193, false},
-    {"PC ", "Pit Crew Colours", 49194, false},
-    {"CS ", "Car Settings", 49195, false},
-    {"DD ", "Damage Data", 49196, false},
-    {"CD ", "Camera Data", 49197, false},
-    {"GS ", "Game Settings", 49198, false},
-    {"PD ", "Points Data", 49199, false},
-    {"LD ", "Laps Data", 49200, false},
-    {"CJ ", "Car JAMs", 49152, true},
-    {"HJ ", "Helmets JAMs", 49157, false},
-    {"MH ", "*Menu Helmets", 49182, true},
-    {"CP ", "Cockpits", 49172, true},
-    {"WJ ", "Wheel JAMs", 49162, true},
-    {"SE ", "Sound Effects", 49177, true},
-    {"JF ", "JAM Files", 49167, true},
+    {"TD ", "Team Data", 49192, false},        {"CC ", "Cockpit Colours", 49193, false},
+    {"PC ", "Pit Crew Colours", 49194, false}, {"CS ", "Car Settings", 49195, false},
+    {"DD ", "Damage Data", 49196, false},      {"CD ", "Camera Data", 49197, false},
+    {"GS ", "Game Settings", 49198, false},    {"PD ", "Points Data", 49199, false},
+    {"LD ", "Laps Data", 49200, false},        {"CJ ", "Car JAMs", 49152, true},
+    {"HJ ", "Helmets JAMs", 49157, false},     {"MH ", "*Menu Helmets", 49182, true},
+    {"CP ", "Cockpits", 49172, true},          {"WJ ", "Wheel JAMs", 49162, true},
+    {"SE ", "Sound Effects", 49177, true},     {"JF ", "JAM Files", 49167, true},
 };
 
 // The byte at `offset`, 0 beyond the end of the file.

@@ -26,8 +26,8 @@ inline constexpr const char* kGP2EditFilter = "GP2Edit Dos Patch EXE Files (*.ex
 inline constexpr const char* kMenuHelmetsNote =
     "* If you export menu pictures with gp2hipic then don't use this function, the pictures in gp2 will be "
     "destroyed.";
-inline constexpr int kGP2EditHeight = 5160;            // twips
-inline constexpr int kGP2EditHeightWithNote = 5985;    // uncovers the note
+inline constexpr int kGP2EditHeight = 5160;          // twips
+inline constexpr int kGP2EditHeightWithNote = 5985;  // uncovers the note
 
 // One item of the list lstGP2Edit: a section the patch program holds.
 struct GP2EditSection {

@@ -48,7 +48,7 @@ std::array<std::string, 16> readGp2LapTrackFiles(const std::string& config);
 // What an export changes in gp2lap.cfg.
 struct Gp2LapConfigChange {
     std::array<std::optional<std::string>, 16> trackFiles;  // the new value of f1ctNN (unquoted), none: left alone
-    bool catchTrackInfos = true;                             // CatchTrackInfos = 1
+    bool catchTrackInfos = true;                            // CatchTrackInfos = 1
 };
 
 // The text with only the values of the changed keys replaced: every other

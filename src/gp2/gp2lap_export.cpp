@@ -31,7 +31,8 @@ bool isPlain83(const std::string& name) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         if (i == dot) continue;
-        if (c >= 0x80 || !(std::isalnum(c) || kTaken.find(static_cast<char>(c)) != std::string_view::npos)) return false;
+        if (c >= 0x80 || !(std::isalnum(c) || kTaken.find(static_cast<char>(c)) != std::string_view::npos))
+            return false;
     }
     return true;
 }
@@ -152,20 +153,18 @@ std::vector<std::string> PlanGp2LapTrackSet(const fs::path& gp2Folder, const std
 
 std::string readGp2LapConfigFile(const fs::path& file) {
     // A folder, device or FIFO by that name is never opened.
-    if (!notAFileKind(file).empty()) throw Error(kErrFileIO, "Cannot read " + file.string() + ": it is no regular file");
-    auto damaged = [&](const std::string& why) {
-        return Error(kErrFileIO, file.string() + " is damaged: " + why);
-    };
-    const std::string text =
-        readFileBytes(file, kGp2LapConfigMaxBytes, [&](std::optional<std::uintmax_t> size) {
-            const std::string limit = std::to_string(kGp2LapConfigMaxBytes);
-            if (size) {
-                return damaged("it has " + std::to_string(*size) + " bytes, and a gp2lap.cfg has at most " + limit +
-                               " (GP2Lap's own has some 4 KB).");
-            }
-            return damaged("it has more than " + limit +
-                           " bytes, and a gp2lap.cfg has at most that many (GP2Lap's own has some 4 KB).");
-        });
+    if (!notAFileKind(file).empty())
+        throw Error(kErrFileIO, "Cannot read " + file.string() + ": it is no regular file");
+    auto damaged = [&](const std::string& why) { return Error(kErrFileIO, file.string() + " is damaged: " + why); };
+    const std::string text = readFileBytes(file, kGp2LapConfigMaxBytes, [&](std::optional<std::uintmax_t> size) {
+        const std::string limit = std::to_string(kGp2LapConfigMaxBytes);
+        if (size) {
+            return damaged("it has " + std::to_string(*size) + " bytes, and a gp2lap.cfg has at most " + limit +
+                           " (GP2Lap's own has some 4 KB).");
+        }
+        return damaged("it has more than " + limit +
+                       " bytes, and a gp2lap.cfg has at most that many (GP2Lap's own has some 4 KB).");
+    });
     std::size_t line = 1;
     std::size_t begin = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -269,12 +268,14 @@ Gp2LapTrackSetImport ReadGp2LapTrackSet(const fs::path& gp2Folder,
             continue;
         }
         if (isAbsoluteValue(value)) {
-            set.warnings.push_back(named + ", a path from a drive or root where GP2Lap takes one from the GP2 "
-                                           "folder: it was not taken; " + ownCircuit);
+            set.warnings.push_back(named +
+                                   ", a path from a drive or root where GP2Lap takes one from the GP2 "
+                                   "folder: it was not taken; " +
+                                   ownCircuit);
             continue;
         }
-        const std::optional<fs::path> found =
-            leavesFolderAsWritten(value) ? std::nullopt : findNoCase(gp2Folder, value);
+        const std::optional<fs::path> found = leavesFolderAsWritten(value) ? std::nullopt
+                                                                           : findNoCase(gp2Folder, value);
         fs::path real;
         if (found) real = fs::canonical(*found, ec);
         if (leavesFolderAsWritten(value) || (found && !ec && !liesIn(realFolder, real))) {
@@ -294,9 +295,10 @@ Gp2LapTrackSetImport ReadGp2LapTrackSet(const fs::path& gp2Folder,
             continue;
         }
         if (!isDosName(value)) {
-            set.warnings.push_back(named + ", a name GP2Lap cannot open under DOS (not 8.3): the slot takes the "
-                                           "track all the same; an export as a GP2Lap track set names it under an "
-                                           "8.3 name.");
+            set.warnings.push_back(named +
+                                   ", a name GP2Lap cannot open under DOS (not 8.3): the slot takes the "
+                                   "track all the same; an export as a GP2Lap track set names it under an "
+                                   "8.3 name.");
         }
         set.tracks[i] = *found;
     }
@@ -307,13 +309,9 @@ std::array<std::optional<fs::path>, 16> Gp2LapTrackPaths(const fs::path& gp2Fold
     return ReadGp2LapTrackSet(gp2Folder, {}).tracks;
 }
 
-bool StartsThroughGp2Lap(const SettingsStore& reg) {
-    return reg.value(kSettingsKey, kStartSetting).asNumber() == 1;
-}
+bool StartsThroughGp2Lap(const SettingsStore& reg) { return reg.value(kSettingsKey, kStartSetting).asNumber() == 1; }
 
-void SaveStartThroughGp2Lap(SettingsStore& reg, bool on) {
-    reg.setNumber(kSettingsKey, kStartSetting, on ? 1 : 0);
-}
+void SaveStartThroughGp2Lap(SettingsStore& reg, bool on) { reg.setNumber(kSettingsKey, kStartSetting, on ? 1 : 0); }
 
 void TurnOnGp2LapStartOnce(SettingsStore& reg) {
     if (reg.value(kSettingsKey, kStartSetting).isEmpty()) SaveStartThroughGp2Lap(reg, true);

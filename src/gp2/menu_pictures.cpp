@@ -20,15 +20,16 @@ void AddPictureLines(AppContext& ctx, const SeasonDocument& doc, int n, std::vec
         const char* key;
         int number;
     };
-    for (Picture p : {Picture{seasonKey(&SlotData::bigPicture), n}, Picture{seasonKey(&SlotData::smallPicture), n + 16}}) {
+    for (Picture p :
+         {Picture{seasonKey(&SlotData::bigPicture), n}, Picture{seasonKey(&SlotData::smallPicture), n + 16}}) {
         std::string picture = ctx.misc.ReadINI(section, p.key, doc.WorkingCopy);
         if (picture.empty()) continue;
         if (ctx.misc.GetShortName(picture).empty()) {
             missingPictures.push_back(picture);
             continue;
         }
-        lines.push_back(lowerCase(tool + "-q #" + std::to_string(p.number) + " " + menuFile + " " +
-                                  BatchPath(ctx, picture)));
+        lines.push_back(
+            lowerCase(tool + "-q #" + std::to_string(p.number) + " " + menuFile + " " + BatchPath(ctx, picture)));
     }
     if (n == 16) lines.push_back(lowerCase(tool + "-d " + menuFile));
 }

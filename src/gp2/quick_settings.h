@@ -19,13 +19,13 @@ namespace lapforge {
 // written.
 
 struct QuickExportResult {
-    bool exported = false;       // the settings were written
+    bool exported = false;  // the settings were written
     bool quickRaceWritten = false;
-    bool checksumStarted = false;  // Export.bat with the lfcheck block for f1gstate.sav was started
+    bool checksumStarted = false;         // Export.bat with the lfcheck block for f1gstate.sav was started
     std::filesystem::path batchFile;      // Export.bat when it was written
     std::vector<std::string> batchLines;  // its lines
     std::string restorePoint;             // the id of the restore point made before the write
-    std::vector<std::string> warnings;  // what was left out: the checksum repair without lfcheck.exe
+    std::vector<std::string> warnings;    // what was left out: the checksum repair without lfcheck.exe
     std::optional<BadSetting> loadProblem;
 };
 

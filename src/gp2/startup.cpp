@@ -30,17 +30,11 @@ AppSettings ReadAppSettings(const SettingsStore& reg) {
     return s;
 }
 
-void SaveToolbarHidden(SettingsStore& reg, bool hidden) {
-    reg.setNumber(kSettingsKey, "Toolbar", hidden ? 1 : 0);
-}
+void SaveToolbarHidden(SettingsStore& reg, bool hidden) { reg.setNumber(kSettingsKey, "Toolbar", hidden ? 1 : 0); }
 
-void SaveStatusbarHidden(SettingsStore& reg, bool hidden) {
-    reg.setNumber(kSettingsKey, "Statusbar", hidden ? 1 : 0);
-}
+void SaveStatusbarHidden(SettingsStore& reg, bool hidden) { reg.setNumber(kSettingsKey, "Statusbar", hidden ? 1 : 0); }
 
-void SaveTrackPath(SettingsStore& reg, const std::string& folder) {
-    reg.setText(kSettingsKey, "TrackPath", folder);
-}
+void SaveTrackPath(SettingsStore& reg, const std::string& folder) { reg.setText(kSettingsKey, "TrackPath", folder); }
 
 void SaveBrowserFolder(SettingsStore& reg, const std::string& folder) {
     reg.setText(kSettingsKey, "BrowserFolder", folder);
@@ -63,6 +57,5 @@ std::optional<std::string> seasonArgument(const std::vector<std::string>& argume
     if (arguments.empty() || !endsWithLfs(arguments.front())) return std::nullopt;
     return arguments.front();
 }
-
 
 }  // namespace lapforge

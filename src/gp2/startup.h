@@ -2,8 +2,8 @@
 #pragma once
 
 #include "program/app_context.h"
-#include "season/app_lifecycle.h"
 #include "program/settings_store.h"
+#include "season/app_lifecycle.h"
 #include "season/season_document.h"
 #include "season/season_file.h"
 
@@ -18,10 +18,10 @@ namespace lapforge {
 // The application settings under "Software\GP2 Lapforge\Settings" that the
 // window restores at start-up.
 struct AppSettings {
-    std::string trackPath;        // "TrackPath": the default track path, "" = none
-    std::string browserFolder;    // "BrowserFolder": the folder the file browser showed last, "" = none
-    bool toolbarHidden = false;   // "Toolbar" = 1
-    bool statusbarHidden = false; // "Statusbar" = 1
+    std::string trackPath;         // "TrackPath": the default track path, "" = none
+    std::string browserFolder;     // "BrowserFolder": the folder the file browser showed last, "" = none
+    bool toolbarHidden = false;    // "Toolbar" = 1
+    bool statusbarHidden = false;  // "Statusbar" = 1
 };
 
 AppSettings ReadAppSettings(const SettingsStore& reg);
@@ -43,15 +43,15 @@ std::int64_t ReadStartCount(const SettingsStore& reg);
 std::optional<std::string> seasonArgument(const std::vector<std::string>& arguments);
 
 struct StartupOptions {
-    std::filesystem::path programFile;    // registered as the opener of ".lfs" files
-    std::vector<std::string> arguments;   // the command line without the program name
+    std::filesystem::path programFile;   // registered as the opener of ".lfs" files
+    std::vector<std::string> arguments;  // the command line without the program name
 };
 
 struct StartupResult {
-    bool endProgram = false;     // no GP2 folder was chosen: end without a window
+    bool endProgram = false;  // no GP2 folder was chosen: end without a window
     AppSettings settings;
-    std::int64_t starts = 0;     // "Nr" after this start
-    bool seasonOpened = false;   // the season of the command line is open
+    std::int64_t starts = 0;    // "Nr" after this start
+    bool seasonOpened = false;  // the season of the command line is open
 };
 
 }  // namespace lapforge

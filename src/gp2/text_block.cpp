@@ -48,8 +48,7 @@ TextBlock readTextBlock(const std::string& bytes) {
     return block;
 }
 
-std::string buildTextBlock(const std::array<std::string, 16>& names,
-                           const std::array<std::string, 16>& countries,
+std::string buildTextBlock(const std::array<std::string, 16>& names, const std::array<std::string, 16>& countries,
                            const std::array<std::string, 16>& adjectives) {
     const std::string nuls(16, '\0');
     std::string block;

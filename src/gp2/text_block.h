@@ -30,8 +30,7 @@ inline constexpr std::size_t kTextBlockReadSize = 3000;
 TextBlock readTextBlock(const std::string& bytes);
 
 // The block's bytes for the given texts, adjectives taken as they are.
-std::string buildTextBlock(const std::array<std::string, 16>& names,
-                           const std::array<std::string, 16>& countries,
+std::string buildTextBlock(const std::array<std::string, 16>& names, const std::array<std::string, 16>& countries,
                            const std::array<std::string, 16>& adjectives);
 
 }  // namespace lapforge

@@ -6,6 +6,8 @@
 #include "platform/files.h"
 #include "platform/large_buffer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -15,8 +17,6 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace lapforge {
 
@@ -151,8 +151,8 @@ std::size_t clsDB::forEachLine(const fs::path& file, const std::function<void(st
     PieceReader reader(file);
     std::vector<char> buffer(std::max<std::size_t>(piece, 1));
     std::size_t count = 0;
-    std::size_t carry = 0;     // the start of a line whose end is not read yet
-    bool endedAtCr = false;    // the last line ended at a CR that ended the last piece
+    std::size_t carry = 0;   // the start of a line whose end is not read yet
+    bool endedAtCr = false;  // the last line ended at a CR that ended the last piece
     for (;;) {
         if (carry == buffer.size()) buffer.resize(2 * buffer.size());  // a line longer than a piece
         const std::size_t n = reader.read(buffer.data() + carry, buffer.size() - carry);

@@ -7,8 +7,8 @@
 #include "platform/error.h"
 #include "platform/text.h"
 #include "season/season_file.h"
-#include "season/season_tree.h"
 #include "season/season_schema.h"
+#include "season/season_tree.h"
 
 #include <cstdint>
 
@@ -40,7 +40,8 @@ std::int32_t recordNumberOf(const std::string& data) {
 
 LapTimeRecord slotRecord(const SlotData& panel, RecordKind kind) {
     if (kind == RecordKind::Qual) {
-        return {panel.qualifyingTime, panel.qualifyingDate, kQualType, panel.qualifyingDriver, panel.qualifyingTeam, panel.name};
+        return {panel.qualifyingTime,   panel.qualifyingDate, kQualType,
+                panel.qualifyingDriver, panel.qualifyingTeam, panel.name};
     }
     return {panel.raceTime, panel.raceDate, kRaceType, panel.raceDriver, panel.raceTeam, panel.name};
 }
@@ -87,13 +88,14 @@ TimeDropResult dropTime(AppContext& ctx, SeasonDocument& doc, const std::string&
 
     // A record of another track than the slot's is put there only when the user says so.
     const std::string recordTrack = trimBlanks(line.substr(line.rfind(';') + 1));
-    const std::string slotTrack = trimBlanks(ctx.misc.ReadINI(trackSection(n), seasonKey(&SlotData::name), doc.WorkingCopy));
+    const std::string slotTrack =
+        trimBlanks(ctx.misc.ReadINI(trackSection(n), seasonKey(&SlotData::name), doc.WorkingCopy));
     if (!recordTrack.empty() && !slotTrack.empty() && lowerCase(recordTrack) != lowerCase(slotTrack)) {
         Question question;
         question.defaultNo = true;
-        question.text = "This lap time was set at " + recordTrack + ", but slot " + std::to_string(n) +
-                                     " holds " + slotTrack + ". Put it on slot " + std::to_string(n) +
-                                     " all the same? Its record there is replaced.";
+        question.text = "This lap time was set at " + recordTrack + ", but slot " + std::to_string(n) + " holds " +
+                        slotTrack + ". Put it on slot " + std::to_string(n) +
+                        " all the same? Its record there is replaced.";
         if (!decisions.putOnOtherTrack || !decisions.putOnOtherTrack(question)) {
             dropped.result = DropResult::Declined;
             return dropped;
@@ -117,8 +119,10 @@ void ResetAllRecords(AppContext& ctx, const SeasonDocument& doc, const std::stri
     const std::string today = formatIsoDate(ctx.clock.now());
     ProfileSession session(ctx.misc);  // the season is read once and written once
     const std::pair<const char*, std::string> values[] = {
-        {seasonKey(&SlotData::qualifyingTime), time},         {seasonKey(&SlotData::raceTime), time},         {seasonKey(&SlotData::qualifyingDriver), "Drevanholt"}, {seasonKey(&SlotData::raceDriver), "Drevanholt"},
-        {seasonKey(&SlotData::qualifyingTeam), "Microprose"}, {seasonKey(&SlotData::raceTeam), "Microprose"}, {seasonKey(&SlotData::qualifyingDate), today},          {seasonKey(&SlotData::raceDate), today},
+        {seasonKey(&SlotData::qualifyingTime), time},           {seasonKey(&SlotData::raceTime), time},
+        {seasonKey(&SlotData::qualifyingDriver), "Drevanholt"}, {seasonKey(&SlotData::raceDriver), "Drevanholt"},
+        {seasonKey(&SlotData::qualifyingTeam), "Microprose"},   {seasonKey(&SlotData::raceTeam), "Microprose"},
+        {seasonKey(&SlotData::qualifyingDate), today},          {seasonKey(&SlotData::raceDate), today},
     };
     for (int n = 1; n <= 16; ++n) {
         const std::string section = trackSection(n);

@@ -5,8 +5,8 @@
 #include "platform/error.h"
 #include "platform/outcome.h"
 #include "program/app_context.h"
-#include "season/season_model.h"
 #include "season/season_document.h"
+#include "season/season_model.h"
 
 #include <functional>
 #include <optional>

@@ -42,8 +42,8 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 std::string formatLapTimeRecord(const LapTimeRecord& record) {
     std::string line;
-    line.reserve(record.time.size() + record.date.size() + record.type.size() +
-                 record.driver.size() + record.team.size() + record.track.size() + 5);
+    line.reserve(record.time.size() + record.date.size() + record.type.size() + record.driver.size() +
+                 record.team.size() + record.track.size() + 5);
     line += record.time;
     line += ';';
     line += record.date;
@@ -78,9 +78,8 @@ std::optional<LapTimeFields> splitLapTimeRecord(std::string_view line) {
 std::optional<LapTimeRecord> parseLapTimeRecord(std::string_view line) {
     const auto fields = splitLapTimeRecord(line);
     if (!fields) return std::nullopt;
-    return LapTimeRecord{std::string(fields->time),   std::string(fields->date),
-                         std::string(fields->type),   std::string(fields->driver),
-                         std::string(fields->team),   std::string(fields->track)};
+    return LapTimeRecord{std::string(fields->time),   std::string(fields->date), std::string(fields->type),
+                         std::string(fields->driver), std::string(fields->team), std::string(fields->track)};
 }
 
 std::string damagedLineText(std::string_view line) {
@@ -127,9 +126,9 @@ std::optional<std::string> lapDateProblem(std::string_view date) {
 }
 
 std::optional<std::string> lapTimeRecordProblem(const LapTimeRecord& record) {
-    const std::pair<const char*, const std::string*> fields[] = {
-        {"time", &record.time},     {"date", &record.date}, {"type", &record.type},
-        {"driver", &record.driver}, {"team", &record.team}, {"track", &record.track}};
+    const std::pair<const char*, const std::string*> fields[] = {{"time", &record.time}, {"date", &record.date},
+                                                                 {"type", &record.type}, {"driver", &record.driver},
+                                                                 {"team", &record.team}, {"track", &record.track}};
     for (const auto& [name, text] : fields) {
         if (text->find_first_of("\r\n") != std::string::npos) {
             return std::string("The ") + name + " cannot hold a line break.";

@@ -17,10 +17,10 @@ namespace lapforge {
 // values of its own.
 struct LapTimeRow {
     std::size_t recordNumber = 0;  // 0-based line of Time.lda
-    std::string track;   // "Track"
-    std::string driver;  // "Driver"
-    std::string time;    // "Time"
-    std::string type;    // "Type"
+    std::string track;             // "Track"
+    std::string driver;            // "Driver"
+    std::string time;              // "Time"
+    std::string type;              // "Type"
 
     std::string key() const { return "k" + std::to_string(recordNumber); }  // the row's key
     std::string pos() const { return std::to_string(recordNumber + 1); }    // column "Pos."

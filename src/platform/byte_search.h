@@ -20,9 +20,7 @@ constexpr std::uint64_t zeroBytes(std::uint64_t x) {
 }
 
 // `byte` in each of the eight bytes of a word.
-constexpr std::uint64_t repeatedByte(char byte) {
-    return 0x0101010101010101ULL * static_cast<unsigned char>(byte);
-}
+constexpr std::uint64_t repeatedByte(char byte) { return 0x0101010101010101ULL * static_cast<unsigned char>(byte); }
 
 // The first place at or after `from` where `text` holds `byte`, or npos.
 inline std::size_t findByte(std::string_view text, char byte, std::size_t from) {

@@ -22,8 +22,7 @@ DateTime SystemClock::now() const {
     std::time_t raw = std::time(nullptr);
     std::tm local{};
     localtime_r(&raw, &local);
-    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                    local.tm_hour, local.tm_min, local.tm_sec};
+    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 }  // namespace lapforge

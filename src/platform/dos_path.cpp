@@ -174,7 +174,7 @@ bool operator==(const FolderStamp& a, const FolderStamp& b) {
 }
 
 std::optional<FolderStamp> stampOf(const fs::path& folder) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
     return FolderStamp{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
 }
@@ -382,8 +382,10 @@ std::string dosPathRefusal(const fs::path& folder, const fs::path& mountedAt) {
     const std::string dos = joinDos(*components);
     if (dos.size() + 1 + kLongestShortName > kLongestDosFile) {
         return "The folder " + folder.string() + " cannot be used under DOS: its DOS form " + dos + " has " +
-               std::to_string(dos.size()) + " characters, and DOS reaches a file only when folder and file name "
-               "together have at most " + std::to_string(kLongestDosFile) +
+               std::to_string(dos.size()) +
+               " characters, and DOS reaches a file only when folder and file name "
+               "together have at most " +
+               std::to_string(kLongestDosFile) +
                ". Please move the folder, or rename folders on its path, so that its DOS form has at most " +
                std::to_string(kLongestDosFile - 1 - kLongestShortName) + " characters.";
     }
@@ -449,10 +451,10 @@ char DosDrives::mount(const fs::path& folder) {
                                              ") for this run; Lapforge mounts only the folders it needs.");
     }
     if (folders_.size() >= kMostDrives) {
-        throw Error(kErrInvalidArgument,
-                    "DOSBox has no drive letter left for " + normal.string() + ": this run already mounts " +
-                        std::to_string(kMostDrives) + " folders as the drives C: to Y:, one for each folder it "
-                        "reaches. Please put the files it needs into fewer folders.");
+        throw Error(kErrInvalidArgument, "DOSBox has no drive letter left for " + normal.string() +
+                                             ": this run already mounts " + std::to_string(kMostDrives) +
+                                             " folders as the drives C: to Y:, one for each folder it "
+                                             "reaches. Please put the files it needs into fewer folders.");
     }
     folders_.push_back(normal);
     return static_cast<char>(kFirstDrive + folders_.size() - 1);
@@ -549,7 +551,8 @@ void writeDriveList(const fs::path& batchFile, const std::vector<fs::path>& fold
     for (const fs::path& folder : folders) {
         const std::string name = folder.string();
         if (name.find_first_of("\r\n") != std::string::npos) {
-            throw Error(kErrInvalidArgument, "DOSBox cannot mount the folder " + name + ": its name holds a line break.");
+            throw Error(kErrInvalidArgument,
+                        "DOSBox cannot mount the folder " + name + ": its name holds a line break.");
         }
         text += name + "\n";
     }

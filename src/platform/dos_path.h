@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lapforge {

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <system_error>
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -114,7 +114,8 @@ std::optional<std::vector<std::string>> splitCommandLine(const std::string& line
             for (++i;; ++i) {
                 if (i >= line.size()) return std::nullopt;
                 if (line[i] == '"') break;
-                if (line[i] == '\\' && i + 1 < line.size() && std::string_view("\"\\$`").find(line[i + 1]) != std::string_view::npos) {
+                if (line[i] == '\\' && i + 1 < line.size() &&
+                    std::string_view("\"\\$`").find(line[i + 1]) != std::string_view::npos) {
                     ++i;
                 }
                 word += line[i];
@@ -185,8 +186,9 @@ DosBoxShell::DosBoxShell(std::ostream& notices, DosBoxSettings settings, DosBoxP
     if (settings_.command.empty()) {
         command_ = findDosBox(probe);
         if (command_.empty()) {
-            problem_ = "DOSBox was not found (looked for dosbox, dosbox-staging and dosbox-x on PATH and for their "
-                       "Flatpaks).";
+            problem_ =
+                "DOSBox was not found (looked for dosbox, dosbox-staging and dosbox-x on PATH and for their "
+                "Flatpaks).";
         }
     } else {
         const auto words = splitCommandLine(settings_.command);
@@ -213,9 +215,7 @@ DosBoxShell::DosBoxShell(std::ostream& notices, DosBoxSettings settings, DosBoxP
     }
 }
 
-std::string DosBoxShell::missingDosBox() const {
-    return problem_;
-}
+std::string DosBoxShell::missingDosBox() const { return problem_; }
 
 std::optional<std::vector<std::string>> DosBoxShell::dosboxArgs(const std::vector<fs::path>& folders,
                                                                 const std::vector<std::string>& commands) const {
@@ -225,7 +225,7 @@ std::optional<std::vector<std::string>> DosBoxShell::dosboxArgs(const std::vecto
         const std::string folder = folders[i].string();
         if (folder.find('"') != std::string::npos || i >= DosDrives::kMostDrives) return std::nullopt;
         args.insert(args.end(), {"-c", "mount " + std::string(1, static_cast<char>(DosDrives::kFirstDrive + i)) +
-                                            " \"" + folder + "\""});
+                                           " \"" + folder + "\""});
     }
     for (const std::string& c : commands) args.insert(args.end(), {"-c", c});
     return args;
@@ -312,8 +312,7 @@ bool DosBoxShell::startProgram(const fs::path& program, const fs::path& folder) 
     } catch (const std::exception&) {
         dosProgram.clear();
     }
-    const auto args = dosProgram.empty() ? std::nullopt
-                                         : dosboxArgs(folders, {dosProgram.substr(0, 2), dosProgram});
+    const auto args = dosProgram.empty() ? std::nullopt : dosboxArgs(folders, {dosProgram.substr(0, 2), dosProgram});
     if (command_.empty() || !args) {
         notices_ << prefix_ << (command_.empty() ? missingDosBox() : "DOSBox cannot mount " + folder.string() + ".")
                  << " Start " << program.string() << " under DOS.\n";

@@ -4,13 +4,13 @@
 #include "platform/error.h"
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace lapforge {
 namespace fs = std::filesystem;
@@ -103,7 +103,9 @@ void FileLayer::remove(const fs::path& file) {
 void FileLayer::makeFolder(const fs::path& folder) {
     std::error_code ec;
     fs::create_directory(folder, ec);
-    if (ec) throw Error(kErrPermissionDenied, "Cannot make the folder " + folder.string() + ": " + ec.message(), "FileLayer");
+    if (ec)
+        throw Error(kErrPermissionDenied, "Cannot make the folder " + folder.string() + ": " + ec.message(),
+                    "FileLayer");
 }
 
 namespace {

@@ -4,12 +4,12 @@
 #include "platform/error.h"
 #include "platform/sha256.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
+#include <cerrno>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace lapforge {
 namespace fs = std::filesystem;
@@ -81,9 +81,9 @@ FolderLock FolderLock::take(const fs::path& folder, const fs::path& fallbackFold
     const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         switch (waitForLock(dirFd, wait)) {
-        case Attempt::Taken: return FolderLock(dirFd);
-        case Attempt::Busy: throw Error(kErrPermissionDenied, anotherWriterMessage(folder), "FolderLock");
-        case Attempt::Unsupported: break;
+            case Attempt::Taken: return FolderLock(dirFd);
+            case Attempt::Busy: throw Error(kErrPermissionDenied, anotherWriterMessage(folder), "FolderLock");
+            case Attempt::Unsupported: break;
         }
     }
     // The folder cannot be opened or locked: its lock file instead.
@@ -93,14 +93,15 @@ FolderLock FolderLock::take(const fs::path& folder, const fs::path& fallbackFold
     const int fileFd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fileFd < 0) {
         const std::error_code why(errno, std::generic_category());
-        throw Error(kErrFileIO, "Nothing was written: " + folder.string() + " cannot be locked against other writers (" +
-                                    why.message() + ").",
+        throw Error(kErrFileIO,
+                    "Nothing was written: " + folder.string() + " cannot be locked against other writers (" +
+                        why.message() + ").",
                     "FolderLock");
     }
     switch (waitForLock(fileFd, wait)) {
-    case Attempt::Taken: return FolderLock(fileFd);
-    case Attempt::Busy: throw Error(kErrPermissionDenied, anotherWriterMessage(folder), "FolderLock");
-    case Attempt::Unsupported: break;
+        case Attempt::Taken: return FolderLock(fileFd);
+        case Attempt::Busy: throw Error(kErrPermissionDenied, anotherWriterMessage(folder), "FolderLock");
+        case Attempt::Unsupported: break;
     }
     throw Error(kErrFileIO, "Nothing was written: " + folder.string() + " cannot be locked against other writers.",
                 "FolderLock");

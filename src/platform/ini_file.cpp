@@ -71,8 +71,7 @@ bool keyName(const std::string& text, std::string& name) {
 }
 
 std::string stripQuotes(const std::string& value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
         return value.substr(1, value.size() - 2);
     }
     return value;
@@ -92,8 +91,7 @@ bool readWhole(const std::filesystem::path& file, std::string& bytes) {
 bool profileNamesEqual(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldCase(static_cast<unsigned char>(a[i])) != foldCase(static_cast<unsigned char>(b[i])))
-            return false;
+        if (foldCase(static_cast<unsigned char>(a[i])) != foldCase(static_cast<unsigned char>(b[i]))) return false;
     }
     return true;
 }
@@ -191,7 +189,8 @@ void ProfileDocument::write(const std::string& section, const std::string& key, 
             Line& before = block.lines[lastContent];
             if (before.eol.empty()) before.eol = kCrLf;
             written = wantedKey + "=" + value;
-            block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), Line{written, kCrLf});
+            block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1),
+                               Line{written, kCrLf});
             // Only blank lines follow the new one: no key moved.
             std::string name;
             if (keyName(written, name)) block.keys.emplace(folded(name), lastContent + 1);
@@ -236,8 +235,7 @@ std::string ProfileDocument::bytes() const {
     return out;
 }
 
-std::string readProfileString(const std::string& section, const std::string& key,
-                              const std::filesystem::path& file) {
+std::string readProfileString(const std::string& section, const std::string& key, const std::filesystem::path& file) {
     std::string bytes;
     if (!readWhole(file, bytes)) return "";
     return ProfileDocument(bytes).read(section, key);

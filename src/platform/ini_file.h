@@ -59,10 +59,9 @@ private:
 
 // One read or write of a file, whole: the file is parsed for each call.  A
 // write that cannot be done fails silently.
-std::string readProfileString(const std::string& section, const std::string& key,
-                              const std::filesystem::path& file);
-void writeProfileString(const std::string& section, const std::string& key,
-                        const std::string& value, const std::filesystem::path& file);
+std::string readProfileString(const std::string& section, const std::string& key, const std::filesystem::path& file);
+void writeProfileString(const std::string& section, const std::string& key, const std::string& value,
+                        const std::filesystem::path& file);
 
 // Windows-1252 case-insensitive comparison of two names.
 bool profileNamesEqual(const std::string& a, const std::string& b);

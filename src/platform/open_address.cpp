@@ -5,7 +5,8 @@ namespace lapforge {
 
 std::string noHandlerMessage(const std::string& target) {
     static const std::string kMailto = "mailto:";
-    if (target.rfind(kMailto, 0) == 0) return std::string(kMsgNoMailProgram) + "\r\n\r\n" + target.substr(kMailto.size());
+    if (target.rfind(kMailto, 0) == 0)
+        return std::string(kMsgNoMailProgram) + "\r\n\r\n" + target.substr(kMailto.size());
     if (target.find("://") != std::string::npos) return std::string(kMsgNoBrowser) + "\r\n\r\n" + target;
     return std::string(kMsgNoDocumentViewer) + "\r\n\r\n" + target;
 }

@@ -21,8 +21,7 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
-    virtual Answer message(const std::string& text, Buttons buttons, Icon icon,
-                           const std::string& title) = 0;
+    virtual Answer message(const std::string& text, Buttons buttons, Icon icon, const std::string& title) = 0;
     // A Yes/No question whose safe answer is No: No is the default button, so
     // Enter does not say Yes.  Where a prompter has no default button, the
     // plain question.
@@ -36,11 +35,9 @@ public:
     virtual std::optional<std::filesystem::path> chooseFolder(const std::string& title,
                                                               const std::filesystem::path& start) = 0;
     // filter: "Season files (*.lfs)|*.lfs|All files (*.*)|*.*" style, pairs separated by '|'.
-    virtual std::optional<std::filesystem::path> openFile(const std::string& title,
-                                                          const std::string& filter,
+    virtual std::optional<std::filesystem::path> openFile(const std::string& title, const std::string& filter,
                                                           const std::filesystem::path& start) = 0;
-    virtual std::optional<std::filesystem::path> saveFile(const std::string& title,
-                                                          const std::string& filter,
+    virtual std::optional<std::filesystem::path> saveFile(const std::string& title, const std::string& filter,
                                                           const std::filesystem::path& start) = 0;
 };
 

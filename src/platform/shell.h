@@ -17,8 +17,7 @@ public:
     // A DOS batch file (under DOSBox on Linux).
     virtual bool runBatch(const std::filesystem::path& batchFile) = 0;
     // A program with its working folder (gp2.exe under DOSBox on Linux).
-    virtual bool startProgram(const std::filesystem::path& program,
-                              const std::filesystem::path& folder) = 0;
+    virtual bool startProgram(const std::filesystem::path& program, const std::filesystem::path& folder) = 0;
 };
 
 }  // namespace lapforge

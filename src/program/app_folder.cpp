@@ -4,11 +4,11 @@
 #include "platform/files.h"
 #include "platform/sha256.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <system_error>
-#include <unistd.h>
 
 namespace lapforge {
 namespace fs = std::filesystem;
@@ -20,9 +20,7 @@ std::optional<std::string> env(const char* name) {
     return std::string(v);
 }
 
-bool holdsTemplate(const fs::path& folder) {
-    return !folder.empty() && findNoCase(folder, "Mall.lda").has_value();
-}
+bool holdsTemplate(const fs::path& folder) { return !folder.empty() && findNoCase(folder, "Mall.lda").has_value(); }
 
 bool isWritableFolder(const fs::path& folder) {
     std::error_code ec;
@@ -95,7 +93,8 @@ std::map<std::string, std::string> readStamp(const fs::path& folder) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(start, end - start);
-        if (const std::size_t eq = line.rfind('='); eq != std::string::npos) stamp[line.substr(0, eq)] = line.substr(eq + 1);
+        if (const std::size_t eq = line.rfind('='); eq != std::string::npos)
+            stamp[line.substr(0, eq)] = line.substr(eq + 1);
         start = end + 1;
     }
     return stamp;

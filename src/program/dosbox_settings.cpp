@@ -2,15 +2,13 @@
 #include "program/dosbox_settings.h"
 #include "platform/text.h"
 
-#include <system_error>
 #include <unistd.h>
+#include <system_error>
 
 namespace lapforge {
 namespace fs = std::filesystem;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 DosBoxSettings storedDosBoxSettings(const SettingsStore& reg) {
     DosBoxSettings s;
@@ -24,7 +22,8 @@ std::string dosBoxSettingsProblem(const DosBoxSettings& settings) {
     const std::string command = trimBlanks(settings.command);
     if (!command.empty() && command != "off") {
         const auto words = splitCommandLine(command);
-        if (!words || words->empty()) return "The DOSBox command " + command + " cannot be read: a quote is not closed.";
+        if (!words || words->empty())
+            return "The DOSBox command " + command + " cannot be read: a quote is not closed.";
         const std::string& program = words->front();
         std::error_code ec;
         if (program.find('/') == std::string::npos) {

@@ -26,13 +26,13 @@ std::string errorLogLine(const DateTime& t, const std::string& name, const Error
     for (char& c : description) {
         if (c == '\r' || c == '\n') c = ' ';
     }
-    return formatLogDate(t) + " " + formatLogTime(t) + " " + name + ", Error Number: " +
-           std::to_string(error.number()) + ", Error Description: " + description + "\r\n";
+    return formatLogDate(t) + " " + formatLogTime(t) + " " + name +
+           ", Error Number: " + std::to_string(error.number()) + ", Error Description: " + description + "\r\n";
 }
 
 std::string errorBoxText(const Error& error) {
-    return "Error Nr: " + std::to_string(error.number()) + "\n" + "Error Description: " +
-           error.description() + "\n" + "Error Source: " + error.source();
+    return "Error Nr: " + std::to_string(error.number()) + "\n" + "Error Description: " + error.description() + "\n" +
+           "Error Source: " + error.source();
 }
 
 void LogError(AppContext& ctx, const std::string& name, const Error& error) {

@@ -20,8 +20,8 @@ std::string Misc::ReadINI(const std::string& Section, const std::string& KeyName
     return readProfileString(Section, KeyName, FileName);
 }
 
-void Misc::WriteINI(const std::string& sSection, const std::string& sKeyName,
-                    const std::string& sNewString, const std::filesystem::path& sFileName) const {
+void Misc::WriteINI(const std::string& sSection, const std::string& sKeyName, const std::string& sNewString,
+                    const std::filesystem::path& sFileName) const {
     if (profiles_->sessions > 0) {
         profiles_->cache.write(sSection, sKeyName, sNewString, sFileName);
     } else {
@@ -37,20 +37,14 @@ ProfileSession::~ProfileSession() {
     if (--misc_.profiles_->sessions == 0) misc_.flushProfiles();
 }
 
-std::string Misc::GetShortName(const std::filesystem::path& sLongFileName) const {
-    return dosShortPath(sLongFileName);
-}
+std::string Misc::GetShortName(const std::filesystem::path& sLongFileName) const { return dosShortPath(sLongFileName); }
 
 bool Misc::File_Exists(const std::filesystem::path& PathName) const { return isPlainFile(PathName); }
 
 void Misc::RecentFile(int RecentType, const std::string& Path, const std::string& Name,
                       const std::string& OpenNr) const {
-    auto get = [&](const std::string& value) {
-        return reg_->value(kFilesKey, value).asText();
-    };
-    auto put = [&](const std::string& value, const std::string& data) {
-        reg_->setText(kFilesKey, value, data);
-    };
+    auto get = [&](const std::string& value) { return reg_->value(kFilesKey, value).asText(); };
+    auto put = [&](const std::string& value, const std::string& data) { reg_->setText(kFilesKey, value, data); };
     std::string n1 = get("Name1"), n2 = get("Name2"), n3 = get("Name3");
     std::string p1 = get("Path1"), p2 = get("Path2"), p3 = get("Path3");
 

@@ -21,8 +21,8 @@ public:
     // writes) the whole file.
     std::string ReadINI(const std::string& Section, const std::string& KeyName,
                         const std::filesystem::path& FileName) const;
-    void WriteINI(const std::string& sSection, const std::string& sKeyName,
-                  const std::string& sNewString, const std::filesystem::path& sFileName) const;
+    void WriteINI(const std::string& sSection, const std::string& sKeyName, const std::string& sNewString,
+                  const std::filesystem::path& sFileName) const;
     // Writes the profile files changed in the open session now and forgets
     // them, so that whole-file reads and copies see their bytes and the next
     // ReadINI reads the file again.  Nothing to do outside a session.
@@ -33,8 +33,7 @@ public:
     bool File_Exists(const std::filesystem::path& PathName) const;
     // RecentType 2 puts (Path, Name) on top of the recent-season list;
     // RecentType 1 moves entry OpenNr ("2" or "3") to the top.
-    void RecentFile(int RecentType, const std::string& Path, const std::string& Name,
-                    const std::string& OpenNr) const;
+    void RecentFile(int RecentType, const std::string& Path, const std::string& Name, const std::string& OpenNr) const;
 
 private:
     friend class ProfileSession;

@@ -59,7 +59,7 @@ struct HiveName {
     const char* name;
 };
 constexpr HiveName kHives[] = {
-    {0x80000000u, "HKEY_CLASSES_ROOT"}, {0x80000001u, "HKEY_CURRENT_USER"}, {0x80000002u, "HKEY_LOCAL_MACHINE"},
+    {0x80000000u, "HKEY_CLASSES_ROOT"}, {0x80000001u, "HKEY_CURRENT_USER"},   {0x80000002u, "HKEY_LOCAL_MACHINE"},
     {0x80000003u, "HKEY_USERS"},        {0x80000005u, "HKEY_CURRENT_CONFIG"},
 };
 
@@ -98,8 +98,7 @@ std::string normalPath(const std::string& path) {
 
 bool pathIsBelowOrSame(const std::string& path, const std::string& key) {
     if (profileNamesEqual(path, key)) return true;
-    return path.size() > key.size() && path[key.size()] == '\\' &&
-           profileNamesEqual(path.substr(0, key.size()), key);
+    return path.size() > key.size() && path[key.size()] == '\\' && profileNamesEqual(path.substr(0, key.size()), key);
 }
 
 struct Key {
@@ -423,12 +422,14 @@ public:
         for (std::size_t i = 0; i < lines_.size();) {
             if (lines_[i].kind == Line::Header && inKey(lines_[i].key)) {
                 std::size_t end = i + 1;
-                while (end < lines_.size() && lines_[end].kind != Line::Header && trimBlanksAndCR(lines_[end].text).empty())
+                while (end < lines_.size() && lines_[end].kind != Line::Header &&
+                       trimBlanksAndCR(lines_[end].text).empty())
                     ++end;
                 if (end == lines_.size() || lines_[end].kind == Line::Header) {
                     // The blank line that parted it from the section before goes
                     // when nothing follows.
-                    while (end == lines_.size() && !kept.empty() && trimBlanksAndCR(kept.back().text).empty()) kept.pop_back();
+                    while (end == lines_.size() && !kept.empty() && trimBlanksAndCR(kept.back().text).empty())
+                        kept.pop_back();
                     i = end;
                     continue;
                 }
@@ -636,8 +637,8 @@ void SettingsStore::takeOverOldStore() const {
         bytes = readFileBytes(oldStoreFile_);
     } catch (const Error& e) {
         const std::string kind = notAFileKind(oldStoreFile_);
-        takeOverError_ = "the settings of the earlier version could not be read from " + oldStoreFile_.string() +
-                         " (" + (kind.empty() ? e.description() : "it is " + kind + ", not a file") +
+        takeOverError_ = "the settings of the earlier version could not be read from " + oldStoreFile_.string() + " (" +
+                         (kind.empty() ? e.description() : "it is " + kind + ", not a file") +
                          "); the program starts without them";
         return;
     }

@@ -4,13 +4,13 @@
 #include "platform/error.h"
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace lapforge {
 namespace fs = std::filesystem;
@@ -36,8 +36,8 @@ std::string checkPatched(const FileChange& c) {
     if (ec) return c.target.string() + " cannot be read.";
     for (const BytePatch& p : c.patches) {
         if (p.offset > size || p.bytes.size() > size - p.offset) {
-            return c.target.string() + " is too short: it has " + std::to_string(size) +
-                   " bytes, but byte " + std::to_string(p.offset + p.bytes.size() - 1) + " is to be written.";
+            return c.target.string() + " is too short: it has " + std::to_string(size) + " bytes, but byte " +
+                   std::to_string(p.offset + p.bytes.size() - 1) + " is to be written.";
         }
     }
     return "";

@@ -62,5 +62,4 @@ void dropUnchanged(ChangePlan& plan);
 // when it cannot be read.
 std::optional<bool> holdsPatches(const std::filesystem::path& file, const std::vector<BytePatch>& patches);
 
-
 }  // namespace lapforge

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "safety/change_plan.h"
 #include "platform/outcome.h"
 #include "program/app_context.h"
+#include "safety/change_plan.h"
 
 #include <cstdint>
-#include <functional>
-#include <utility>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lapforge {
@@ -32,17 +32,17 @@ namespace lapforge {
 
 struct RestoreFile {
     std::filesystem::path path;
-    bool existed = true;           // false: the operation created the file
-    std::string copy;              // the copy's name inside the restore point's folder
+    bool existed = true;  // false: the operation created the file
+    std::string copy;     // the copy's name inside the restore point's folder
     std::uint64_t sizeBefore = 0;
     std::string sha256Before;
     std::uint64_t sizeAfter = 0;
-    std::string sha256After;       // "" until the operation's writes ended
+    std::string sha256After;  // "" until the operation's writes ended
     // lfcheck.exe repairs the checksum (the last four bytes) after the
     // program is done: a file that differs from its "after" content only
     // there still counts as unchanged since.
     bool checksumRepairedLater = false;
-    std::string sha256AfterBody;   // SHA-256 of all but the last four bytes after
+    std::string sha256AfterBody;  // SHA-256 of all but the last four bytes after
     // The operation also made the file's folder: it goes again with the
     // file, when nothing else was put into it since.
     bool folderCreated = false;

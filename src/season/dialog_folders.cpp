@@ -4,8 +4,8 @@
 #include "program/settings_store.h"
 
 #include <cstdlib>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 namespace lapforge {
 namespace fs = std::filesystem;

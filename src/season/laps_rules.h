@@ -29,8 +29,8 @@ LapsBoxChange LapsBoxChanged(const std::string& text);
 // Below 3 the spinner climbs back to 3 (and the box is left as it is);
 // otherwise the box takes the value and the focus goes to the box.
 struct LapsSpinnerStep {
-    int spinner = 0;                  // where the spinner ends
-    std::optional<std::string> box;   // the box's new text, when it changes
+    int spinner = 0;                 // where the spinner ends
+    std::optional<std::string> box;  // the box's new text, when it changes
     bool focusBox = false;
 };
 LapsSpinnerStep LapsSpinnerChanged(int value, bool linkActive);

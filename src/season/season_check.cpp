@@ -3,8 +3,8 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
-#include "platform/size_limit.h"
 #include "platform/ini_file.h"
+#include "platform/size_limit.h"
 #include "season/season_document.h"
 
 namespace lapforge {

@@ -18,7 +18,7 @@ struct SeasonDocument {
     std::string SeasonPath;             // "" while untitled
     std::string SeasonTitle;            // bare file name, "" while untitled
     bool ImportedTracks = false;
-    int CurrentSlot = 0;                // 1..16, 0 = none
+    int CurrentSlot = 0;  // 1..16, 0 = none
     // The season file's bytes as this program last opened or wrote it
     // (nullopt: not known), which tells the user's changes in the working
     // copy from another program's changes to the file.

@@ -4,9 +4,9 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "program/error_report.h"
 #include "season/aids.h"
 #include "season/dialog_folders.h"
-#include "program/error_report.h"
 #include "season/season_check.h"
 
 #include <cctype>
@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCaption = "GP2 Lapforge v1.4";
-
 
 void removeQuietly(const fs::path& file) {
     std::error_code ec;
@@ -97,8 +96,9 @@ SlotData SeasonDocument::slot(const Misc& misc, int n) const {
     ProfileSession session(misc);
     SlotData data;
     if (n >= 1 && n <= 16) {
-        loadSlotFields([&](const std::string& section, const std::string& key) { return misc.ReadINI(section, key, WorkingCopy); },
-                       trackSection(n), data, slotFields());
+        loadSlotFields(
+            [&](const std::string& section, const std::string& key) { return misc.ReadINI(section, key, WorkingCopy); },
+            trackSection(n), data, slotFields());
     }
     return data;
 }
@@ -106,8 +106,9 @@ SlotData SeasonDocument::slot(const Misc& misc, int n) const {
 GlobalSettings SeasonDocument::settings(const Misc& misc) const {
     ProfileSession session(misc);
     GlobalSettings data;
-    loadSettingFields([&](const std::string& section, const std::string& key) { return misc.ReadINI(section, key, WorkingCopy); },
-                      data, settingFields());
+    loadSettingFields(
+        [&](const std::string& section, const std::string& key) { return misc.ReadINI(section, key, WorkingCopy); },
+        data, settingFields());
     return data;
 }
 

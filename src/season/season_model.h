@@ -54,18 +54,18 @@ constexpr AidsGrid DriveHelpDefault() {
 
 // The global settings and player car panel, with the controls' initial values.
 struct GlobalSettings {
-    int year = 1994;     // "Year", 1900..2099
-    int quickRaceLaps = 5;       // "Quick", 1..100
-    int computerCarWeight = 1313;  // "CWeight", 401..4000
-    bool showCar1As0 = false;   // "0as1"
-    bool saveLapTimes = false;   // "SaveLap"
-    int racePower = 780;   // "RPower", 0..1579
-    int qualifyingPower = 790;   // "QPower", 0..1579
-    int grip = 198;     // "Grip", 0..1000
-    int carWeight = 1313;   // "Weight", 401..4000
-    int pitLaneSpeed = 50;   // "Speed", 1..201
-    bool noSpeedLimit = false;  // "NoSpeed"
-    bool useTeamPower = false;   // "UseTeam"
+    int year = 1994;                     // "Year", 1900..2099
+    int quickRaceLaps = 5;               // "Quick", 1..100
+    int computerCarWeight = 1313;        // "CWeight", 401..4000
+    bool showCar1As0 = false;            // "0as1"
+    bool saveLapTimes = false;           // "SaveLap"
+    int racePower = 780;                 // "RPower", 0..1579
+    int qualifyingPower = 790;           // "QPower", 0..1579
+    int grip = 198;                      // "Grip", 0..1000
+    int carWeight = 1313;                // "Weight", 401..4000
+    int pitLaneSpeed = 50;               // "Speed", 1..201
+    bool noSpeedLimit = false;           // "NoSpeed"
+    bool useTeamPower = false;           // "UseTeam"
     AidsGrid aids = DriveHelpDefault();  // "Aids"; the grid starts with GP2's defaults
 
     bool operator==(const GlobalSettings&) const = default;

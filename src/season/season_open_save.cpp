@@ -83,8 +83,8 @@ OutsideChangeResult CheckOutsideChange(AppContext& ctx, SeasonDocument& doc, con
 
 SeasonFileResult OpenFile(AppContext& ctx, SeasonDocument& doc, const SeasonFileDecisions& decide) {
     SeasonFileResult result;
-    const auto chosen = decide.chooseSeasonToOpen(
-        {"Open", kOpenSeasonFilter, DialogStartFolder(ctx, doc, FileDialogKind::OpenSeason)});
+    const auto chosen =
+        decide.chooseSeasonToOpen({"Open", kOpenSeasonFilter, DialogStartFolder(ctx, doc, FileDialogKind::OpenSeason)});
     if (!chosenPath(chosen)) return result;
     RememberDialogFolder(ctx, FileDialogKind::OpenSeason, *chosen);
     try {
@@ -170,10 +170,8 @@ SeasonFileResult SaveSeason(AppContext& ctx, SeasonDocument& doc, const SeasonFi
     ProfileSession session(ctx.misc);
     StoreTrackSlot(ctx, doc, doc.CurrentSlot);
     StoreGlobalSettings(ctx, doc);
-    if (doc.ImportedTracks)
-        result.done = saveImportedTracks(ctx, doc, doc.SeasonTitle.empty(), decide, result.outcome);
-    else
-        result.done = copyToSeasonFile(ctx, doc, "SaveSeason", decide, result.outcome);
+    if (doc.ImportedTracks) result.done = saveImportedTracks(ctx, doc, doc.SeasonTitle.empty(), decide, result.outcome);
+    else result.done = copyToSeasonFile(ctx, doc, "SaveSeason", decide, result.outcome);
     return result;
 }
 
@@ -215,12 +213,11 @@ bool saveImportedTracks(AppContext& ctx, SeasonDocument& doc, bool asNewName, co
     const fs::path folder = fs::absolute(*chosen, ec).lexically_normal();
 
     std::optional<Error> firstFailure;
-    std::string failures;   // copies that failed
-    std::string declined;   // files the user chose to keep
+    std::string failures;  // copies that failed
+    std::string declined;  // files the user chose to keep
     auto fail = [&](int n, const Error& e) {
         if (!firstFailure) firstFailure = e;
-        failures += (failures.empty() ? "" : " ") + std::string("Slot ") + std::to_string(n) + ": " +
-                    e.description();
+        failures += (failures.empty() ? "" : " ") + std::string("Slot ") + std::to_string(n) + ": " + e.description();
     };
     bool pathsChanged = false;
     // What this save changed, so that a season file that is not written in the
@@ -231,7 +228,9 @@ bool saveImportedTracks(AppContext& ctx, SeasonDocument& doc, bool asNewName, co
         const std::string section = trackSection(n);
         // A slot that holds another track than GP2's own (changed after the
         // import, or copied by an earlier save) keeps it.
-        if (!namesGP2Circuit(ctx.misc.ReadINI(section, seasonKey(&SlotData::trackFile), doc.WorkingCopy), ctx.gp2Folder, n)) continue;
+        if (!namesGP2Circuit(ctx.misc.ReadINI(section, seasonKey(&SlotData::trackFile), doc.WorkingCopy), ctx.gp2Folder,
+                             n))
+            continue;
         const std::string circuit = std::string(n < 10 ? "f1ct0" : "f1ct") + std::to_string(n) + ".dat";
         std::string name = ctx.misc.ReadINI(section, seasonKey(&SlotData::name), doc.WorkingCopy);
         if (!isPlainFileName(name)) {
@@ -240,8 +239,8 @@ bool saveImportedTracks(AppContext& ctx, SeasonDocument& doc, bool asNewName, co
         }
         std::optional<fs::path> source = findNoCase(ctx.gp2Folder, "Circuits/" + circuit);
         if (!source || !fs::is_regular_file(*source)) {
-            fail(n, Error(kErrFileNotFound, "File not found: " + joinPath(ctx.gp2Folder, "Circuits").string() + "/" +
-                                                circuit + "."));
+            fail(n, Error(kErrFileNotFound,
+                          "File not found: " + joinPath(ctx.gp2Folder, "Circuits").string() + "/" + circuit + "."));
             continue;
         }
         fs::path target = joinPath(folder, name + ".dat");

@@ -61,7 +61,7 @@ struct SettingFieldOf {
     const char* section;
     const char* key;
     std::variant<int Settings::*, bool Settings::*, AidsGrid Settings::*> member;
-    int low = 0;   // the range a loaded value must be in (Number, Switch)
+    int low = 0;  // the range a loaded value must be in (Number, Switch)
     int high = 0;
 
     SettingType type() const { return static_cast<SettingType>(member.index()); }
@@ -96,8 +96,7 @@ struct BadSetting {
 
 // How the working copy is read and written, one key at a time.
 using KeyReader = std::function<std::string(const std::string& section, const std::string& key)>;
-using KeyWriter =
-    std::function<void(const std::string& section, const std::string& key, const std::string& value)>;
+using KeyWriter = std::function<void(const std::string& section, const std::string& key, const std::string& value)>;
 
 // The text a value is written as: numbers in decimal, switches "1"/"0",
 // the aids as their 35 characters.
@@ -149,10 +148,8 @@ std::optional<BadSetting> loadSettingFields(const KeyReader& read, Settings& set
             if (!first) first = BadSetting{f.section, f.key, text, f.low, f.high};
             continue;
         }
-        if (f.type() == SettingType::Number)
-            settings.*std::get<int Settings::*>(f.member) = static_cast<int>(*value);
-        else
-            settings.*std::get<bool Settings::*>(f.member) = *value == 1;
+        if (f.type() == SettingType::Number) settings.*std::get<int Settings::*>(f.member) = static_cast<int>(*value);
+        else settings.*std::get<bool Settings::*>(f.member) = *value == 1;
     }
     return first;
 }

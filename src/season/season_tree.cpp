@@ -51,8 +51,8 @@ SeasonTree RebuildSeasonTree(AppContext& ctx, const SeasonDocument& doc) {
         if (path.empty()) continue;
         SlotNode& node = tree.nodes[n - 1];
         node.caption = slotCaption(n, slot.name);
-        node.entries.push_back({EntryKind::Track, entryKey(n, EntryKind::Track), trackEntryCaption(path, false),
-                                TreeImage::TrackFile});
+        node.entries.push_back(
+            {EntryKind::Track, entryKey(n, EntryKind::Track), trackEntryCaption(path, false), TreeImage::TrackFile});
         const std::string& big = slot.bigPicture;
         if (!big.empty())
             node.entries.push_back({EntryKind::BigPicture, entryKey(n, EntryKind::BigPicture), bigPictureCaption(big),
@@ -65,8 +65,7 @@ SeasonTree RebuildSeasonTree(AppContext& ctx, const SeasonDocument& doc) {
     return tree;
 }
 
-NodeClickResult SeasonTreeNodeClick(AppContext& ctx, SeasonDocument& doc, const std::string& key,
-                                    bool slotIsEmpty) {
+NodeClickResult SeasonTreeNodeClick(AppContext& ctx, SeasonDocument& doc, const std::string& key, bool slotIsEmpty) {
     NodeClickResult result;
     const int n = SlotOfKey(key);
     if (doc.CurrentSlot != 0) StoreTrackSlot(ctx, doc, doc.CurrentSlot);

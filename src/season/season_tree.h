@@ -33,8 +33,8 @@ struct TreeEntry {
 
 struct SlotNode {
     int slot = 0;
-    std::string key;      // "t13"
-    std::string caption;  // "Track 3" or "3. Imola"
+    std::string key;                 // "t13"
+    std::string caption;             // "Track 3" or "3. Imola"
     std::vector<TreeEntry> entries;  // Track, then BPic, then SPic
 
     bool isEmpty() const { return entries.empty(); }
@@ -82,10 +82,10 @@ enum class MainTab { FileManager = 0, TrackData = 1, MenuPics = 2, PerformanceEd
 
 // What the window shows after a click on a node.
 struct NodeClickResult {
-    int currentSlot = 0;       // doc.CurrentSlot afterwards
+    int currentSlot = 0;           // doc.CurrentSlot afterwards
     bool slotTabsEnabled = false;  // tabs "Track Data" and "Menu Pics"
     MainTab tab = MainTab::FileManager;
-    int pictureTab = 0;        // 0 big, 1 small (only with tab MenuPics)
+    int pictureTab = 0;                // 0 big, 1 small (only with tab MenuPics)
     bool slotControlsEnabled = false;  // false for an empty slot
 };
 
@@ -95,8 +95,7 @@ struct NodeClickResult {
 // the track panel and picks the tab: "Menu Pics" for a picture entry (big or
 // small sub-tab), else "Track Data".  The caller syncs the track panel into
 // doc.trackPanel before and shows it afterwards.
-NodeClickResult SeasonTreeNodeClick(AppContext& ctx, SeasonDocument& doc, const std::string& key,
-                                    bool slotIsEmpty);
+NodeClickResult SeasonTreeNodeClick(AppContext& ctx, SeasonDocument& doc, const std::string& key, bool slotIsEmpty);
 
 // The Delete key on node `key`: the root and unknown keys change nothing
 // (nullopt).  For a slot node or an entry, the slot's node loses its entries

@@ -17,7 +17,7 @@ struct SettingRange {
     int GlobalSettings::*member;
     int minimum;
     int maximum;
-    int largeStep;     // small steps are 1
+    int largeStep;  // small steps are 1
 };
 
 // In the order of the tab, player car first.
@@ -41,8 +41,8 @@ inline constexpr int kAidsPerLevel = 7;
 // The driving aids, in the order GP2 keeps them: bit k of a level's byte in
 // gp2.exe, the key F(k + 1) in the car, column k of the grid.
 inline constexpr std::array<const char*, kAidsPerLevel> kAidNames = {
-    "Auto Brakes", "Auto Gears", "Self-Correcting Spins", "Indestructible", "Ideal Line", "Suggested Gear",
-    "Traction Control"};
+    "Auto Brakes", "Auto Gears",     "Self-Correcting Spins", "Indestructible",
+    "Ideal Line",  "Suggested Gear", "Traction Control"};
 
 // "R(0)" .. "AC(6)"
 std::string aidControlName(int row, int aid);

@@ -4,11 +4,10 @@
 namespace lapforge {
 
 std::string AskSlotKey(Prompter& prompter, int suggested) {
-    const SlotChoice choice = ChooseSlot(
-        [&prompter](const std::string& prompt, const std::string& title, const std::string& suggestion) {
-            return prompter.inputBox(prompt, title, suggestion);
-        },
-        suggested);
+    const SlotChoice choice =
+        ChooseSlot([&prompter](const std::string& prompt, const std::string& title,
+                               const std::string& suggestion) { return prompter.inputBox(prompt, title, suggestion); },
+                   suggested);
     presentOutcome(prompter, choice.outcome);
     return choice.key;
 }

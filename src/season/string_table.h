@@ -24,13 +24,13 @@ inline constexpr const char* kStr122Author = "&Author:";
 inline constexpr const char* kStr123Misc = "&Misc:";
 
 inline constexpr std::array<const char*, 12> kInfoLabelStrings = {
-    kStr112Country, kStr113TrackName, kStr114Laps,  kStr115Length, kStr116TyreWear, kStr117BestLapQual,
-    kStr118BestLapRace, kStr119Year, kStr120Event, kStr121Slot,   kStr122Author,   kStr123Misc,
+    kStr112Country,     kStr113TrackName, kStr114Laps,  kStr115Length, kStr116TyreWear, kStr117BestLapQual,
+    kStr118BestLapRace, kStr119Year,      kStr120Event, kStr121Slot,   kStr122Author,   kStr123Misc,
 };
 
 // The field each info label names, in the same order.
 inline constexpr std::array<const char*, 12> kInfoFieldNames = {
-    "lblCountry", "lblTrackName", "lblLaps", "lblLen",  "lblWare",   "lblQual",
+    "lblCountry", "lblTrackName", "lblLaps",  "lblLen",  "lblWare",   "lblQual",
     "lblRace",    "lblInfoYear",  "lblEvent", "lblSlot", "lblAuthor", "lblMisc",
 };
 

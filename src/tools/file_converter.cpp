@@ -10,9 +10,9 @@
 #include "season/season_schema.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -43,9 +43,8 @@ std::string profileValue(std::string_view raw) {
 
 void checkSize(const std::string& bytes, std::uintmax_t size, const char* what) {
     if (bytes.size() != size) {
-        throw Error(kErrBadFileFormat, std::string("Not a ") + what + ": the file has " +
-                                           std::to_string(bytes.size()) + " bytes instead of " +
-                                           std::to_string(size) + ".");
+        throw Error(kErrBadFileFormat, std::string("Not a ") + what + ": the file has " + std::to_string(bytes.size()) +
+                                           " bytes instead of " + std::to_string(size) + ".");
     }
 }
 
@@ -194,9 +193,14 @@ SeasonValues ReadWinTrackManSeason(const std::string& bytes) {
 SeasonValues ReadSeason10(const std::string& bytes) {
     checkSize(bytes, kSeason10Size, "season file of version 1.0 or 1.1");
     static const FixedField fields[] = {
-        {220, 20, seasonKey(&SlotData::adjective), "No Data"}, {200, 20, seasonKey(&SlotData::country), "No Data"}, {270, 3, seasonKey(&SlotData::laps), "No"},
-        {240, 30, seasonKey(&SlotData::name), "No Data"},      {273, 200, seasonKey(&SlotData::smallPicture), ""},          {473, 200, seasonKey(&SlotData::bigPicture), ""},
-        {0, 200, seasonKey(&SlotData::trackFile), "No Data"},      {673, 4, seasonKey(&SlotData::length), "No"},
+        {220, 20, seasonKey(&SlotData::adjective), "No Data"},
+        {200, 20, seasonKey(&SlotData::country), "No Data"},
+        {270, 3, seasonKey(&SlotData::laps), "No"},
+        {240, 30, seasonKey(&SlotData::name), "No Data"},
+        {273, 200, seasonKey(&SlotData::smallPicture), ""},
+        {473, 200, seasonKey(&SlotData::bigPicture), ""},
+        {0, 200, seasonKey(&SlotData::trackFile), "No Data"},
+        {673, 4, seasonKey(&SlotData::length), "No"},
     };
     SeasonValues season;
     for (std::size_t n = 0; n < 16; ++n) {
@@ -209,9 +213,11 @@ SeasonValues ReadSeason10(const std::string& bytes) {
 SeasonValues ReadSeason12(const std::string& bytes) {
     checkSize(bytes, kSeason12Size, "season file of version 1.2");
     static const FixedField fields[] = {
-        {0, 22, seasonKey(&SlotData::name), "NoLf"},     {22, 22, seasonKey(&SlotData::country), "NoLf"}, {44, 22, seasonKey(&SlotData::adjective), "NoLf"},
-        {66, 3, seasonKey(&SlotData::laps), "NoL"},      {69, 5, seasonKey(&SlotData::tyreWear), "NoLf"},     {74, 100, seasonKey(&SlotData::smallPicture), "NoLf"},
-        {174, 100, seasonKey(&SlotData::bigPicture), "NoLf"},  {274, 100, seasonKey(&SlotData::trackFile), "NoLf"}, {474, 4, seasonKey(&SlotData::length), "NoLf"},
+        {0, 22, seasonKey(&SlotData::name), "NoLf"},          {22, 22, seasonKey(&SlotData::country), "NoLf"},
+        {44, 22, seasonKey(&SlotData::adjective), "NoLf"},    {66, 3, seasonKey(&SlotData::laps), "NoL"},
+        {69, 5, seasonKey(&SlotData::tyreWear), "NoLf"},      {74, 100, seasonKey(&SlotData::smallPicture), "NoLf"},
+        {174, 100, seasonKey(&SlotData::bigPicture), "NoLf"}, {274, 100, seasonKey(&SlotData::trackFile), "NoLf"},
+        {474, 4, seasonKey(&SlotData::length), "NoLf"},
     };
     SeasonValues season;
     // Records 1 to 16 are the slots; record 17 is not read.
@@ -338,8 +344,8 @@ ConvertResult convertFile(AppContext& ctx, const fs::path& input, const fs::path
     ConvertResult result;
     result.kind = RecogniseOldFile(input);
     if (!isConvertible(result.kind)) {
-        throw Error(kErrBadFileFormat, "This file cannot be converted (" + converterCaption(result.kind) +
-                                           "): " + input.string());
+        throw Error(kErrBadFileFormat,
+                    "This file cannot be converted (" + converterCaption(result.kind) + "): " + input.string());
     }
     if (result.kind == OldFileKind::LapDatabase13) {
         const LapDatabaseAdded added = ConvertLapDatabase(ctx, input);

@@ -77,12 +77,9 @@ SeasonValues ReadSeason12(const std::string& bytes);
 // sections "Track 1" .. "Track 16" of `output`, which must exist (Error 53
 // otherwise).  The input is read and checked completely before the first
 // write, so a bad input leaves `output` untouched.
-void ConvertWinTrackMan(AppContext& ctx, const std::filesystem::path& input,
-                        const std::filesystem::path& output);
-void ConvertSeason10(AppContext& ctx, const std::filesystem::path& input,
-                     const std::filesystem::path& output);
-void ConvertSeason12(AppContext& ctx, const std::filesystem::path& input,
-                     const std::filesystem::path& output);
+void ConvertWinTrackMan(AppContext& ctx, const std::filesystem::path& input, const std::filesystem::path& output);
+void ConvertSeason10(AppContext& ctx, const std::filesystem::path& input, const std::filesystem::path& output);
+void ConvertSeason12(AppContext& ctx, const std::filesystem::path& input, const std::filesystem::path& output);
 
 // A date of an old lap-time database in the program's own form yyyy-mm-dd,
 // blank-padded to the field's width: month/day/year ("08/28/1994",
@@ -130,7 +127,6 @@ struct ConvertResult {
 // The question after an old season was converted.
 inline constexpr const char* kMsgOpenConvertedSeason = "The season is converted. Do you want to open it now?";
 
-ConvertResult convertFile(AppContext& ctx, const std::filesystem::path& input,
-                          const std::filesystem::path& output);
+ConvertResult convertFile(AppContext& ctx, const std::filesystem::path& input, const std::filesystem::path& output);
 
 }  // namespace lapforge

@@ -6,17 +6,13 @@
 #include "season/season_schema.h"
 
 namespace lapforge {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 const std::array<const char*, 26>& pointLabels() {
     // The labels as the dialog has always shown them.
     static const std::array<const char*, 26> labels = {
-        "1st",  "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th",  "8th",  "9th",
-        "10th", "11th", "12th", "13th", "14th", "15th", "16th", "17th", "18th",
-        "19th", "20th", "21st", "22nd", "23rd", "24th", "25th", "26th"};
+        "1st",  "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th",  "8th",  "9th",  "10th", "11th", "12th", "13th",
+        "14th", "15th", "16th", "17th", "18th", "19th", "20th", "21st", "22nd", "23rd", "24th", "25th", "26th"};
     return labels;
 }
 
@@ -38,8 +34,8 @@ void StorePoints(AppContext& ctx, const SeasonDocument& doc, const PointFields& 
     for (std::size_t p = 0; p < fields.txtPoint.size(); ++p) {
         const std::string& text = fields.txtPoint[p];
         if (text.size() > 2) {
-            throw Error(kErrInvalidArgument, "The points of position " + std::to_string(p + 1) +
-                                                 " have more than two digits: " + text);
+            throw Error(kErrInvalidArgument,
+                        "The points of position " + std::to_string(p + 1) + " have more than two digits: " + text);
         }
         value += std::string(2 - text.size(), '0') + text;
     }
@@ -79,8 +75,7 @@ std::optional<std::string> RisingPointsQuestion(const PointFields& fields) {
 
 void ApplyPointPreset(PointPreset preset, PointFields& fields, SeasonDocument& doc) {
     static const std::array<const char*, 6> formula1 = {"10", "6", "4", "3", "2", "1"};
-    static const std::array<const char*, 12> cart = {"20", "16", "14", "12", "10", "8",
-                                                     "6",  "5",  "4",  "3",  "2",  "1"};
+    static const std::array<const char*, 12> cart = {"20", "16", "14", "12", "10", "8", "6", "5", "4", "3", "2", "1"};
     for (std::string& box : fields.txtPoint) box = "0";
     if (preset == PointPreset::Formula1) {
         for (std::size_t i = 0; i < formula1.size(); ++i) fields.txtPoint[i] = formula1[i];

@@ -5,10 +5,10 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "season/season_file.h"
+#include "season/season_schema.h"
 #include "trackfile/original_tracks.h"
 #include "trackfile/track_info.h"
 #include "trackfile/track_messages.h"
-#include "season/season_schema.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,8 +29,7 @@ std::size_t drawIndex(RandomSource& random, std::size_t u) {
     return std::min(static_cast<std::size_t>(std::floor(x)), u);
 }
 
-void writeSlot(AppContext& ctx, const SeasonDocument& doc, int slot, const fs::path& path,
-               const TrackFileInfo& info) {
+void writeSlot(AppContext& ctx, const SeasonDocument& doc, int slot, const fs::path& path, const TrackFileInfo& info) {
     const std::string section = trackSection(slot);
     auto write = [&](const char* key, const std::string& value) {
         ctx.misc.WriteINI(section, key, value, doc.WorkingCopy);
@@ -44,7 +43,10 @@ void writeSlot(AppContext& ctx, const SeasonDocument& doc, int slot, const fs::p
     write(seasonKey(&SlotData::tyreWear), info.Tyre);
     write(seasonKey(&SlotData::qualifyingTime), info.LapRecordQualify);
     write(seasonKey(&SlotData::raceTime), info.LapRecord);
-    for (const char* key : {seasonKey(&SlotData::qualifyingDriver), seasonKey(&SlotData::raceDriver), seasonKey(&SlotData::qualifyingTeam), seasonKey(&SlotData::raceTeam), seasonKey(&SlotData::qualifyingDate), seasonKey(&SlotData::raceDate)}) write(key, "");
+    for (const char* key : {seasonKey(&SlotData::qualifyingDriver), seasonKey(&SlotData::raceDriver),
+                            seasonKey(&SlotData::qualifyingTeam), seasonKey(&SlotData::raceTeam),
+                            seasonKey(&SlotData::qualifyingDate), seasonKey(&SlotData::raceDate)})
+        write(key, "");
 }
 
 }  // namespace
@@ -63,8 +65,7 @@ std::vector<fs::path> ListTrackFiles(const fs::path& folder) {
     return files;
 }
 
-std::vector<RandomDraw> drawRandomSeason(AppContext& ctx, SeasonDocument& doc,
-                                         const std::vector<fs::path>& candidates,
+std::vector<RandomDraw> drawRandomSeason(AppContext& ctx, SeasonDocument& doc, const std::vector<fs::path>& candidates,
                                          const RandomSeasonDecisions& decisions) {
     if (candidates.size() < 16) {
         throw Error(kErrInvalidArgument, "A random season needs 16 track files or more.");
@@ -119,16 +120,16 @@ std::vector<RandomDraw> drawRandomSeason(AppContext& ctx, SeasonDocument& doc,
 std::optional<Question> randomSeasonQuestion(AppContext& ctx, const SeasonDocument& doc, const fs::path& folder) {
     int filled = 0;
     for (int n = 1; n <= 16; ++n) {
-        const std::string track = n == doc.CurrentSlot ? doc.trackPanel.trackFile
-                                                       : ctx.misc.ReadINI(trackSection(n), seasonKey(&SlotData::trackFile), doc.WorkingCopy);
+        const std::string track =
+            n == doc.CurrentSlot ? doc.trackPanel.trackFile
+                                 : ctx.misc.ReadINI(trackSection(n), seasonKey(&SlotData::trackFile), doc.WorkingCopy);
         if (!track.empty()) ++filled;
     }
     if (filled == 0 || ListTrackFiles(folder).size() < 16) return std::nullopt;
     Question question;
     question.text = "Random Season puts sixteen tracks drawn from " + folder.string() +
-                                 " on the slots. The tracks and records of the " + std::to_string(filled) +
-                                 (filled == 1 ? " filled slot are" : " filled slots are") +
-                                 " replaced. Draw a random season?";
+                    " on the slots. The tracks and records of the " + std::to_string(filled) +
+                    (filled == 1 ? " filled slot are" : " filled slots are") + " replaced. Draw a random season?";
     question.defaultNo = true;
     return question;
 }

@@ -15,7 +15,8 @@ RandomSeasonDecisions randomSeasonDecisions(Prompter& prompter) {
     return decisions;
 }
 
-std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc, const std::vector<fs::path>& candidates) {
+std::vector<RandomDraw> DrawRandomSeason(AppContext& ctx, SeasonDocument& doc,
+                                         const std::vector<fs::path>& candidates) {
     return drawRandomSeason(ctx, doc, candidates, randomSeasonDecisions(ctx.prompter));
 }
 

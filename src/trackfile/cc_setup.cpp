@@ -21,7 +21,16 @@ constexpr int kWingGearBias = 151;  // wings and gears are stored as value + 151
 constexpr int kCompoundBias = 52;   // compounds A..D are stored as '4'..'7'
 constexpr std::uintmax_t kRecordSpan = kCCFuelOffset + 2;
 
-enum Offset { kFrontWing = 1, kRearWing = 2, kFirstGear = 3, kCompound = 9, kBrake = 10, kGrip = 12, kAccel = 20, kAir = 22 };
+enum Offset {
+    kFrontWing = 1,
+    kRearWing = 2,
+    kFirstGear = 3,
+    kCompound = 9,
+    kBrake = 10,
+    kGrip = 12,
+    kAccel = 20,
+    kAir = 22
+};
 
 // The number a box holds, compared as a number: optional blanks, an optional
 // sign and digits; anything else counts as 0.  Saturates far outside every
@@ -145,8 +154,8 @@ void WriteCCSetup(const fs::path& path, std::uintmax_t S, const CCSetupBytes& by
 }
 
 const std::array<const char*, 6>& ccGearLabels() {
-    static const std::array<const char*, 6> labels = {"1st Gear:", "2nd Gear:", "3rd Gear:",
-                                                      "4th Gear:", "5th Gear:", "6th Gear:"};
+    static const std::array<const char*, 6> labels = {
+        "1st Gear:", "2nd Gear:", "3rd Gear:", "4th Gear:", "5th Gear:", "6th Gear:"};
     return labels;
 }
 
@@ -190,8 +199,8 @@ std::optional<std::string> CCBoxRangeProblem(CCBox box, const std::string& text)
 
 std::optional<CCBoxProblem> CCBoxOutOfRange(const CCSetupBoxes& b) {
     const std::pair<CCBox, const std::string*> boxes[] = {
-        {CCBox::FrontWing, &b.txtFWing}, {CCBox::RearWing, &b.txtRWing},         {CCBox::Acceleration, &b.txtAcce},
-        {CCBox::Grip, &b.txtGrip},       {CCBox::AirResistance, &b.txtAir},      {CCBox::BrakeBalance, &b.txtBrack},
+        {CCBox::FrontWing, &b.txtFWing}, {CCBox::RearWing, &b.txtRWing},    {CCBox::Acceleration, &b.txtAcce},
+        {CCBox::Grip, &b.txtGrip},       {CCBox::AirResistance, &b.txtAir}, {CCBox::BrakeBalance, &b.txtBrack},
         {CCBox::Fuel, &b.txtFuel}};
     for (const auto& [box, text] : boxes)
         if (auto message = CCBoxRangeProblem(box, *text)) return CCBoxProblem{box, std::move(*message)};
@@ -223,12 +232,14 @@ CCSetupBytes BuildCCSetup(const CCSetupBytes& original, const CCSetupBoxes& b) {
         const long long value = isWholeNumber(text) ? valueOf(text) : -1000;
         if (value + kWingGearBias < 0 || value + kWingGearBias > 255) {
             throw Error(kErrInvalidArgument,
-                        "The " + gearName(g) + " value \"" + text + "\" does not fit: a gear lies between -151 and 104.",
+                        "The " + gearName(g) + " value \"" + text +
+                            "\" does not fit: a gear lies between -151 and 104.",
                         source);
         }
         out[kFirstGear + g] = asByte(value + kWingGearBias);
     }
-    if (b.cboTire < 0 || b.cboTire > 3) throw Error(kErrInvalidArgument, "Please choose a tyre compound A to D.", source);
+    if (b.cboTire < 0 || b.cboTire > 3)
+        throw Error(kErrInvalidArgument, "Please choose a tyre compound A to D.", source);
     // The other boxes have been brought into their ranges, so each fits its byte.
     auto clamped = [](CCBox box, const std::string& text) { return valueOf(LeaveCCBox(box, text)); };
     out[kFrontWing] = asByte(clamped(CCBox::FrontWing, b.txtFWing) + kWingGearBias);
@@ -284,9 +295,9 @@ CCSetupSaveResult saveCCSetup(AppContext& ctx, CCSetupDialog& dialog, const Trac
         refused.outcome = trackNotChanged(e.number(), e.description());
         return refused;
     }
-    return saveTrackPatches(ctx, dialog.path, {BytePatch{dialog.record.position, span}},
-                            {"Save computer-car setup", "Setup.bat", kCloseWindowNow, "The setup was saved", startBatch},
-                            decisions);
+    return saveTrackPatches(
+        ctx, dialog.path, {BytePatch{dialog.record.position, span}},
+        {"Save computer-car setup", "Setup.bat", kCloseWindowNow, "The setup was saved", startBatch}, decisions);
 }
 
 }  // namespace lapforge

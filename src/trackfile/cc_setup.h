@@ -53,15 +53,15 @@ void WriteCCSetup(const std::filesystem::path& path, std::uintmax_t S, const CCS
 
 // The boxes of the "Advanced Track Settings" dialog (frmCCSetup) as text.
 struct CCSetupBoxes {
-    std::string txtFWing;            // "Front Wing:"     0..20, empty -> 0
-    std::string txtRWing;            // "Rear Wing:"      0..20, empty -> 0
+    std::string txtFWing;                // "Front Wing:"     0..20, empty -> 0
+    std::string txtRWing;                // "Rear Wing:"      0..20, empty -> 0
     std::array<std::string, 6> txtGear;  // txt1..txt6, no range, stays empty
-    int cboTire = 0;                 // 0..3 = "A".."D"
-    std::string txtGrip;             // "Track Grip:"     0..100, empty -> 100
-    std::string txtBrack;            // "Brake balance:"  -32..32, empty -> 0
-    std::string txtAcce;             // "Acceleration:"   0..100, empty -> 0
-    std::string txtAir;              // "Air Resistance:" 0..100, empty -> 0
-    std::string txtFuel;             // "Fuel Consumption:" 0..32767, empty -> 0
+    int cboTire = 0;                     // 0..3 = "A".."D"
+    std::string txtGrip;                 // "Track Grip:"     0..100, empty -> 100
+    std::string txtBrack;                // "Brake balance:"  -32..32, empty -> 0
+    std::string txtAcce;                 // "Acceleration:"   0..100, empty -> 0
+    std::string txtAir;                  // "Air Resistance:" 0..100, empty -> 0
+    std::string txtFuel;                 // "Fuel Consumption:" 0..32767, empty -> 0
 
     bool operator==(const CCSetupBoxes&) const = default;
 };

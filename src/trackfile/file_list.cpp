@@ -48,9 +48,7 @@ bool draggable(const fs::path& path, FileKind kind) {
 
 }  // namespace
 
-std::string GetExt(const std::string& name) {
-    return lowerCase(name.size() > 4 ? name.substr(name.size() - 4) : name);
-}
+std::string GetExt(const std::string& name) { return lowerCase(name.size() > 4 ? name.substr(name.size() - 4) : name); }
 
 std::vector<FileListItem> FillFileList(const fs::path& folder, FileListMode mode) {
     std::vector<FileListItem> items;

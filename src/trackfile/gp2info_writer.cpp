@@ -11,19 +11,15 @@ namespace fs = std::filesystem;
 
 std::string GP2InfoText(const TrackFileInfo& info) {
     std::string text = "#GP2INFO|Name|" + info.Name + "|Country|" + info.Country + "|Created|" + kGP2InfoCreated +
-                       "|Author|" + info.Author + "|Year|" + info.Year + "|Event|" + info.Event + "|Desc|" +
-                       info.Desc + "|Laps|" + info.Laps + "|Slot|" + info.Slot + "|Tyre|" + info.Tyre +
-                       "|LengthMeters|" + info.LengthMeters;
+                       "|Author|" + info.Author + "|Year|" + info.Year + "|Event|" + info.Event + "|Desc|" + info.Desc +
+                       "|Laps|" + info.Laps + "|Slot|" + info.Slot + "|Tyre|" + info.Tyre + "|LengthMeters|" +
+                       info.LengthMeters;
     // A present race record is closed by its own bar, so two bars stand
     // before the next key; the empty one relies on the next key's bar.
-    if (info.LapRecord.empty())
-        text += "|LapRecord|None Entered";
-    else
-        text += "|LapRecord|" + info.LapRecord + "|";
-    if (info.LapRecordQualify.empty())
-        text += "|LapRecordQualify|None Entered|";
-    else
-        text += "|LapRecordQualify|" + info.LapRecordQualify + "|";
+    if (info.LapRecord.empty()) text += "|LapRecord|None Entered";
+    else text += "|LapRecord|" + info.LapRecord + "|";
+    if (info.LapRecordQualify.empty()) text += "|LapRecordQualify|None Entered|";
+    else text += "|LapRecordQualify|" + info.LapRecordQualify + "|";
     return text;
 }
 

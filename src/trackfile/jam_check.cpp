@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trackfile/jam_check.h"
 
-#include "platform/files.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "trackfile/track_bytes.h"
 
 #include <algorithm>
@@ -56,7 +56,8 @@ JamCheckResult JamCheck(AppContext& ctx, const fs::path& path) {
         const std::string name = rest.substr(0, end + 4);
         const bool found = jamInstalled(ctx, name);
         if (!found) ++result.missing;
-        result.rows.push_back({"jam" + std::to_string(++number), name, found ? kJamFound : kJamNotFound, found ? 1 : 2});
+        result.rows.push_back(
+            {"jam" + std::to_string(++number), name, found ? kJamFound : kJamNotFound, found ? 1 : 2});
         // Each name is followed by one separator byte.
         rest.erase(0, std::min(rest.size(), end + 5));
     }

@@ -15,18 +15,18 @@ namespace lapforge {
 // size: the sixteen circuits that come with GP2 and a few widely spread
 // add-on circuits.  An empty optional is not assigned.
 struct KnownCircuit {
-    int row;                        // 1..27, the order in which sizes are tested
-    std::uintmax_t size;            // file size in bytes
-    std::optional<char> tieBreak;   // byte at offset 40809 that selects this row ("Z")
+    int row;                       // 1..27, the order in which sizes are tested
+    std::uintmax_t size;           // file size in bytes
+    std::optional<char> tieBreak;  // byte at offset 40809 that selects this row ("Z")
     std::string Name;
     std::string Country;
-    std::string Laps;               // "" for a few add-ons: assigned as empty text
+    std::string Laps;  // "" for a few add-ons: assigned as empty text
     std::string LengthMeters;
     std::optional<std::string> Tyre;
     std::optional<std::string> LapRecordQualify;
     std::optional<std::string> LapRecord;
-    bool original;                  // also receives SetOriginalDefaults
-    bool year1996;                  // also sets the year label to "Year: 1996"
+    bool original;  // also receives SetOriginalDefaults
+    bool year1996;  // also sets the year label to "Year: 1996"
 };
 
 // Size shared by two add-ons; the byte at kTieBreakOffset tells them apart.

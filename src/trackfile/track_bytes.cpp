@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trackfile/track_bytes.h"
 
-#include "safety/change_plan.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "safety/change_plan.h"
 
 #include <algorithm>
 #include <fstream>

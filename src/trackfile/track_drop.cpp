@@ -27,8 +27,8 @@ void addEntry(SlotNode& node, TreeEntry entry) {
     node.entries.insert(at, std::move(entry));
 }
 
-TrackDropResult dropOnSlot(AppContext& ctx, SeasonDocument& doc, SlotNode& node, const fs::path& path,
-                           DropKind kind, const TrackFileInfo& info) {
+TrackDropResult dropOnSlot(AppContext& ctx, SeasonDocument& doc, SlotNode& node, const fs::path& path, DropKind kind,
+                           const TrackFileInfo& info) {
     TrackDropResult result;
     const int n = node.slot;
     // The panel still shows the slot that was current: it is stored before
@@ -85,10 +85,8 @@ TrackDropResult dropTrack(AppContext& ctx, SeasonDocument& doc, SeasonTree& tree
     TrackDropResult result;
     auto refuse = [&](TrackDropOutcome outcome, const char* text, Icon icon) {
         result.outcome = outcome;
-        if (icon == Icon::Information)
-            result.report.note(text);
-        else
-            result.report.warn(text, icon);
+        if (icon == Icon::Information) result.report.note(text);
+        else result.report.warn(text, icon);
         return result;
     };
     try {
@@ -109,7 +107,8 @@ TrackDropResult dropTrack(AppContext& ctx, SeasonDocument& doc, SeasonTree& tree
         const int n = SlotOfKey(targetKey);
         if (n == 0) return refuse(TrackDropOutcome::OnRoot, kMsgDropOnSlot, Icon::Information);
         if (kind == DropKind::None) return result;
-        TrackDropResult stored = dropOnSlot(ctx, doc, tree.nodes[static_cast<std::size_t>(n - 1)], file.path, kind, info);
+        TrackDropResult stored = dropOnSlot(ctx, doc, tree.nodes[static_cast<std::size_t>(n - 1)], file.path, kind,
+                                            info);
         stored.report = std::move(result.report);
         return stored;
     } catch (const Error& e) {

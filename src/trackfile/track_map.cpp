@@ -19,7 +19,7 @@ constexpr std::size_t kTrackDataPointer = 0x1010;  // 32-bit, counted from 0x102
 constexpr std::size_t kPointerBase = 0x1020;
 constexpr std::size_t kHeaderPitsFlags = 14;  // bit 0x200: command 0xC5 takes 8 arguments, else 7
 constexpr std::size_t kSectorAttributes = 8;  // after the length byte and the zero byte
-constexpr std::size_t kHeaderKerbType = 18;    // 4: three-colour kerbs
+constexpr std::size_t kHeaderKerbType = 18;   // 4: three-colour kerbs
 constexpr std::size_t kHeaderTwoColourKerbs = 28;
 constexpr std::size_t kHeaderThreeColourKerbs = 32;
 // Header lengths tried when the documented one does not close.  GP2's own
@@ -65,8 +65,7 @@ std::uint32_t u32(std::string_view b, std::size_t at) {
 }
 
 std::uint16_t u16(std::string_view b, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
-                                      static_cast<unsigned char>(b[at + 1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 std::optional<std::size_t> trackDataStart(std::string_view bytes) {
@@ -188,7 +187,7 @@ bool OutlineCrossesItself(const std::vector<TrackPoint>& points) {
 std::size_t DocumentedTrackHeaderLength(std::string_view bytes, std::size_t trackData) {
     if (trackData + kHeaderKerbType >= bytes.size()) return kHeaderTwoColourKerbs;
     return static_cast<unsigned char>(bytes[trackData + kHeaderKerbType]) == 4 ? kHeaderThreeColourKerbs
-                                                                              : kHeaderTwoColourKerbs;
+                                                                               : kHeaderTwoColourKerbs;
 }
 
 std::optional<TrackOutline> TrackMapOf(std::string_view bytes) {
@@ -249,8 +248,8 @@ std::string TrackMapSvg(const TrackOutline& outline, int size) {
     svg.setf(std::ios::fixed);
     svg.precision(1);
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << size << "\" height=\"" << size
-        << "\" viewBox=\"0 0 " << size << ' ' << size << "\">\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << size << "\" height=\"" << size << "\" viewBox=\"0 0 "
+        << size << ' ' << size << "\">\n"
         << "<title>Track map, " << static_cast<long>(std::lround(outline.lengthMetres)) << " m</title>\n"
         << "<polygon fill=\"none\" stroke=\"#202020\" stroke-width=\"" << std::max(2, size / 128)
         << "\" stroke-linejoin=\"round\" points=\"";

@@ -43,9 +43,9 @@ struct TrackOutline {
     std::vector<TrackSector> sectors;
     std::vector<TrackPoint> points;  // from the start line round to where the data end
     double lengthMetres = 0;
-    double turns = 0;       // net turning in full turns; positive is anticlockwise
-    double gapMetres = 0;   // from the last point back to the first
-    bool closed = false;    // the loop check passed; a loop of 0 turns also crosses itself
+    double turns = 0;      // net turning in full turns; positive is anticlockwise
+    double gapMetres = 0;  // from the last point back to the first
+    bool closed = false;   // the loop check passed; a loop of 0 turns also crosses itself
 };
 
 // The sectors of the track data when the header is `headerLength` bytes

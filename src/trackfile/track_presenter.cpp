@@ -57,8 +57,8 @@ void ReportCCSetupLoadError(AppContext& ctx, const Error& error) {
     } catch (const Error&) {
         // A log that cannot be written does not hide the error box.
     }
-    ctx.prompter.message("Error Number: " + std::to_string(error.number()) + "\nError Description: " +
-                             error.description() + "\nError Source: " + error.source(),
+    ctx.prompter.message("Error Number: " + std::to_string(error.number()) +
+                             "\nError Description: " + error.description() + "\nError Source: " + error.source(),
                          Buttons::OK, Icon::Critical, "Error");
 }
 

@@ -97,22 +97,22 @@ TrackSaveResult saveTrackPatches(AppContext& ctx, const fs::path& path, const st
         if (lfcheck.found()) {
             lines = ChecksumBlock(ctx, target, !lfcheck.inFolder, request.closingEcho);
             plan.changes.front().checksumRepairedLater = true;
-            if (!lfcheck.inFolder) plan.replace(joinPath(target.parent_path(), "lfcheck.exe"), readFileBytes(lfcheck.source));
+            if (!lfcheck.inFolder)
+                plan.replace(joinPath(target.parent_path(), "lfcheck.exe"), readFileBytes(lfcheck.source));
         }
     } catch (const Error& e) {
         return notChanged(e.number(), e.description());
     }
     if (lines.empty()) {
-        const Question question =
-            missingUtilityQuestion(ctx, "lfcheck.exe", "so that GP2 accepts the changed track file");
+        const Question question = missingUtilityQuestion(ctx, "lfcheck.exe",
+                                                         "so that GP2 accepts the changed track file");
         if (!decisions.goOnWithoutLfcheck || !decisions.goOnWithoutLfcheck(question)) return {};
         result.warning = request.savedText + ", but its checksum was not repaired: lfcheck.exe is missing.";
     }
     return write(ctx, plan, lines, request, result);
 }
 
-std::string trackSaveStatus(const std::string& what, const std::filesystem::path& file,
-                            const TrackSaveResult& result) {
+std::string trackSaveStatus(const std::string& what, const std::filesystem::path& file, const TrackSaveResult& result) {
     if (!result.written) return {};
     std::string text = what + " saved in " + file.filename().string() + ".";
     if (!result.restorePoint.empty()) {

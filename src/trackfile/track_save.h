@@ -29,8 +29,7 @@ struct TrackSaveResult {
 // "Computer car setup") saved in the file's name, and the restore point made
 // before the write when there is one; "" when nothing was written.  The
 // name is as the file system spells it (UTF-8), like a path.
-std::string trackSaveStatus(const std::string& what, const std::filesystem::path& file,
-                            const TrackSaveResult& result);
+std::string trackSaveStatus(const std::string& what, const std::filesystem::path& file, const TrackSaveResult& result);
 
 // How one save into a track file goes.
 struct TrackSaveRequest {

@@ -52,8 +52,7 @@ AboutDialog::AboutDialog(std::int64_t starts, Shell& shell, QWidget* parent, con
     credits_->setFont(bold);
     credits_->setMinimumHeight(credits_->fontMetrics().height() * 2);
 
-    auto* built = label(QStringLiteral("lblBuilt"),
-                        QString::fromStdString(builtWithLine(QT_VERSION_STR, qVersion())));
+    auto* built = label(QStringLiteral("lblBuilt"), QString::fromStdString(builtWithLine(QT_VERSION_STR, qVersion())));
 
     auto* text = new QVBoxLayout;
     text->addWidget(title);

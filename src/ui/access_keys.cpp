@@ -40,7 +40,8 @@ QString accessKeyOf(const QString& caption) {
 
 void resolveAccessKeyClashes(QWidget* page, const QString& reserved) {
     std::vector<Captioned> controls;
-    for (QLabel* l : page->findChildren<QLabel*>()) controls.push_back({l->text(), [l](const QString& t) { l->setText(t); }});
+    for (QLabel* l : page->findChildren<QLabel*>())
+        controls.push_back({l->text(), [l](const QString& t) { l->setText(t); }});
     for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
         controls.push_back({b->text(), [b](const QString& t) { b->setText(t); }});
     for (QGroupBox* g : page->findChildren<QGroupBox*>())

@@ -37,7 +37,8 @@ public:
     // Press and "show menu" open the list, or close it when it is open.
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
     QString localizedActionDescription(const QString& action) const override {
-        if (action == showMenuAction() || action == pressAction()) return QComboBox::tr("Open the combo box selection popup");
+        if (action == showMenuAction() || action == pressAction())
+            return QComboBox::tr("Open the combo box selection popup");
         return QString();
     }
     void doAction(const QString& action) override {

@@ -34,9 +34,8 @@ public:
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
             const std::string raw = text.toStdString();
-            const MaskedText masked =
-                maskEdit(mask_ == EntryMask::Time ? MaskKind::Time : MaskKind::Date, raw,
-                         static_cast<std::size_t>(edit_->cursorPosition()), autoInsert_);
+            const MaskedText masked = maskEdit(mask_ == EntryMask::Time ? MaskKind::Time : MaskKind::Date, raw,
+                                               static_cast<std::size_t>(edit_->cursorPosition()), autoInsert_);
             if (masked.text != raw) {
                 edit_->setText(QString::fromStdString(masked.text));
                 edit_->setCursorPosition(static_cast<int>(masked.caret));
@@ -88,13 +87,9 @@ QValidator::State BoxValidator::validate(QString& input, int&) const {
     return Acceptable;
 }
 
-void makeDigitsOnly(QLineEdit* edit, int typingLimit) {
-    edit->setValidator(new BoxValidator(edit, true, typingLimit));
-}
+void makeDigitsOnly(QLineEdit* edit, int typingLimit) { edit->setValidator(new BoxValidator(edit, true, typingLimit)); }
 
-void limitTyping(QLineEdit* edit, int typingLimit) {
-    edit->setValidator(new BoxValidator(edit, false, typingLimit));
-}
+void limitTyping(QLineEdit* edit, int typingLimit) { edit->setValidator(new BoxValidator(edit, false, typingLimit)); }
 
 void selectAllOnFocus(QLineEdit* edit) { edit->installEventFilter(new SelectAllFilter(edit)); }
 

@@ -6,26 +6,26 @@
 
 #include "ui/busy_cursor.h"
 
+#include "gp2/export_slot_note.h"
+#include "gp2/gp2_export_presenter.h"
+#include "gp2/gp2_import_presenter.h"
 #include "gp2/gp2_release_presenter.h"
+#include "gp2/gp2edit_patch_presenter.h"
 #include "gp2/gp2lap_export.h"
 #include "gp2/quick_settings.h"
+#include "gp2/startup_presenter.h"
 #include "laptimes/lap_records.h"
 #include "laptimes/lap_time_database.h"
 #include "platform/dos_path.h"
 #include "platform/error.h"
 #include "platform/open_address_presenter.h"
 #include "program/about_box.h"
-#include "gp2/gp2_export_presenter.h"
-#include "gp2/gp2_import_presenter.h"
-#include "gp2/gp2edit_patch_presenter.h"
-#include "gp2/startup_presenter.h"
+#include "program/error_report.h"
+#include "safety/restore_point.h"
 #include "season/app_lifecycle.h"
 #include "season/app_lifecycle_presenter.h"
 #include "season/recent_list_presenter.h"
 #include "season/season_file_presenter.h"
-#include "program/error_report.h"
-#include "gp2/export_slot_note.h"
-#include "safety/restore_point.h"
 #include "season/settings_controls.h"
 #include "season/string_table.h"
 #include "tools/file_converter.h"
@@ -47,22 +47,22 @@
 #include "ui/laptimes/lap_times_tab.h"
 #include "ui/packs/pack_drop.h"
 #include "ui/points/point_editor_dialog.h"
-#include "ui/restore/restore_dialog.h"
-#include "ui/season/season_tree_view.h"
-#include "ui/settings_write_report.h"
 #include "ui/preferences/preferences_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/restore/restore_dialog.h"
+#include "ui/season/season_tree_view.h"
 #include "ui/settings_panel_widget.h"
+#include "ui/settings_write_report.h"
 #include "ui/track_panel_widget.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
-#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -72,8 +72,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -293,16 +293,16 @@ void MainWindow::buildToolbar() {
         const char* tip;
         const char* icon;
         QStyle::StandardPixmap fallback;
-        QAction* menuEntry;               // the menu entry it does, nullptr for its own command
-        void (MainWindow::*command)();   // its own command
+        QAction* menuEntry;             // the menu entry it does, nullptr for its own command
+        void (MainWindow::*command)();  // its own command
         bool separatorAfter;
     };
     const Button buttons[] = {
         {&MainWindow::tbNew_, "New", "New", "document-new", QStyle::SP_FileIcon, mnuNew_, nullptr, false},
         {&MainWindow::tbOpen_, "Open", "Open", "document-open", QStyle::SP_DialogOpenButton, mnuOpen_, nullptr, false},
         {&MainWindow::tbSave_, "Save", "Save", "document-save", QStyle::SP_DialogSaveButton, mnuSave_, nullptr, true},
-        {&MainWindow::tbImport_, "Import", "Import data from GP2", "go-down", QStyle::SP_ArrowDown, mnuImport_,
-         nullptr, false},
+        {&MainWindow::tbImport_, "Import", "Import data from GP2", "go-down", QStyle::SP_ArrowDown, mnuImport_, nullptr,
+         false},
         {&MainWindow::tbExport_, "Export", "Export data to GP2", "go-up", QStyle::SP_ArrowUp, mnuExport_, nullptr,
          true},
         {&MainWindow::tbGP2Exe_, "GP2Exe", "Add a GP2Edit file", "list-add", QStyle::SP_FileDialogNewFolder, nullptr,
@@ -357,9 +357,8 @@ void MainWindow::buildCentre() {
             [this](const QString& path, bool accepted) { setBrowserTrack(toNativePath(path), accepted); });
     connect(fileManager_, &FileManagerTab::advancedSettingsRequested, this,
             [this](const QString& path) { openAdvancedSettings(toNativePath(path)); });
-    connect(fileManager_, &FileManagerTab::jamCheckRequested, this, [this](const QString& path) {
-        showJamCheck(toNativePath(path), QFileInfo(path).fileName());
-    });
+    connect(fileManager_, &FileManagerTab::jamCheckRequested, this,
+            [this](const QString& path) { showJamCheck(toNativePath(path), QFileInfo(path).fileName()); });
     connect(fileManager_->folderTree(), &FolderTree::folderChanged, this,
             [this](const QString& folder) { setBrowserFolder(toNativePath(folder)); });
 
@@ -400,7 +399,8 @@ void MainWindow::buildCentre() {
     connect(tree_, &SeasonTreeView::aboutToDrop, this, &MainWindow::readPanels);
     connect(tree_, &SeasonTreeView::trackDropped, this, &MainWindow::trackDropped);
     connect(tree_, &SeasonTreeView::packDropped, this, [this](const QString& pack) {
-        QMetaObject::invokeMethod(this, [this, p = toPath(pack)] { openPack(p); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, p = toPath(pack)] { openPack(p); }, Qt::QueuedConnection);
     });
     connect(tree_, &SeasonTreeView::lapTimeDropped, this, [this] { trackPanel_->write(doc_.trackPanel); });
     // Put on Slot: the keyboard's drop from the file list and the lap times.
@@ -444,8 +444,7 @@ bool MainWindow::startUp(const StartupOptions& options) {
     // The browser starts in the folder it showed last, else in the default
     // track path, else in the home folder.
     fileManager_->setTrackPath(fromNativePath(result.settings.trackPath));
-    fileManager_->setFolder(
-        fromNativePath(FirstBrowserFolder(result.settings, toNativePath(QDir::homePath()))));
+    fileManager_->setFolder(fromNativePath(FirstBrowserFolder(result.settings, toNativePath(QDir::homePath()))));
     // The untitled season keeps GP2's default aids on the panel; an opened
     // one shows its own settings.
     const GlobalSettings defaults = doc_.settingsPanel;
@@ -462,7 +461,8 @@ bool MainWindow::startUp(const StartupOptions& options) {
     // one) is unpacked once the window is up.
     if (!options.arguments.empty() && SeasonPacks::isPackName(fromNativePath(options.arguments.front()))) {
         const std::filesystem::path pack = options.arguments.front();
-        QMetaObject::invokeMethod(this, [this, pack] { openPack(pack); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, pack] { openPack(pack); }, Qt::QueuedConnection);
     }
     return true;
 }
@@ -508,7 +508,8 @@ void MainWindow::rebuildTree() {
         // season would land in this one).
         tree_->selectQuietly(slotKey(n));
         doc_.CurrentSlot = 0;
-        applyNodeClick(SeasonTreeNodeClick(ctx_, doc_, slotKey(n), built.nodes[static_cast<std::size_t>(n - 1)].entries.empty()));
+        applyNodeClick(
+            SeasonTreeNodeClick(ctx_, doc_, slotKey(n), built.nodes[static_cast<std::size_t>(n - 1)].entries.empty()));
         showTrackPanel();
     } else {
         tree_->selectQuietly(kRootKey);
@@ -595,8 +596,9 @@ void MainWindow::newSeason() {
     readPanels();
     applyNodeClick(SeasonTreeNodeClick(ctx_, doc_, kRootKey, false));
     if (!NewSeason(ctx_, doc_)) {
-        ReportError(ctx_, "NewSeason",
-                    Error(kErrFileNotFound, "The season template Mall.lda was not found in " + ctx_.appFolder.string()));
+        ReportError(
+            ctx_, "NewSeason",
+            Error(kErrFileNotFound, "The season template Mall.lda was not found in " + ctx_.appFolder.string()));
         return;
     }
     rebuildTree();
@@ -735,7 +737,9 @@ void MainWindow::runImport() {
     }
 }
 
-std::string MainWindow::miscKey(const char* key) const { return ctx_.misc.ReadINI(kMiscSection, key, doc_.WorkingCopy); }
+std::string MainWindow::miscKey(const char* key) const {
+    return ctx_.misc.ReadINI(kMiscSection, key, doc_.WorkingCopy);
+}
 
 void MainWindow::noteChangedKeys(const std::string& before, const std::string& after) {
     if (before != after) doc_.markChanged();
@@ -915,7 +919,8 @@ void MainWindow::watchPanelEdits(QWidget* panel) {
 }
 
 void MainWindow::updateStatus() {
-    statusVersion_->setText(ctx_.gp2Release ? fromCp1252(releaseStatusText(ctx_.gp2Release)) : QStringLiteral("GP2 Version:"));
+    statusVersion_->setText(ctx_.gp2Release ? fromCp1252(releaseStatusText(ctx_.gp2Release))
+                                            : QStringLiteral("GP2 Version:"));
     statusDirectory_->setText(ctx_.gp2Folder.empty() ? QStringLiteral("GP2 Directory:")
                                                      : QStringLiteral("GP2 Directory: ") + fromPath(ctx_.gp2Folder));
 }
@@ -1075,7 +1080,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
     // The drop ends first: the questions and messages come after it.
-    QMetaObject::invokeMethod(this, [this, p = *pack] { openPack(p); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, p = *pack] { openPack(p); }, Qt::QueuedConnection);
 }
 
 void MainWindow::quickExport() {
@@ -1118,9 +1124,7 @@ AdvancedSettingsDialog* MainWindow::openAdvancedSettings(const std::filesystem::
     return AdvancedSettingsDialog::openFor(ctx_, path, this);
 }
 
-void MainWindow::editPreferences() {
-    PreferencesDialog::openFor(ctx_, this);
-}
+void MainWindow::editPreferences() { PreferencesDialog::openFor(ctx_, this); }
 
 JamCheckWindow* MainWindow::showJamCheck(const std::filesystem::path& path, const QString& shownName) {
     if (path.empty()) return nullptr;

@@ -46,10 +46,12 @@ std::vector<ButtonChoice> buttonsOf(Buttons buttons) {
         case Buttons::OKCancel: return {{QMessageBox::Ok, Answer::OK}, {QMessageBox::Cancel, Answer::Cancel}};
         case Buttons::YesNo: return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}};
         case Buttons::YesNoCancel:
-            return {{QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
+            return {
+                {QMessageBox::Yes, Answer::Yes}, {QMessageBox::No, Answer::No}, {QMessageBox::Cancel, Answer::Cancel}};
         case Buttons::RetryCancel: return {{QMessageBox::Retry, Answer::Retry}, {QMessageBox::Cancel, Answer::Cancel}};
         case Buttons::AbortRetryIgnore:
-            return {{QMessageBox::Abort, Answer::Abort}, {QMessageBox::Retry, Answer::Retry},
+            return {{QMessageBox::Abort, Answer::Abort},
+                    {QMessageBox::Retry, Answer::Retry},
                     {QMessageBox::Ignore, Answer::Ignore}};
     }
     return {{QMessageBox::Ok, Answer::OK}};

@@ -22,8 +22,8 @@ bool QtShell::openDocument(const std::string& target) {
 
 bool QtShell::runBatch(const std::filesystem::path& batchFile) {
     std::ostringstream notices;
-    DosBoxShell shell(notices, chooseDosBoxSettings(reg_ ? storedDosBoxSettings(*reg_) : DosBoxSettings{},
-                                                    std::nullopt, std::nullopt));
+    DosBoxShell shell(notices, chooseDosBoxSettings(reg_ ? storedDosBoxSettings(*reg_) : DosBoxSettings{}, std::nullopt,
+                                                    std::nullopt));
     const bool started = shell.runBatch(batchFile);
     showNotices(notices.str());
     return started;
@@ -31,8 +31,8 @@ bool QtShell::runBatch(const std::filesystem::path& batchFile) {
 
 bool QtShell::startProgram(const std::filesystem::path& program, const std::filesystem::path& folder) {
     std::ostringstream notices;
-    DosBoxShell shell(notices, chooseDosBoxSettings(reg_ ? storedDosBoxSettings(*reg_) : DosBoxSettings{},
-                                                    std::nullopt, std::nullopt));
+    DosBoxShell shell(notices, chooseDosBoxSettings(reg_ ? storedDosBoxSettings(*reg_) : DosBoxSettings{}, std::nullopt,
+                                                    std::nullopt));
     const bool started = shell.startProgram(program, folder);
     showNotices(notices.str());
     return started;

@@ -13,9 +13,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,15 +33,15 @@ QFrame* separator(QWidget* parent) {
 
 }  // namespace
 
-SettingsPanelWidget::SettingsPanelWidget(Prompter& prompter, QWidget* parent)
-    : QWidget(parent), prompter_(prompter) {
+SettingsPanelWidget::SettingsPanelWidget(Prompter& prompter, QWidget* parent) : QWidget(parent), prompter_(prompter) {
     setObjectName(QStringLiteral("PerformanceEditTab"));
 
     auto makeBar = [&](SettingControl control, QWidget* frame, const QString& caption, const char* captionName,
                        const char* valueName) {
         const SettingRange& r = settingRange(control);
-        QAbstractSlider* bar = control == SettingControl::Year ? static_cast<QAbstractSlider*>(new QSlider(Qt::Horizontal, frame))
-                                                               : new QScrollBar(Qt::Horizontal, frame);
+        QAbstractSlider* bar = control == SettingControl::Year
+                                   ? static_cast<QAbstractSlider*>(new QSlider(Qt::Horizontal, frame))
+                                   : new QScrollBar(Qt::Horizontal, frame);
         bar->setObjectName(QString::fromLatin1(r.name));
         bar->setRange(r.minimum, r.maximum);
         bar->setSingleStep(1);
@@ -163,7 +163,8 @@ SettingsPanelWidget::SettingsPanelWidget(Prompter& prompter, QWidget* parent)
     // frames keep a width that holds their contents, so each value stays by
     // its label; the room left stays to the right.
     const int frameWidth = fontMetrics().averageCharWidth() * 70;
-    for (QGroupBox* frame : {player, global}) frame->setMaximumWidth(std::max(frameWidth, frame->minimumSizeHint().width()));
+    for (QGroupBox* frame : {player, global})
+        frame->setMaximumWidth(std::max(frameWidth, frame->minimumSizeHint().width()));
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("performanceContent"));
     auto* layout = new QHBoxLayout(content);
@@ -214,7 +215,9 @@ void SettingsPanelWidget::write(const GlobalSettings& panel) {
 
 void SettingsPanelWidget::updateLabels() {
     auto value = [&](SettingControl c) { return sliders_.at(c)->value(); };
-    auto set = [&](SettingControl c, const std::string& text) { valueLabels_.at(c)->setText(QString::fromStdString(text)); };
+    auto set = [&](SettingControl c, const std::string& text) {
+        valueLabels_.at(c)->setText(QString::fromStdString(text));
+    };
     set(SettingControl::PRPower, std::to_string(value(SettingControl::PRPower)));
     set(SettingControl::PQPower, std::to_string(value(SettingControl::PQPower)));
     set(SettingControl::Weight, weightLabel(value(SettingControl::Weight)));

@@ -14,10 +14,10 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace lapforge::ui {
@@ -132,9 +132,10 @@ TrackPanelWidget::TrackPanelWidget(QWidget* parent) : QWidget(parent) {
         addEntryMask(time, EntryMask::Time);
         addEntryMask(date, EntryMask::Date);
         save = new QPushButton(frame);
-        save->setObjectName(QStringLiteral("cmdSave%1").arg(p == QLatin1String("Q") ? QStringLiteral("Qual")
-                                                                                      : QStringLiteral("Race")));
-        save->setIcon(QIcon::fromTheme(QStringLiteral("document-save"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
+        save->setObjectName(
+            QStringLiteral("cmdSave%1").arg(p == QLatin1String("Q") ? QStringLiteral("Qual") : QStringLiteral("Race")));
+        save->setIcon(
+            QIcon::fromTheme(QStringLiteral("document-save"), style()->standardIcon(QStyle::SP_DialogSaveButton)));
         save->setToolTip(saveName);
         save->setAccessibleName(saveName);
         auto* grid = new QGridLayout(frame);

@@ -33,7 +33,9 @@ struct PackFixture : TestApp {
         writeFile(season, doc.bytes());
     }
 
-    static std::string trackBytes(int n) { return "GP2 track " + std::to_string(n) + std::string(200, static_cast<char>('a' + n)); }
+    static std::string trackBytes(int n) {
+        return "GP2 track " + std::to_string(n) + std::string(200, static_cast<char>('a' + n));
+    }
 
     void set(int slot, const std::string& key, const std::string& value) const {
         writeProfileString("Track " + std::to_string(slot), key, value, season);

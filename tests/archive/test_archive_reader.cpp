@@ -29,7 +29,8 @@ std::string downloadedZip() {
         if (zip.compare(at + 30, 16, "Imola/secret.dat") == 0) zip[at + 6] = static_cast<char>(zip[at + 6] | 1);
         if (zip.compare(at + 30, 16, "Imola/broken.dat") == 0) {
             const std::size_t nameLength = static_cast<unsigned char>(zip[at + 26]);
-            const std::size_t extraLength = static_cast<unsigned char>(zip[at + 28]) | static_cast<unsigned char>(zip[at + 29]) << 8;
+            const std::size_t extraLength = static_cast<unsigned char>(zip[at + 28]) |
+                                            static_cast<unsigned char>(zip[at + 29]) << 8;
             zip[at + 30 + nameLength + extraLength] ^= 0x20;  // a byte of its data: the CRC no longer matches
         }
     }
@@ -73,14 +74,16 @@ TEST(TrackArchive, ReadsOneEntryInAnyLetterCaseAndRefusesTheOthers) {
         int number;
         std::string message;
     };
-    for (const Refused& r : {Refused{"Imola/secret.dat", kErrBadFileFormat,
-                                     zip.string() + ": the entry \"Imola/secret.dat\" is protected by a password."},
-                             Refused{"Imola/readme.txt", kErrFileNotFound,
-                                     zip.string() + ": there is no track or picture \"Imola/readme.txt\" in it."},
-                             Refused{"Imola/none.dat", kErrFileNotFound,
-                                     zip.string() + ": there is no track or picture \"Imola/none.dat\" in it."},
-                             Refused{"../imola.dat", kErrBadFileFormat,
-                                     zip.string() + ": the entry \"../imola.dat\" leads out of its folder with \"..\"; the archive is refused."}}) {
+    for (const Refused& r :
+         {Refused{"Imola/secret.dat", kErrBadFileFormat,
+                  zip.string() + ": the entry \"Imola/secret.dat\" is protected by a password."},
+          Refused{"Imola/readme.txt", kErrFileNotFound,
+                  zip.string() + ": there is no track or picture \"Imola/readme.txt\" in it."},
+          Refused{"Imola/none.dat", kErrFileNotFound,
+                  zip.string() + ": there is no track or picture \"Imola/none.dat\" in it."},
+          Refused{"../imola.dat", kErrBadFileFormat,
+                  zip.string() +
+                      ": the entry \"../imola.dat\" leads out of its folder with \"..\"; the archive is refused."}}) {
         try {
             readArchiveEntry(zip, r.entry);
             ADD_FAILURE() << r.entry << " was read";
@@ -105,8 +108,8 @@ TEST(TrackArchive, AHostileArchiveIsRefusedWhole) {
     TempDir dir;
     writeFile(dir / "evil.zip", makeZip({{"good.dat", "x"}, {"../../evil.dat", "y"}}));
     writeFile(dir / "link.zip", makeZip({{"good.dat", "x"}, {"link.dat", "", AE_IFLNK, "/etc/passwd"}}));
-    for (const auto& [name, entry] : {std::pair{"evil.zip", "\"../../evil.dat\" leads out"},
-                                      std::pair{"link.zip", "\"link.dat\" is a link"}}) {
+    for (const auto& [name, entry] :
+         {std::pair{"evil.zip", "\"../../evil.dat\" leads out"}, std::pair{"link.zip", "\"link.dat\" is a link"}}) {
         try {
             listArchive(dir / name);
             ADD_FAILURE() << name << " was listed";
@@ -179,12 +182,12 @@ TEST(ArchiveOperand, SplitsAtTheFirstDoubleSlashAfterAnArchiveName) {
         const char* operand;
         std::optional<ArchiveOperand> expected;
     };
-    for (const Case& c : {Case{"a.zip//x/y.dat", ArchiveOperand{"a.zip", "x/y.dat"}},
-                          Case{"/home/u/Dl/T.ZIP//T.dat", ArchiveOperand{"/home/u/Dl/T.ZIP", "T.dat"}},
-                          Case{"a.7z//b.rar//c.dat", ArchiveOperand{"a.7z", "b.rar//c.dat"}},
-                          Case{"/tracks//Imola.dat", std::nullopt}, Case{"a.zip//", std::nullopt},
-                          Case{"a.lfpack//x.dat", std::nullopt}, Case{"dir.zip/sub//x.dat", std::nullopt},
-                          Case{"/tracks/Imola.dat", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"a.zip//x/y.dat", ArchiveOperand{"a.zip", "x/y.dat"}},
+          Case{"/home/u/Dl/T.ZIP//T.dat", ArchiveOperand{"/home/u/Dl/T.ZIP", "T.dat"}},
+          Case{"a.7z//b.rar//c.dat", ArchiveOperand{"a.7z", "b.rar//c.dat"}}, Case{"/tracks//Imola.dat", std::nullopt},
+          Case{"a.zip//", std::nullopt}, Case{"a.lfpack//x.dat", std::nullopt},
+          Case{"dir.zip/sub//x.dat", std::nullopt}, Case{"/tracks/Imola.dat", std::nullopt}}) {
         const std::optional<ArchiveOperand> got = splitArchiveOperand(c.operand);
         ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.operand;
         if (got) {

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <functional>
-#include <sys/stat.h>
 
 namespace lapforge::test {
 namespace {
@@ -29,10 +29,11 @@ std::string manifestOf(const std::vector<ZipItem>& items) {
         if ((a->path == "season.lfs") != (b->path == "season.lfs")) return a->path == "season.lfs";
         return a->path < b->path;
     });
-    std::string text = "[Pack]\nName=Hostile\nAuthor=\nNote=\nVersion=1.4.0\nFiles=" + std::to_string(files.size()) + "\n";
+    std::string text = "[Pack]\nName=Hostile\nAuthor=\nNote=\nVersion=1.4.0\nFiles=" + std::to_string(files.size()) +
+                       "\n";
     for (std::size_t k = 0; k < files.size(); ++k) {
-        text += "[File " + std::to_string(k + 1) + "]\nPath=" + files[k]->path + "\nSize=" +
-                std::to_string(files[k]->bytes.size()) + "\nSHA256=" + sha256Hex(files[k]->bytes) + "\n";
+        text += "[File " + std::to_string(k + 1) + "]\nPath=" + files[k]->path +
+                "\nSize=" + std::to_string(files[k]->bytes.size()) + "\nSHA256=" + sha256Hex(files[k]->bytes) + "\n";
     }
     return text;
 }
@@ -53,7 +54,8 @@ ZipItem& itemAt(std::vector<ZipItem>& items, const std::string& path) {
 // The central directory header of `path` in a zip.
 std::size_t centralHeaderOf(const std::string& zip, const std::string& path) {
     for (std::size_t at : centralHeaders(zip)) {
-        const std::size_t length = static_cast<unsigned char>(zip[at + 28]) | static_cast<unsigned char>(zip[at + 29]) << 8;
+        const std::size_t length = static_cast<unsigned char>(zip[at + 28]) | static_cast<unsigned char>(zip[at + 29])
+                                                                                  << 8;
         if (zip.compare(at + 46, length, path) == 0) return at;
     }
     throw std::runtime_error("no central header of " + path);
@@ -62,7 +64,8 @@ std::size_t centralHeaderOf(const std::string& zip, const std::string& path) {
 // The local header of `path` in a zip.
 std::size_t localHeaderOf(const std::string& zip, const std::string& path) {
     for (std::size_t at : localHeaders(zip)) {
-        const std::size_t length = static_cast<unsigned char>(zip[at + 26]) | static_cast<unsigned char>(zip[at + 27]) << 8;
+        const std::size_t length = static_cast<unsigned char>(zip[at + 26]) | static_cast<unsigned char>(zip[at + 27])
+                                                                                  << 8;
         if (zip.compare(at + 30, length, path) == 0) return at;
     }
     throw std::runtime_error("no local header of " + path);
@@ -111,16 +114,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HostilePack,
     ::testing::Values(
         Hostile{"AbsolutePath",
-                [](auto items) { return makeZip(with(items, {"/tmp/evil.dat", "x"})); },
+                [](auto items) {
+                    return makeZip(with(items, {"/tmp/evil.dat", "x"}));
+                },
                 "the entry \"/tmp/evil.dat\" has an absolute path"},
         Hostile{"DriveLetterPath",
-                [](auto items) { return makeZip(with(items, {"C:\\evil.dat", "x"})); },
+                [](auto items) {
+                    return makeZip(with(items, {"C:\\evil.dat", "x"}));
+                },
                 "the entry \"C:/evil.dat\" has an absolute path"},
         Hostile{"LeadsOutWithDotDot",
-                [](auto items) { return makeZip(with(items, {"tracks/../../evil.dat", "x"})); },
+                [](auto items) {
+                    return makeZip(with(items, {"tracks/../../evil.dat", "x"}));
+                },
                 "the entry \"tracks/../../evil.dat\" leads out of its folder"},
         Hostile{"LeadsOutWithBackslashes",
-                [](auto items) { return makeZip(with(items, {"..\\evil.dat", "x"})); },
+                [](auto items) {
+                    return makeZip(with(items, {"..\\evil.dat", "x"}));
+                },
                 "the entry \"../evil.dat\" leads out of its folder"},
         Hostile{"ThroughALink",
                 [](auto items) {
@@ -145,10 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "the entry \"tracks/T2.dat\" is a device"},
         Hostile{"DuplicateEntry",
-                [](auto items) { return makeZip(with(items, {"tracks/T3.dat", "a second T3"})); },
+                [](auto items) {
+                    return makeZip(with(items, {"tracks/T3.dat", "a second T3"}));
+                },
                 "the entry \"tracks/T3.dat\" appears twice"},
         Hostile{"DuplicateInAnotherCase",
-                [](auto items) { return makeZip(with(items, {"tracks/t3.DAT", "a second T3"})); },
+                [](auto items) {
+                    return makeZip(with(items, {"tracks/t3.DAT", "a second T3"}));
+                },
                 "the entry \"tracks/t3.DAT\" appears twice"},
         Hostile{"SizeDiffersFromTheManifest",
                 [](auto items) {
@@ -163,11 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "the entry \"tracks/T4.dat\" does not have the SHA-256 that pack.ini gives it"},
         Hostile{"UnlistedFile",
-                [](auto items) { return makeZip(with(items, {"tracks/extra.dat", "not in the manifest"})); },
+                [](auto items) {
+                    return makeZip(with(items, {"tracks/extra.dat", "not in the manifest"}));
+                },
                 "the entry \"tracks/extra.dat\" is not listed in pack.ini"},
         Hostile{"ListedFileMissing",
                 [](auto items) {
-                    items.erase(std::find_if(items.begin(), items.end(), [](const ZipItem& i) { return i.path == "tracks/T5.dat"; }));
+                    items.erase(std::find_if(items.begin(), items.end(),
+                                             [](const ZipItem& i) { return i.path == "tracks/T5.dat"; }));
                     return makeZip(items);
                 },
                 "the entry \"tracks/T5.dat\" that pack.ini lists is missing"},
@@ -213,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "the entry \"tracks/big.dat\" holds more than 1 MB"},
         Hostile{"ZipBomb",
                 [](auto items) {
-                    for (int k = 0; k < 12; ++k) items.push_back({"tracks/zero" + std::to_string(k) + ".dat", std::string(1 << 20, '\0')});
+                    for (int k = 0; k < 12; ++k)
+                        items.push_back({"tracks/zero" + std::to_string(k) + ".dat", std::string(1 << 20, '\0')});
                     setManifest(items);
                     return makeZip(items);
                 },
@@ -225,10 +244,11 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "the archive is damaged or cut short"},
         Hostile{"NotAPackButAZip",
-                [](auto) { return makeZip({{"readme.txt", "hello"}}); },
+                [](auto) {
+                    return makeZip({{"readme.txt", "hello"}});
+                },
                 "this is not a season pack: it holds no pack.ini"},
-        Hostile{"NotAZipAtAll",
-                [](auto) { return std::string("GP2 track, not a pack at all"); },
+        Hostile{"NotAZipAtAll", [](auto) { return std::string("GP2 track, not a pack at all"); },
                 "this is not a season pack (no zip archive)"},
         Hostile{"ManifestBroken",
                 [](auto items) {

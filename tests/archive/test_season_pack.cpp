@@ -39,8 +39,8 @@ TEST(SeasonPack, HoldsTheManifestTheSeasonAndEveryFileUnderRelativePaths) {
     EXPECT_EQ(readFile(f.season), seasonBefore);
     const auto items = zipItems(readFile(f.dir / "league.lfpack"));
     std::vector<std::string> expected{"pack.ini", "pictures/big1.bmp", "pictures/small1.bmp", "season.lfs"};
-    for (const char* t : {"T1", "T10", "T11", "T12", "T13", "T14", "T15", "T16", "T2", "T3 (2)", "T3", "T5", "T6",
-                          "T7", "T8", "T9"}) {
+    for (const char* t :
+         {"T1", "T10", "T11", "T12", "T13", "T14", "T15", "T16", "T2", "T3 (2)", "T3", "T5", "T6", "T7", "T8", "T9"}) {
         expected.push_back(std::string("tracks/") + t + ".dat");
     }
     EXPECT_EQ(paths(items), expected);
@@ -55,11 +55,11 @@ TEST(SeasonPack, HoldsTheManifestTheSeasonAndEveryFileUnderRelativePaths) {
     EXPECT_EQ(f.get(inner, 4, "TPath"), "tracks/T3 (2).dat");
     EXPECT_EQ(f.get(inner, 4, "Laps"), "10");
     const std::string manifest = item(items, "pack.ini").bytes;
-    const std::string head = "[Pack]\nName=Autumn League\nAuthor=Ann\nNote=Round 1 wet\nVersion=" +
-                             std::string(LAPFORGE_VERSION) + "\nFiles=19\n[File 1]\nPath=season.lfs\nSize=" +
-                             std::to_string(item(items, "season.lfs").bytes.size()) +
-                             "\nSHA256=" + sha256Hex(item(items, "season.lfs").bytes) +
-                             "\n[File 2]\nPath=pictures/big1.bmp\nSize=10\nSHA256=" + sha256Hex("BM big one") + "\n";
+    const std::string head =
+        "[Pack]\nName=Autumn League\nAuthor=Ann\nNote=Round 1 wet\nVersion=" + std::string(LAPFORGE_VERSION) +
+        "\nFiles=19\n[File 1]\nPath=season.lfs\nSize=" + std::to_string(item(items, "season.lfs").bytes.size()) +
+        "\nSHA256=" + sha256Hex(item(items, "season.lfs").bytes) +
+        "\n[File 2]\nPath=pictures/big1.bmp\nSize=10\nSHA256=" + sha256Hex("BM big one") + "\n";
     EXPECT_EQ(manifest.substr(0, head.size()), head);
 }
 
@@ -109,11 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSlot{"TrackTooLarge",
                    [](PackFixture& f) { writeFile(f.tracks / "T9.dat", std::string((1 << 20) + 1, 'x')); },
                    "Slot 9, track "},
-        BrokenSlot{"MissingPicture",
-                   [](PackFixture& f) { f.set(3, "SPic", (f.dir / "gone.bmp").string()); },
-                   "Slot 3, small picture " },
-        BrokenSlot{"PackOverATrack",
-                   [](PackFixture& f) { f.set(2, "TPath", (f.dir / "old.lfpack").string()); },
+        BrokenSlot{"MissingPicture", [](PackFixture& f) { f.set(3, "SPic", (f.dir / "gone.bmp").string()); },
+                   "Slot 3, small picture "},
+        BrokenSlot{"PackOverATrack", [](PackFixture& f) { f.set(2, "TPath", (f.dir / "old.lfpack").string()); },
                    "would replace"}),
     [](const auto& info) { return std::string(info.param.name); });
 

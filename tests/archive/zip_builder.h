@@ -53,7 +53,8 @@ inline std::string makeArchive(const std::vector<ZipItem>& items, const char* op
         archive_entry_set_mtime(e.get(), 315532800, 0);
         if (item.type == AE_IFLNK) archive_entry_set_symlink(e.get(), item.link.c_str());
         archive_entry_set_size(e.get(), item.type == AE_IFREG ? static_cast<la_int64_t>(item.bytes.size()) : 0);
-        if (archive_write_header(a.get(), e.get()) != ARCHIVE_OK) throw std::runtime_error(archive_error_string(a.get()));
+        if (archive_write_header(a.get(), e.get()) != ARCHIVE_OK)
+            throw std::runtime_error(archive_error_string(a.get()));
         if (!item.bytes.empty()) archive_write_data(a.get(), item.bytes.data(), item.bytes.size());
     }
     archive_write_close(a.get());
@@ -74,7 +75,8 @@ inline std::vector<ZipItem> zipItems(const std::string& zip) {
     while (archive_read_next_header(a.get(), &e) == ARCHIVE_OK) {
         ZipItem item{archive_entry_pathname(e), "", archive_entry_filetype(e), ""};
         char buffer[65536];
-        for (la_ssize_t n; (n = archive_read_data(a.get(), buffer, sizeof buffer)) > 0;) item.bytes.append(buffer, static_cast<std::size_t>(n));
+        for (la_ssize_t n; (n = archive_read_data(a.get(), buffer, sizeof buffer)) > 0;)
+            item.bytes.append(buffer, static_cast<std::size_t>(n));
         items.push_back(std::move(item));
     }
     return items;

@@ -42,17 +42,20 @@ TEST_F(BadInputCli, FilesFarLargerThanTheirKindAreRefusedAtOnceWithTheLimit) {
     fs::create_directories(dir / "gp2");
     const std::string track = zeros("big.dat", 100u << 20).string();
     const std::string season = zeros("big.lfs", 9'700'000).string();
-    const std::string trackNot = track + " is not a GP2 track file: it holds 100 MB, and a GP2 track file holds "
-                                         "at most 1 MB.";
-    const std::string seasonNot = season + " is not a season file: it holds 9.3 MB, and a season file holds at "
-                                           "most 2 MB.";
+    const std::string trackNot = track +
+                                 " is not a GP2 track file: it holds 100 MB, and a GP2 track file holds "
+                                 "at most 1 MB.";
+    const std::string seasonNot = season +
+                                  " is not a season file: it holds 9.3 MB, and a season file holds at "
+                                  "most 2 MB.";
     const struct {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
         {{"trackmap", track},
-         "lapforge-cli: " + track + ": Not a GP2 track file: it holds 100 MB, and a GP2 track file holds at most "
-                                    "1 MB.\n"},
+         "lapforge-cli: " + track +
+             ": Not a GP2 track file: it holds 100 MB, and a GP2 track file holds at most "
+             "1 MB.\n"},
         {{"checksum", "verify", track},
          "lapforge-cli: " + track +
              ": Not a GP2 track file or f1gstate.sav: it holds 100 MB, and a GP2 track file or f1gstate.sav holds "

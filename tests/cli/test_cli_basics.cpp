@@ -59,7 +59,8 @@ TEST(CliBasics, TheReadmeListsEveryCommandAndOptionOfTheHelp) {
     const std::string section = readme.substr(begin, readme.find("\n## ", begin + 1) - begin);
     const std::string help = runCli({"--help"}).out;
     // The global options as the help lists them.
-    for (const char* line : {"  --app-folder DIR ", "  --gp2 DIR ", "  --dosbox CMD ", "  --dosbox-conf FILE ", "  --version "}) {
+    for (const char* line :
+         {"  --app-folder DIR ", "  --gp2 DIR ", "  --dosbox CMD ", "  --dosbox-conf FILE ", "  --version "}) {
         EXPECT_NE(help.find(line), std::string::npos) << line;
         EXPECT_NE(section.find(line), std::string::npos) << line;
     }

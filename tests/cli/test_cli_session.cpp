@@ -3,8 +3,8 @@
 
 #include "platform/error.h"
 #include "platform/ini_file.h"
-#include "season/recent_list.h"
 #include "program/settings_store.h"
+#include "season/recent_list.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -93,9 +93,7 @@ protected:
         if (savedRegistry.empty()) unsetenv("LAPFORGE_REGISTRY");
         else setenv("LAPFORGE_REGISTRY", savedRegistry.c_str(), 1);
     }
-    cli::Invocation invocation() {
-        return cli::Invocation{dir / "app", std::nullopt, out, err};
-    }
+    cli::Invocation invocation() { return cli::Invocation{dir / "app", std::nullopt, out, err}; }
 };
 
 TEST_F(CliSessionTest, OpensChangesAndSavesASeasonThenDeletesTheWorkingCopy) {

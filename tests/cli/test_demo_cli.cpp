@@ -42,7 +42,7 @@ TEST_F(DemoCli, MakesAnInstallationAndSampleTracks) {
     std::string big = readFile(demo / "Tracks/Aurora_big.bmp");
     std::string small = readFile(demo / "Tracks/Aurora_small.bmp");
     EXPECT_EQ(big.substr(0, 2), "BM");
-    EXPECT_EQ(big.substr(18, 8), std::string("\x80\x02\0\0\xE0\x01\0\0", 8));   // 640 x 480
+    EXPECT_EQ(big.substr(18, 8), std::string("\x80\x02\0\0\xE0\x01\0\0", 8));    // 640 x 480
     EXPECT_EQ(small.substr(18, 8), std::string("\xB8\x01\0\0\x4A\x01\0\0", 8));  // 440 x 330
 
     EXPECT_EQ(run({"detect"}).out, "1 American\n");
@@ -102,7 +102,8 @@ TEST_F(DemoCli, MakeDemoGivesANamedSeasonAndStoresTheTracksFolder) {
         if (record["record"] != "slot") continue;
         ++slots;
         EXPECT_NE(record["Name"].get<std::string>(), "") << "slot " << record["slot"];
-        EXPECT_EQ(fs::path(record["TPath"].get<std::string>()).parent_path(), demo / "Tracks") << "slot " << record["slot"];
+        EXPECT_EQ(fs::path(record["TPath"].get<std::string>()).parent_path(), demo / "Tracks")
+            << "slot " << record["slot"];
     }
     EXPECT_EQ(slots, 16);
 

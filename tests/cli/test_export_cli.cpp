@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gp2/short_temp_dir.h"
 #include "demo/synthetic_install.h"
+#include "gp2/short_temp_dir.h"
 #include "platform/dos_path.h"
 #include "platform/folder_lock.h"
 #include "platform/ini_file.h"
@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <chrono>
 #include <functional>
-#include <sys/stat.h>
 #include <map>
 #include <regex>
 
@@ -99,8 +99,9 @@ TEST_F(ExportCli, LapTimesWriteTheChecksumBatchWithoutStartingIt) {
 
     ASSERT_EQ(r.status, 0) << r.err;
     // The GP2 folder is drive C: of its own, the Bat folder D:.
-    EXPECT_EQ(readFile(app / "Bat" / "Export.bat"), "@echo off\r\ncd C:\\\r\nC:\r\nlfcheck f1gstate.sav\r\ncls\r\n"
-                                                    "echo You can close this window now.\r\n");
+    EXPECT_EQ(readFile(app / "Bat" / "Export.bat"),
+              "@echo off\r\ncd C:\\\r\nC:\r\nlfcheck f1gstate.sav\r\ncls\r\n"
+              "echo You can close this window now.\r\n");
     EXPECT_EQ(readFile(app / "Bat" / "Export.drives"), gp2.folder.string() + "\n" + (app / "Bat").string() + "\n");
     EXPECT_NE(r.out.find("not started: " + (app / "Bat" / "Export.bat").string() + "\n"), std::string::npos) << r.out;
     EXPECT_EQ(laps(1), static_cast<unsigned>(syntheticValues().laps[0]));  // laps not among the kinds
@@ -119,7 +120,9 @@ TEST_F(ExportCli, AMissingUtilityNeedsYes) {
 
     r = cli({"export", season.string(), "--settings", "--no-run", "--yes"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "lapforge-cli: warning: f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.\n");
+    EXPECT_EQ(
+        r.err,
+        "lapforge-cli: warning: f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.\n");
     EXPECT_EQ(readFile(gp2.gameState)[647], 77);
     EXPECT_FALSE(fs::exists(app / "Bat" / "Export.bat"));
 }
@@ -158,8 +161,9 @@ TEST_F(ExportCli, AGP2FileThatIsNoRegularFileIsNamedAndNothingIsWritten) {
         std::map<std::string, std::string> out;
         for (auto it = fs::recursive_directory_iterator(gp2.folder); it != fs::recursive_directory_iterator(); ++it) {
             const fs::file_status st = it->symlink_status();
-            out[it->path().lexically_relative(gp2.folder).string()] =
-                fs::is_regular_file(st) ? readFile(it->path()) : fs::is_symlink(st) ? "<link>" : "<other>";
+            out[it->path().lexically_relative(gp2.folder).string()] = fs::is_regular_file(st) ? readFile(it->path())
+                                                                      : fs::is_symlink(st)    ? "<link>"
+                                                                                              : "<other>";
         }
         return out;
     };
@@ -174,8 +178,8 @@ TEST_F(ExportCli, AGP2FileThatIsNoRegularFileIsNamedAndNothingIsWritten) {
             ProcessResult r = cli({"export", season.string(), "--all", "--no-run"});
 
             EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err, "lapforge-cli: Nothing was exported to GP2:\r\nlapforge-cli: " + target.string() + " is " + k.words +
-                                 ", not a file.\n");
+            EXPECT_EQ(r.err, "lapforge-cli: Nothing was exported to GP2:\r\nlapforge-cli: " + target.string() + " is " +
+                                 k.words + ", not a file.\n");
             EXPECT_EQ(r.out, "");
             EXPECT_TRUE(entries() == before);
             EXPECT_FALSE(fs::exists(app / "Bat" / "Export.bat"));
@@ -204,8 +208,8 @@ TEST_F(ExportCli, AFileThatIsNoTrackIsCopiedOnlyWithItsOwnOptionAndIsNamed) {
     ProcessResult r = cli({"export", season.string(), "--no-run", "--copy-non-track"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(circuit(2), "30 KB of anything but a track");
-    EXPECT_EQ(r.err, "lapforge-cli: warning: Track 2: " + t2.string() + " is not a GP2 track file; it was copied over " +
-                         gp2.circuits[1].string() + " as asked.\n");
+    EXPECT_EQ(r.err, "lapforge-cli: warning: Track 2: " + t2.string() +
+                         " is not a GP2 track file; it was copied over " + gp2.circuits[1].string() + " as asked.\n");
 }
 
 // Two processes: this test stands for a window that is writing into GP2.
@@ -213,8 +217,8 @@ TEST_F(ExportCli, ASecondWriterIsTurnedAwayWhileAnotherWritesIntoTheGP2Folder) {
     auto before = snapshot(gp2.folder);
     {
         const FolderLock window = FolderLock::take(gp2.folder, dir / "window app", std::chrono::milliseconds(0));
-        for (const std::vector<std::string>& args : {std::vector<std::string>{"export", season.string(), "--no-run"},
-                                                     std::vector<std::string>{"restore"}}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"export", season.string(), "--no-run"}, std::vector<std::string>{"restore"}}) {
             ProcessResult r = cli(args);
             EXPECT_EQ(r.status, 1) << args[0];
             EXPECT_NE(r.err.find("Nothing was written: another Lapforge is writing into this GP2 folder (" +
@@ -246,7 +250,8 @@ TEST_F(ExportCli, RestorePutsBackWhatTheExportChanged) {
     writeFile(gp2.circuits[4], "edited since");
     ProcessResult refused = cli({"restore"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("\nlapforge-cli:   " + gp2.circuits[4].string() + "\nlapforge-cli: Put them back all the same with --force."),
+    EXPECT_NE(refused.err.find("\nlapforge-cli:   " + gp2.circuits[4].string() +
+                               "\nlapforge-cli: Put them back all the same with --force."),
               std::string::npos)
         << refused.err;
     EXPECT_EQ(readFile(gp2.circuits[4]), "edited since");
@@ -278,8 +283,8 @@ TEST_F(ExportCli, AnEmptySeasonFileIsNotExported) {
         writeFile(season, bytes);
         ProcessResult r = cli({"export", season.string(), "--all", "--no-run", "--yes"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "lapforge-cli: " + season.string() +
-                             " is empty: it holds no season. Nothing was exported to GP2.\n");
+        EXPECT_EQ(r.err,
+                  "lapforge-cli: " + season.string() + " is empty: it holds no season. Nothing was exported to GP2.\n");
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(snapshot(gp2.folder) == before);
     }
@@ -372,8 +377,8 @@ TEST_F(ExportCli, Gp2LapTrackSetLeavesTheCircuitsAndImportReadsItBack) {
     before = snapshot(gp2.folder);
     set(1, "Name", "Interlagos");
     set(2, "Name", "Mexico City");
-    ProcessResult r = cli(
-        {"export", season.string(), "--gp2lap", "--laps", "--no-catch-track-infos", "--slots", "1,2", "--no-run"});
+    ProcessResult r =
+        cli({"export", season.string(), "--gp2lap", "--laps", "--no-catch-track-infos", "--slots", "1,2", "--no-run"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("wrote " + (gp2.folder / "LFTRACKS" / "INTERLAG.DAT").string() + "\nwrote " +
                          (gp2.folder / "LFTRACKS" / "MEXICOCI.DAT").string() + "\nwrote " +
@@ -399,17 +404,20 @@ TEST_F(ExportCli, ImportNamesWhatGp2LapCfgNamesButItDoesNotTake) {
     writeFile(dir / "outside" / "secret.dat", trackBytes(1));
     writeFile(gp2.folder / "LFTRACKS" / "README.DAT", "no track at all");
     writeFile(gp2.folder / "LFTRACKS" / "MONZA.DAT", trackBytes(3));
-    writeFile(gp2.folder / "gp2lap.cfg", "[Track Files]\r\nf1ct01 = \"..\\outside\\secret.dat\"\r\n"
-                                         "f1ct02 = \"LFTRACKS\\README.DAT\"\r\nf1ct03 = \"LFTRACKS\\MONZA.DAT\"\r\n");
+    writeFile(gp2.folder / "gp2lap.cfg",
+              "[Track Files]\r\nf1ct01 = \"..\\outside\\secret.dat\"\r\n"
+              "f1ct02 = \"LFTRACKS\\README.DAT\"\r\nf1ct03 = \"LFTRACKS\\MONZA.DAT\"\r\n");
     const fs::path imported = dir / "imported.lfs";
 
     ProcessResult r = cli({"import", "--names", imported.string()});
 
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "lapforge-cli: warning: Track 1: gp2lap.cfg names ..\\outside\\secret.dat, which lies outside the GP2 folder: "
-                     "it was not taken; the slot names GP2's own circuit file.\n"
-                     "lapforge-cli: warning: Track 2: gp2lap.cfg names LFTRACKS\\README.DAT, which is not a GP2 track file: it was "
-                     "not taken; the slot names GP2's own circuit file.\n");
+    EXPECT_EQ(
+        r.err,
+        "lapforge-cli: warning: Track 1: gp2lap.cfg names ..\\outside\\secret.dat, which lies outside the GP2 folder: "
+        "it was not taken; the slot names GP2's own circuit file.\n"
+        "lapforge-cli: warning: Track 2: gp2lap.cfg names LFTRACKS\\README.DAT, which is not a GP2 track file: it was "
+        "not taken; the slot names GP2's own circuit file.\n");
     EXPECT_EQ(readProfileString("Track 1", "TPath", imported), gp2.circuits[0].string());
     EXPECT_EQ(readProfileString("Track 2", "TPath", imported), gp2.circuits[1].string());
     EXPECT_EQ(readProfileString("Track 3", "TPath", imported), (gp2.folder / "LFTRACKS" / "MONZA.DAT").string());

@@ -55,8 +55,9 @@ TEST_F(Gp2Cli, DetectOfAnUnknownGp2ExeShowsMessage107AndFails) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "lapforge-cli: " + (dir / "gp2" / "gp2.exe").string() + ": Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 if you want this "
-              "program to work.\n");
+              "lapforge-cli: " + (dir / "gp2" / "gp2.exe").string() +
+                  ": Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 if you want this "
+                  "program to work.\n");
 }
 
 TEST_F(Gp2Cli, DetectStoreKeepsTheFolderForLaterCalls) {
@@ -126,7 +127,8 @@ TEST_F(Gp2Cli, ImportTracksToCopiesTheCircuitsUnderTheirNames) {
     SyntheticInstall gp2 = buildSyntheticInstall(dir / "gp2");
     fs::create_directories(dir / "tracks");
     writeFile(dir / "tracks" / "Monza.dat", "someone else's Monza");
-    ProcessResult r = cli({"import", season.string(), "--names", "--tracks-to", (dir / "tracks").string()}, dir / "gp2");
+    ProcessResult r = cli({"import", season.string(), "--names", "--tracks-to", (dir / "tracks").string()},
+                          dir / "gp2");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "imported GP2 American into " + season.string() + "\ncopied the circuit files to " +
                          (dir / "tracks").string() + "\n");
@@ -187,7 +189,7 @@ TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
     EXPECT_NE(r.out.find("wrote the quick race length into " + (dir / "gp2" / "f1gstate.sav").string() + "\n"),
               std::string::npos);
     const std::string exe = readAllBytes(dir / "gp2" / "gp2.exe");
-    EXPECT_EQ(exe.substr(0x5662C5, 4), "2001");              // Year, release 3
+    EXPECT_EQ(exe.substr(0x5662C5, 4), "2001");                              // Year, release 3
     EXPECT_EQ(exe.substr(0x138844, 4), std::string("\x78\x4D\x00\x00", 4));  // Speed 60
     EXPECT_EQ(readFile(dir / "gp2" / "f1gstate.sav")[647], '\x09');
     EXPECT_EQ(readFile(app / "Bat" / "Export.bat").find("lfcheck f1gstate.sav\r\n") != std::string::npos, true);
@@ -195,7 +197,8 @@ TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
     // what to mount for it, and returns at once.
     EXPECT_NE(r.err.find("lapforge-cli: DOSBox is switched off (LAPFORGE_DOSBOX=off). Run " +
                          (app / "Bat" / "Export.bat").string() + " (D:\\EXPORT.BAT, with DOSBox mounting " +
-                         (dir / "gp2").string() + " as C:, " + (app / "Bat").string() + " as D:) under DOS to finish.\n"),
+                         (dir / "gp2").string() + " as C:, " + (app / "Bat").string() +
+                         " as D:) under DOS to finish.\n"),
               std::string::npos)
         << r.err;
 
@@ -203,8 +206,9 @@ TEST_F(Gp2Cli, QuickExportWritesTheSettingsAndQuickImportReadsThemBack) {
     ASSERT_EQ(noRun.status, 0) << noRun.err;
     EXPECT_NE(noRun.out.find("not started: " + (app / "Bat" / "Export.bat").string() + "\n"), std::string::npos)
         << noRun.out;
-    EXPECT_EQ(noRun.err, "lapforge-cli: warning: f1gstate.sav does not carry the checksum Lapforge can repair (another scheme, or "
-                         "broken already): lfcheck.exe repairs it through Export.bat.\n");
+    EXPECT_EQ(noRun.err,
+              "lapforge-cli: warning: f1gstate.sav does not carry the checksum Lapforge can repair (another scheme, or "
+              "broken already): lfcheck.exe repairs it through Export.bat.\n");
 
     // Reading back into a season with other values gives the exported ones.
     const fs::path other = dir / "other.lfs";
@@ -236,7 +240,9 @@ TEST_F(Gp2Cli, QuickExportWithoutLfcheckWritesOnlyWithYesAndWarns) {
 
     ProcessResult r = cli({"quick-export", season.string(), "--yes"}, dir / "gp2");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "lapforge-cli: warning: f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.\n");
+    EXPECT_EQ(
+        r.err,
+        "lapforge-cli: warning: f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.\n");
     const std::string wrote = "wrote the settings into " + (dir / "gp2" / "gp2.exe").string() +
                               "\nwrote the quick race length into " + (dir / "gp2" / "f1gstate.sav").string() + "\n";
     EXPECT_EQ(r.out.substr(0, wrote.size()), wrote);
@@ -254,9 +260,11 @@ TEST_F(Gp2Cli, AFailedImportSavesNothing) {
     ProcessResult r = cli({"import", season.string()}, dir / "gp2");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "lapforge-cli: Error Nr: 321\nlapforge-cli: Error Description: The track names in gp2.exe end before their block does\n"
-              "lapforge-cli: Error Source: TextBlock\nlapforge-cli: nothing was saved to " + season.string() + "\n");
+    EXPECT_EQ(
+        r.err,
+        "lapforge-cli: Error Nr: 321\nlapforge-cli: Error Description: The track names in gp2.exe end before their block does\n"
+        "lapforge-cli: Error Source: TextBlock\nlapforge-cli: nothing was saved to " +
+            season.string() + "\n");
     EXPECT_EQ(readFile(season), seasonWorkingCopyText());
     EXPECT_NE(readFile(app / "LFLog.txt").find(" ImportFromGP2, Error Number: 321, Error Description: "),
               std::string::npos);
@@ -266,9 +274,10 @@ TEST_F(Gp2Cli, AFailedImportSavesNothing) {
     const fs::path fresh = dir / "fresh.lfs";
     ProcessResult unknown = cli({"import", fresh.string()}, dir / "unknown");
     EXPECT_EQ(unknown.status, 1);
-    EXPECT_EQ(unknown.err,
-              "lapforge-cli: Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 if you want this "
-              "program to work.\n");
+    EXPECT_EQ(
+        unknown.err,
+        "lapforge-cli: Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 if you want this "
+        "program to work.\n");
     EXPECT_FALSE(fs::exists(fresh));
 }
 
@@ -287,17 +296,16 @@ TEST_F(Gp2Cli, TheDosBoxOptionsChooseTheCommandAndTheConfigurationFileOfTheRun) 
     const fs::path tools = dir / "DOSBox für GP2";
     const fs::path script = tools / "record args";
     const fs::path record = dir / "args.txt";
-    writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() + ".tmp'\nmv '" +
-                          record.string() + ".tmp' '" + record.string() + "'\n");
+    writeFile(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record.string() +
+                          ".tmp'\nmv '" + record.string() + ".tmp' '" + record.string() + "'\n");
     fs::permissions(script, fs::perms::owner_exec, fs::perm_options::add);
     const fs::path conf = tools / "gp2.conf";
     writeFile(conf, "[cpu]\ncycles=max\n");
 
-    const ProcessResult r =
-        runCli({"--app-folder", app.string(), "--gp2", (dir / "gp2").string(), "--dosbox",
-                "\"" + script.string() + "\" --first 'two words'", "--dosbox-conf", conf.string(), "quick-export",
-                season.string()},
-               {{"LAPFORGE_REGISTRY", (dir / "registry").string()}, {"LAPFORGE_DOSBOX", "off"}});
+    const ProcessResult r = runCli({"--app-folder", app.string(), "--gp2", (dir / "gp2").string(), "--dosbox",
+                                    "\"" + script.string() + "\" --first 'two words'", "--dosbox-conf", conf.string(),
+                                    "quick-export", season.string()},
+                                   {{"LAPFORGE_REGISTRY", (dir / "registry").string()}, {"LAPFORGE_DOSBOX", "off"}});
     ASSERT_EQ(r.status, 0) << r.err;
     for (int i = 0; i < 500 && !fs::exists(record); ++i) usleep(10000);
     EXPECT_EQ(readFile(record), "--first\ntwo words\n-conf\n" + conf.string() + "\n-c\nmount C \"" +

@@ -27,8 +27,7 @@ protected:
     }
 };
 
-const char* const kHeader =
-    "Pos.  Track                           Driver                   Time      Type\n";
+const char* const kHeader = "Pos.  Track                           Driver                   Time      Type\n";
 
 TEST_F(LaptimesCli, AddThenListShowsTheRecordsInFileOrder) {
     ProcessResult r = cli({"add", "--type", "Race", "--track", "Imola", "--time", "1:24.145", "--driver",
@@ -94,7 +93,7 @@ TEST_F(LaptimesCli, ALongListComesOutWholeWhateverEndsItsLines) {
         expected += n + std::string(7 - n.size(), ' ') + "Imola" + std::string(27, ' ') + "H\xc3\xa4kkinen " + n +
                     std::string(23 - 9 - n.size(), ' ') + "  1:24.145  Race\n";
     }
-    const std::string longTrack(1500000, 'T');  // one line longer than a block of output
+    const std::string longTrack(1500000, 'T');             // one line longer than a block of output
     bytes += "1:24.145;1999-06-19;Qual;D;T;" + longTrack;  // and no line end
     expected += "30001  " + longTrack + "  D" + std::string(24, ' ') + "1:24.145  Qual\n";
     writeFile(database, bytes);
@@ -132,13 +131,17 @@ TEST_F(LaptimesCli, MistakesAreReportedAndChangeNothing) {
         {{"add", "--time", "1:24.1456"}, 2, "lapforge-cli: laptimes add: --time is at most 8 characters\n"},
         {{"add", "--driver", "A\nB"}, 2, "lapforge-cli: laptimes add: --driver must not hold a line break\n"},
         // What would not read back as it was written is refused.
-        {{"add", "--time", "1:2"}, 2,
+        {{"add", "--time", "1:2"},
+         2,
          "lapforge-cli: laptimes add: The time \"1:2\" is incomplete: a lap time is m:ss.sss, as in 1:24.145.\n"},
-        {{"add", "--time", "1:24.145", "--date", "1999-02-30"}, 2,
+        {{"add", "--time", "1:24.145", "--date", "1999-02-30"},
+         2,
          "lapforge-cli: laptimes add: The date \"1999-02-30\" is impossible: month 2 of 1999 has 28 days.\n"},
-        {{"add", "--driver", "Hill;Damon"}, 2,
+        {{"add", "--driver", "Hill;Damon"},
+         2,
          "lapforge-cli: laptimes add: The driver cannot hold \";\": it separates the fields of a record.\n"},
-        {{"add", "--driver", "\xCE\xA9\xCE\xA9"}, 2,
+        {{"add", "--driver", "\xCE\xA9\xCE\xA9"},
+         2,
          "lapforge-cli: laptimes add: --driver: The character \"\xCE\xA9\" (U+03A9) cannot be stored: Windows-1252 "
          "has no such character.\n"},
         {{"add", "--lap", "1"}, 2, "lapforge-cli: laptimes add: The following arguments were not expected: 1 --lap\n"},

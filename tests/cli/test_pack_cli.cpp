@@ -3,8 +3,8 @@
 #include "demo/synthetic_install.h"
 #include "gp2/short_temp_dir.h"
 #include "gp2/startup.h"
-#include "platform/sha256.h"
 #include "platform/ini_file.h"
+#include "platform/sha256.h"
 #include "program/settings_store.h"
 #include "support/gp2_fixture.h"
 #include "support/run_process.h"
@@ -69,7 +69,8 @@ protected:
 };
 
 TEST_F(PackCli, APackUnpackedElsewhereExportsTheSameGP2FilesAsTheSeason) {
-    ProcessResult r = cli({"pack", season.string(), (dir / "a.lfpack").string(), "--name", "League", "--author", "Ann"});
+    ProcessResult r =
+        cli({"pack", season.string(), (dir / "a.lfpack").string(), "--name", "League", "--author", "Ann"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string sha = sha256OfFile(dir / "a.lfpack");
     EXPECT_EQ(r.out, "Written: " + (dir / "a.lfpack").string() + "\nFiles: 18\nSHA-256: " + sha + "\n");
@@ -83,8 +84,10 @@ TEST_F(PackCli, APackUnpackedElsewhereExportsTheSameGP2FilesAsTheSeason) {
     ASSERT_EQ(r.status, 0) << r.err;
     const fs::path unpacked = dir / "friend" / "League" / "League.lfs";
     EXPECT_EQ(r.out, unpacked.string() + "\n");
-    EXPECT_NE(r.err.find("lapforge-cli: note: The files of the pack are in " + (dir / "friend" / "League").string() + ".\n"),
-              std::string::npos) << r.err;
+    EXPECT_NE(
+        r.err.find("lapforge-cli: note: The files of the pack are in " + (dir / "friend" / "League").string() + ".\n"),
+        std::string::npos)
+        << r.err;
     EXPECT_NE(r.err.find("lapforge-cli: note: Pack by Ann\n"), std::string::npos) << r.err;
     fs::rename(dir / "tracks.away", dir / "tracks");
 
@@ -103,7 +106,8 @@ TEST_F(PackCli, AMissingTrackIsNamedAndNothingIsWritten) {
     ProcessResult r = cli({"pack", season.string(), (dir / "a.lfpack").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "lapforge-cli: No pack was written:\nlapforge-cli:   Slot 5, track " + (dir / "tracks" / "t5.dat").string() +
+    EXPECT_EQ(r.err, "lapforge-cli: No pack was written:\nlapforge-cli:   Slot 5, track " +
+                         (dir / "tracks" / "t5.dat").string() +
                          ": File not found: " + (dir / "tracks" / "t5.dat").string() + "\n");
     EXPECT_FALSE(fs::exists(dir / "a.lfpack"));
 }
@@ -123,8 +127,9 @@ TEST_F(PackCli, AHostilePackIsRefusedAndNothingIsUnpacked) {
     ProcessResult r = cli({"unpack", (dir / "evil.lfpack").string(), "--into", (dir / "friend").string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "lapforge-cli: " + (dir / "evil.lfpack").string() +
-                         ": the entry \"../../evil.dat\" leads out of its folder with \"..\"; the archive is refused.\n");
+    EXPECT_EQ(r.err,
+              "lapforge-cli: " + (dir / "evil.lfpack").string() +
+                  ": the entry \"../../evil.dat\" leads out of its folder with \"..\"; the archive is refused.\n");
     EXPECT_FALSE(fs::exists(dir / "friend"));
 }
 
@@ -148,8 +153,11 @@ protected:
 TEST_F(ArchiveCli, ListsTracksAndPicturesAndWarnsOfWhatItSkips) {
     ProcessResult r = cli({"archive", "list", zip.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "track\t" + std::to_string(trackBytes(7).size()) + "\tImola/imola.dat\npicture\t8\tImola/imola_big.bmp\n");
-    EXPECT_EQ(r.err.rfind("lapforge-cli: warning: " + zip.string() + ": skipped \"Imola/broken.dat\", which is damaged", 0), 0u)
+    EXPECT_EQ(r.out, "track\t" + std::to_string(trackBytes(7).size()) +
+                         "\tImola/imola.dat\npicture\t8\tImola/imola_big.bmp\n");
+    EXPECT_EQ(
+        r.err.rfind("lapforge-cli: warning: " + zip.string() + ": skipped \"Imola/broken.dat\", which is damaged", 0),
+        0u)
         << r.err;
 
     r = cli({"archive", "list", "--json", zip.string()});
@@ -174,7 +182,8 @@ TEST_F(ArchiveCli, ReadersTakeAFileInsideAnArchiveWithoutUnpackingIt) {
 
     r = cli({"trackinfo", zip.string() + "//Imola/broken.dat"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("lapforge-cli: " + zip.string() + ": the entry \"Imola/broken.dat\" is damaged", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("lapforge-cli: " + zip.string() + ": the entry \"Imola/broken.dat\" is damaged", 0), 0u)
+        << r.err;
     r = cli({"trackinfo", "--add-gp2info", inside});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lapforge-cli: trackinfo: --add-gp2info changes files; it cannot change " + inside +

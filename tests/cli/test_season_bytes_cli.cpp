@@ -96,8 +96,8 @@ const Operation kOperations[] = {
     {"import names to folder", {"import", "@", "--names", "--tracks-to", "TRACKS"}},
     {"quick-import", {"quick-import", "@"}},
     {"points preset", {"points", "preset", "@", "cart"}},
-    {"points set", {"points", "set", "@", "25", "18", "15", "12", "10", "8", "6", "4", "2", "1", "0", "0", "0", "0",
-                    "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}},
+    {"points set", {"points", "set", "@", "25", "18", "15", "12", "10", "8", "6", "4", "2", "1", "0", "0",
+                    "0",      "0",   "0", "0",  "0",  "0",  "0",  "0",  "0", "0", "0", "0", "0", "0"}},
 };
 
 // Captured from the commands as they were before the season was kept in

@@ -128,11 +128,14 @@ TEST_F(SeasonCli, UsageErrorsExitWithTwo) {
         {{"season"}, "season: a subcommand is needed: new, get, set, show", "season "},
         {{"season", "rename"}, "season: unknown subcommand 'rename' (new, get, set, show)", "season "},
         {{"season", "new"}, "season new: FILE is required", "season new "},
-        {{"season", "new", "--fast", "x.lfs"}, "season new: The following argument was not expected: --fast",
+        {{"season", "new", "--fast", "x.lfs"},
+         "season new: The following argument was not expected: --fast",
          "season new "},
         {{"season", "get", "x.lfs", "Misc"}, "season get: KEY is required", "season get "},
         {{"season", "set", "x.lfs", "Misc", "Year"}, "season set: VALUE is required", "season set "},
-        {{"season", "set", "x.lfs", "Mi]sc", "Year", "1"}, "season set: SECTION and KEY must not hold [, ], = or a line break", ""},
+        {{"season", "set", "x.lfs", "Mi]sc", "Year", "1"},
+         "season set: SECTION and KEY must not hold [, ], = or a line break",
+         ""},
         {{"season", "set", "x.lfs", "Misc", "Year", "1\n2"}, "season set: VALUE must not hold a line break", ""},
         {{"season", "show"}, "season show: FILE is required", "season show "},
     };
@@ -145,16 +148,24 @@ TEST_F(SeasonCli, UsageErrorsExitWithTwo) {
 
 TEST_F(SeasonCli, ShowPrintsTheSlotsAndTheSettings) {
     ASSERT_EQ(run({"season", "new", season()}).status, 0);
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"Name", "Monza"}, {"Country", "Italy"}, {"Adjective", "Italian"}, {"Laps", "53"},
-             {"Length", "5800"}, {"Ware", "22000"}, {"TPath", "/tracks/Monza.dat"}, {"QTime", "1:24.145"},
-             {"QDriver", "Anna"}, {"QTeam", "Ferrari"}, {"QDate", "1999-06-19"}}) {
+    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{{"Name", "Monza"},
+                                                                                     {"Country", "Italy"},
+                                                                                     {"Adjective", "Italian"},
+                                                                                     {"Laps", "53"},
+                                                                                     {"Length", "5800"},
+                                                                                     {"Ware", "22000"},
+                                                                                     {"TPath", "/tracks/Monza.dat"},
+                                                                                     {"QTime", "1:24.145"},
+                                                                                     {"QDriver", "Anna"},
+                                                                                     {"QTeam", "Ferrari"},
+                                                                                     {"QDate", "1999-06-19"}}) {
         ASSERT_EQ(run({"season", "set", season(), "Track 2", key, value}).status, 0);
     }
     ProcessResult r = run({"season", "show", season()});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string expectedStart =
-        "Season " + season() + "\n\n"
+        "Season " + season() +
+        "\n\n"
         "Slot  Name                      Country           Adjective     Laps  Length   Ware  Track file\n"
         "   1\n"
         "   2  Monza                     Italy             Italian         53    5800  22000  /tracks/Monza.dat\n"

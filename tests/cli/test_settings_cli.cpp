@@ -31,7 +31,8 @@ protected:
     static std::string oldStore(const fs::path& gp2) {
         return "# GP2 Lapforge settings\n"
                "key\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\n"
-               "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t" + gp2.string() + "\n";
+               "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t" +
+               gp2.string() + "\n";
     }
 };
 
@@ -61,7 +62,7 @@ TEST_F(SettingsCli, AnEarlierStoreThatCannotBeReadIsSaidAndTheCommandGoesOn) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "1 American\n");
     const std::string old = (config / "registry").string();
-    EXPECT_EQ(r.err, "lapforge-cli: the settings of the earlier version could not be read from " + old + 
+    EXPECT_EQ(r.err, "lapforge-cli: the settings of the earlier version could not be read from " + old +
                          " (it is a FIFO (named pipe), not a file); the program starts without them\n");
 }
 

@@ -73,14 +73,20 @@ TEST_F(ToolsCli, PointsRefuseBadArguments) {
         int status;
         std::string err;
     } cases[] = {
-        {tooBig, 2, "lapforge-cli: points set: the points of position 4 must be a number from 0 to 99: '100'\n"
-                    "lapforge-cli: Try 'lapforge-cli --help'.\n"},
-        {{"points", "set", season.string(), "1"}, 2,
+        {tooBig, 2,
+         "lapforge-cli: points set: the points of position 4 must be a number from 0 to 99: '100'\n"
+         "lapforge-cli: Try 'lapforge-cli --help'.\n"},
+        {{"points", "set", season.string(), "1"},
+         2,
          "lapforge-cli: points set: POINTS: At least 26 required but received 1\nlapforge-cli: Try 'lapforge-cli points set --help'.\n"},
-        {{"points", "preset", season.string(), "indy"}, 2,
+        {{"points", "preset", season.string(), "indy"},
+         2,
          "lapforge-cli: points preset: unknown preset 'indy' (f1 or cart)\nlapforge-cli: Try 'lapforge-cli --help'.\n"},
-        {{"points"}, 2, "lapforge-cli: points: a subcommand is needed: show, set, preset\nlapforge-cli: Try 'lapforge-cli points --help'.\n"},
-        {{"points", "show", (dir / "none.lfs").string()}, 1,
+        {{"points"},
+         2,
+         "lapforge-cli: points: a subcommand is needed: show, set, preset\nlapforge-cli: Try 'lapforge-cli points --help'.\n"},
+        {{"points", "show", (dir / "none.lfs").string()},
+         1,
          "lapforge-cli: File not found: " + (dir / "none.lfs").string() + "\n"},
     };
     for (const Case& c : cases) {
@@ -113,10 +119,12 @@ TEST_F(ToolsCli, RandomFillsTheSeasonWithSixteenDifferentTracks) {
     // A file that is no track is left out and named once on stderr; with
     // fifteen tracks that is too few.
     writeFile(tracks / "zz.dat", std::string(4100, 'x'));
-    const std::string skipped = "lapforge-cli: " + (tracks / "zz.dat").string() + " is not a GP2 track file: left out\n";
+    const std::string skipped = "lapforge-cli: " + (tracks / "zz.dat").string() +
+                                " is not a GP2 track file: left out\n";
     r = cli({"random", season.string(), tracks.string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "lapforge-cli: You need to have 16 track's or more in this directory to make a random season.\n" + skipped);
+    EXPECT_EQ(r.err, "lapforge-cli: You need to have 16 track's or more in this directory to make a random season.\n" +
+                         skipped);
     EXPECT_EQ(readFile(season), before);
 
     // Sixteen tracks fill all sixteen slots, the other file left out.
@@ -213,7 +221,7 @@ TEST_F(ToolsCli, ConvertsOldSeasonsBesideTheInput) {
 
 TEST_F(ToolsCli, ConvertsTheLapDatabaseIntoTimeLda) {
     writeFile(dir / "DataBase.TDB", oldLapRecordBytes({"Monza", "1:23.844", "1:25.930", "Williams", "Ferrari",
-                                                        "D. Hill", "J. Alesi", "1994-09-10", "1994-09-11"}));
+                                                       "D. Hill", "J. Alesi", "1994-09-10", "1994-09-11"}));
     ProcessResult r = cli({"convert", (dir / "DataBase.TDB").string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -233,20 +241,30 @@ TEST_F(ToolsCli, ConvertRefusesWhatItCannotConvert) {
         int status;
         std::string err;
     } cases[] = {
-        {{"convert", (dir / "notes.txt").string()}, 1,
-         "lapforge-cli: " + (dir / "notes.txt").string() + " cannot be converted: it is no file the converter knows.\n"},
-        {{"convert", (dir / "now.lfs").string()}, 1,
-         "lapforge-cli: " + (dir / "now.lfs").string() + " cannot be converted: it is already a season file of this version.\n"},
-        {{"convert", (dir / "old12.lfs").string(), "--output", (dir / "old12.lfs").string()}, 1,
+        {{"convert", (dir / "notes.txt").string()},
+         1,
+         "lapforge-cli: " + (dir / "notes.txt").string() +
+             " cannot be converted: it is no file the converter knows.\n"},
+        {{"convert", (dir / "now.lfs").string()},
+         1,
+         "lapforge-cli: " + (dir / "now.lfs").string() +
+             " cannot be converted: it is already a season file of this version.\n"},
+        {{"convert", (dir / "old12.lfs").string(), "--output", (dir / "old12.lfs").string()},
+         1,
          "lapforge-cli: The output file is the input file; choose another name for the new season file.\n"},
-        {{"convert", (dir / "old12.lfs").string(), "--output", (dir / "no" / "x.lfs").string()}, 1,
+        {{"convert", (dir / "old12.lfs").string(), "--output", (dir / "no" / "x.lfs").string()},
+         1,
          "lapforge-cli: Path not found: " + (dir / "no").string() + "\n"},
-        {{"convert", (dir / "database.tdb").string(), "--output", (dir / "x.lfs").string()}, 2,
+        {{"convert", (dir / "database.tdb").string(), "--output", (dir / "x.lfs").string()},
+         2,
          "lapforge-cli: convert: --output is not used for a lap-time database; its times go to Time.lda\n"
          "lapforge-cli: Try 'lapforge-cli --help'.\n"},
-        {{"convert", (dir / "gone.lfs").string()}, 1,
+        {{"convert", (dir / "gone.lfs").string()},
+         1,
          "lapforge-cli: File not found: " + (dir / "gone.lfs").string() + "\n"},
-        {{"convert"}, 2, "lapforge-cli: convert: INPUT is required\nlapforge-cli: Try 'lapforge-cli convert --help'.\n"},
+        {{"convert"},
+         2,
+         "lapforge-cli: convert: INPUT is required\nlapforge-cli: Try 'lapforge-cli convert --help'.\n"},
     };
     for (const Case& c : cases) {
         ProcessResult r = cli(c.args);

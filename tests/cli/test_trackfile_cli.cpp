@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/run_process.h"
-#include "support/temp_dir.h"
-#include "trackfile/gp2info_writer.h"
 #include "demo/sample_tracks.h"
 #include "gp2/checksum.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
 #include "support/track_fixture.h"
+#include "trackfile/gp2info_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +68,8 @@ TEST_F(TrackfileCli, TrackinfoPrintsTheFieldsOfEachFile) {
     const auto b = track("ring.dat", withForeignChecksum(checksum::repaired(MakeKnownCircuitFile(25))));
     const ProcessResult r = cli({"trackinfo", a.string(), b.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "File: " + a.string() + "\n" + kMonzaLines + "Accepted: yes\nChecksum: valid\n" + "File: " +
-                         b.string() + "\n" +
+    EXPECT_EQ(r.out, "File: " + a.string() + "\n" + kMonzaLines + "Accepted: yes\nChecksum: valid\n" +
+                         "File: " + b.string() + "\n" +
                          "Name: N\xC3\xBCrburgring\nCountry: Germany\nYear: \nAuthor: \nLaps: 68\nTyre: \n"
                          "LengthMeters: 4214\nLapRecord: \nLapRecordQualify: \nSlot: \nEvent: \nDesc: \n"
                          "Accepted: yes\nChecksum: invalid\n");
@@ -184,9 +184,11 @@ TEST_F(TrackfileCli, Gp2infoWriteRefusesWhatItCannotWrite) {
          2,
          "lapforge-cli: gp2info write: The following arguments were not expected: Me --author\n"
          "lapforge-cli: Try 'lapforge-cli gp2info write --help'.\n"},
-        {{"gp2info", "write", other.string(), "--name", "X"}, 1,
+        {{"gp2info", "write", other.string(), "--name", "X"},
+         1,
          "lapforge-cli: " + other.string() + ": This is not a GP2 Track File.\n"},
-        {{"gp2info", "read", file.string()}, 2,
+        {{"gp2info", "read", file.string()},
+         2,
          "lapforge-cli: gp2info: unknown subcommand 'read' (write)\nlapforge-cli: Try 'lapforge-cli gp2info --help'.\n"},
     };
     for (const Case& c : cases) {
@@ -210,8 +212,7 @@ TEST_F(TrackfileCli, TrackFileWritersRefuseAReadOnlyFile) {
     for (const auto& command : commands) {
         for (const bool foreignChecksum : {false, true}) {
             SCOPED_TRACE(command[0] + (foreignChecksum ? ", checksum of another scheme" : ""));
-            const std::string before =
-                foreignChecksum ? withForeignChecksum(withBlock(monza())) : withBlock(monza());
+            const std::string before = foreignChecksum ? withForeignChecksum(withBlock(monza())) : withBlock(monza());
             const auto file = track("monza.dat", before);
             fs::permissions(file, kReadOnly);
             std::vector<std::string> args = command;
@@ -220,8 +221,9 @@ TEST_F(TrackfileCli, TrackFileWritersRefuseAReadOnlyFile) {
             const ProcessResult r = cli(args);
 
             EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.err, "lapforge-cli: " + file.string() + " is read-only: make it writable and try again.\n"
-                                             "lapforge-cli: The track file was not changed.\n");
+            EXPECT_EQ(r.err, "lapforge-cli: " + file.string() +
+                                 " is read-only: make it writable and try again.\n"
+                                 "lapforge-cli: The track file was not changed.\n");
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(readFile(file), before);
             EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, kReadOnly);
@@ -263,8 +265,9 @@ TEST_F(TrackfileCli, CcsetupShowAndSetWithValuesBroughtIntoRange) {
     EXPECT_EQ(withoutRestorePoint(r.out), changed);
     EXPECT_TRUE(fs::exists(app / "Bat" / "Setup.bat"));
     // Not started; the note says why lfcheck.exe and not the program repairs the checksum.
-    EXPECT_EQ(r.err, "lapforge-cli: note: t.dat does not carry the checksum Lapforge can repair (another scheme, or broken "
-                     "already): lfcheck.exe repairs it through Setup.bat.\n");
+    EXPECT_EQ(r.err,
+              "lapforge-cli: note: t.dat does not carry the checksum Lapforge can repair (another scheme, or broken "
+              "already): lfcheck.exe repairs it through Setup.bat.\n");
     r = cli({"ccsetup", "show", file.string()});
     EXPECT_EQ(r.out, changed);
 
@@ -318,14 +321,21 @@ TEST_F(TrackfileCli, CcsetupReportsFilesWithoutASetup) {
         int status;
         std::string err;
     } cases[] = {
-        {{"ccsetup", "show", file.string()}, 1, "lapforge-cli: Sorry Lapforge was not able to find the CC Setup for this track.\n"},
-        {{"ccsetup", "set", file.string(), "--grip", "5"}, 1,
+        {{"ccsetup", "show", file.string()},
+         1,
          "lapforge-cli: Sorry Lapforge was not able to find the CC Setup for this track.\n"},
-        {{"ccsetup", "show", tiny.string()}, 1,
-         "lapforge-cli: " + tiny.string() + " is too short to hold a computer-car setup (3 bytes; the search needs at least 4001).\n"},
-        {{"ccsetup", "set", file.string(), "--gears", "1,2,3"}, 2,
+        {{"ccsetup", "set", file.string(), "--grip", "5"},
+         1,
+         "lapforge-cli: Sorry Lapforge was not able to find the CC Setup for this track.\n"},
+        {{"ccsetup", "show", tiny.string()},
+         1,
+         "lapforge-cli: " + tiny.string() +
+             " is too short to hold a computer-car setup (3 bytes; the search needs at least 4001).\n"},
+        {{"ccsetup", "set", file.string(), "--gears", "1,2,3"},
+         2,
          "lapforge-cli: ccsetup set: --gears takes six numbers of at most 2 digits\nlapforge-cli: Try 'lapforge-cli --help'.\n"},
-        {{"ccsetup", "set", file.string(), "--compound", "E"}, 2,
+        {{"ccsetup", "set", file.string(), "--compound", "E"},
+         2,
          "lapforge-cli: ccsetup set: --compound takes A, B, C or D\nlapforge-cli: Try 'lapforge-cli --help'.\n"},
     };
     for (const Case& c : cases) {
@@ -350,7 +360,8 @@ TEST_F(TrackfileCli, JamcheckListsEachJamFileAndFailsWhenOneIsMissing) {
     writeFile(gp2 / "gamejams" / "Tarmac.jam", "");
     r = cli({"jamcheck", file.string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "gamejams\\grass.jam\tFound\ngamejams\\kerb.jam\tFound\ngamejams\\tarmac.jam\tFound\nAll files found!\n");
+    EXPECT_EQ(r.out,
+              "gamejams\\grass.jam\tFound\ngamejams\\kerb.jam\tFound\ngamejams\\tarmac.jam\tFound\nAll files found!\n");
 
     const auto other = track("readme.txt", "not a track at all");
     r = cli({"jamcheck", other.string()});
@@ -383,8 +394,10 @@ TEST_F(TrackfileCli, WithoutLfcheckTrackFilesAreWrittenOnlyWithYes) {
         args.insert(args.end() - 1, "--yes");
         r = cli(args);
         EXPECT_EQ(r.status, 0) << c.args[0] << r.err;
-        EXPECT_NE(r.err.find("warning: the checksum of " + file.string() + " was not repaired: lfcheck.exe is "
-                             "neither in " + tracks.string()),
+        EXPECT_NE(r.err.find("warning: the checksum of " + file.string() +
+                             " was not repaired: lfcheck.exe is "
+                             "neither in " +
+                             tracks.string()),
                   std::string::npos)
             << r.err;
         EXPECT_NE(readFile(file), c.bytes);
@@ -411,8 +424,8 @@ TEST_F(TrackfileCli, ChecksumVerifyAndRepair) {
 
     r = cli({"checksum", "repair", good.string(), bad.string(), tiny.string()});
     EXPECT_EQ(r.status, 1);  // the four-byte file holds no checksum
-    EXPECT_EQ(r.out.substr(0, good.string().size() + 30), good.string() + ": valid, nothing to repair\n" +
-                                                              bad.string().substr(0, 3));
+    EXPECT_EQ(r.out.substr(0, good.string().size() + 30),
+              good.string() + ": valid, nothing to repair\n" + bad.string().substr(0, 3));
     EXPECT_NE(r.out.find(bad.string() + ": repaired (restore point "), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(tiny.string() + ": A file of 4 bytes holds no checksum: it needs at least 5."),
               std::string::npos)

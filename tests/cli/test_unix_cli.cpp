@@ -82,7 +82,7 @@ TEST_F(UnixCli, ADashReadsStandardInputAsTheFileItself) {
     struct Case {
         std::vector<std::string> args;  // "@" is the file, "-" standard input
         fs::path file;
-        std::string header;              // the line that names the file
+        std::string header;  // the line that names the file
     } cases[] = {
         {{"season", "show", "@"}, s, "Season @\n"},
         {{"trackinfo", "@"}, file, ""},
@@ -92,8 +92,10 @@ TEST_F(UnixCli, ADashReadsStandardInputAsTheFileItself) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> named = c.args, piped = c.args;
-        for (auto& w : named) if (w == "@") w = c.file.string();
-        for (auto& w : piped) if (w == "@") w = "-";
+        for (auto& w : named)
+            if (w == "@") w = c.file.string();
+        for (auto& w : piped)
+            if (w == "@") w = "-";
         const ProcessResult byName = cli(named);
         const ProcessResult byStdin = cliWithInput(piped, c.file);
         EXPECT_EQ(byStdin.status, byName.status) << c.args[0];
@@ -143,20 +145,29 @@ TEST_F(UnixCli, JsonOfEachCommandParsesWithItsDocumentedKeys) {
 
     struct Case {
         std::vector<std::string> args;
-        std::size_t count;                   // records
-        std::vector<std::string> keys;       // of the first record, in order
-        std::string key;                     // one value checked
+        std::size_t count;              // records
+        std::vector<std::string> keys;  // of the first record, in order
+        std::string key;                // one value checked
         json value;
     } cases[] = {
-        {{"season", "show", s.string()}, 17,
+        {{"season", "show", s.string()},
+         17,
          {"record", "slot", "Name", "Country", "Adjective", "Laps", "Length", "Ware", "TPath", "QTime", "QDriver",
-          "QTeam", "QDate", "RTime", "RDriver", "RTeam", "RDate"}, "Name", "Aurora"},
-        {{"trackinfo", file.string()}, 1,
+          "QTeam", "QDate", "RTime", "RDriver", "RTeam", "RDate"},
+         "Name",
+         "Aurora"},
+        {{"trackinfo", file.string()},
+         1,
          {"file", "Name", "Country", "Year", "Author", "Laps", "Tyre", "LengthMeters", "LapRecord", "LapRecordQualify",
-          "Slot", "Event", "Desc", "accepted", "checksumValid"}, "Name", "Aurora N\xC3\xBCrburg"},
-        {{"ccsetup", "show", file.string()}, 1,
+          "Slot", "Event", "Desc", "accepted", "checksumValid"},
+         "Name",
+         "Aurora N\xC3\xBCrburg"},
+        {{"ccsetup", "show", file.string()},
+         1,
          {"file", "frontWing", "rearWing", "gears", "compound", "acceleration", "grip", "airResistance", "brakeBalance",
-          "fuel"}, "file", file.string()},
+          "fuel"},
+         "file",
+         file.string()},
         {{"laptimes", "list"}, 1, {"pos", "track", "driver", "team", "time", "date", "type", "valid"}, "pos", 1},
         {{"restore", "--list"}, 1, {"id", "operation", "state", "restored", "damage", "files"}, "state", "done"},
         {{"jamcheck", file.string()}, 3, {"jam", "found"}, "jam", "gamejams\\grass.jam"},
@@ -213,7 +224,8 @@ TEST_F(UnixCli, UnknownCommandsAndTheHelpCommand) {
         EXPECT_EQ(a.out, b.out) << help.back();
         EXPECT_NE(a.out, "");
     }
-    EXPECT_EQ(runCli({"help", "nothing"}, env()).err, "lapforge-cli: unknown command 'nothing'\nlapforge-cli: Try 'lapforge-cli --help'.\n");
+    EXPECT_EQ(runCli({"help", "nothing"}, env()).err,
+              "lapforge-cli: unknown command 'nothing'\nlapforge-cli: Try 'lapforge-cli --help'.\n");
 }
 
 TEST_F(UnixCli, MessagesHaveThePrefixAndNameTheirFile) {
@@ -228,16 +240,27 @@ TEST_F(UnixCli, MessagesHaveThePrefixAndNameTheirFile) {
         std::string out;
         std::string err;
     } cases[] = {
-        {{"--gp2", empty.string(), "detect"}, 1, "",
+        {{"--gp2", empty.string(), "detect"},
+         1,
+         "",
          "lapforge-cli: " + empty.string() + " holds no GP2 installation: there is no gp2.exe in it\n"},
-        {{"--gp2", (dir / "unknown").string(), "detect"}, 1, "",
+        {{"--gp2", (dir / "unknown").string(), "detect"},
+         1,
+         "",
          "lapforge-cli: " + (dir / "unknown" / "gp2.exe").string() +
              ": Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 if you want this "
              "program to work.\n"},
-        {{"trackinfo", (tracks / "gone.dat").string()}, 1, "",
+        {{"trackinfo", (tracks / "gone.dat").string()},
+         1,
+         "",
          "lapforge-cli: File not found: " + (tracks / "gone.dat").string() + "\n"},
-        {{"trackinfo", readme.string()}, 1, "", "lapforge-cli: " + readme.string() + ": This is not a GP2 Track File.\n"},
-        {{"trackmap", (tracks / "gone.dat").string(), "--json"}, 1, "",
+        {{"trackinfo", readme.string()},
+         1,
+         "",
+         "lapforge-cli: " + readme.string() + ": This is not a GP2 Track File.\n"},
+        {{"trackmap", (tracks / "gone.dat").string(), "--json"},
+         1,
+         "",
          "lapforge-cli: File not found: " + (tracks / "gone.dat").string() + "\n"},
     };
     for (const Case& c : cases) {
@@ -272,7 +295,8 @@ TEST_F(UnixCli, EveryLineOnStandardErrorHasThePrefix) {
           "Error Source: TextBlock", "nothing was saved to " + s.string()}},
     };
     for (const Case& c : cases) {
-        const ProcessResult r = runCli(c.args[0] == "--app-folder" || c.args[0] == "foo" ? c.args : full(c.args), env());
+        const ProcessResult r = runCli(c.args[0] == "--app-folder" || c.args[0] == "foo" ? c.args : full(c.args),
+                                       env());
         EXPECT_EQ(r.status, c.status) << r.err;
         std::string expected;
         for (const std::string& line : c.lines) expected += "lapforge-cli: " + line + "\n";
@@ -306,8 +330,7 @@ TEST_F(UnixCli, TheHelpOfTheWritersSaysWhoRepairsTheChecksum) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"ccsetup", "set", "--help"},
                                                  std::vector<std::string>{"gp2info", "write", "--help"}}) {
         const ProcessResult r = runCli(args, env());
-        EXPECT_NE(r.out.find("checksum was valid, the program writes the new checksum"),
-                  std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("checksum was valid, the program writes the new checksum"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("has its checksum repaired by lfcheck.exe"), std::string::npos) << r.out;
     }
 }

@@ -4,10 +4,10 @@
 #include "platform/dos_path.h"
 #include "program/app_context.h"
 #include "short_temp_dir.h"
-#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
 
 #include <filesystem>
 #include <string>

@@ -48,8 +48,10 @@ TEST(BatchRunner, RefusesALineWithABatchMetacharacterAndKeepsTheOldFile) {
             ADD_FAILURE() << "no error for " << bad;
         } catch (const Error& e) {
             EXPECT_EQ(e.number(), 5);
-            EXPECT_EQ(e.description(), "The line \"lfcheck a" + bad + "b.dat\" cannot be written into a batch file: "
-                                       "DOS reads the character " + bad + " in it as a command symbol.");
+            EXPECT_EQ(e.description(), "The line \"lfcheck a" + bad +
+                                           "b.dat\" cannot be written into a batch file: "
+                                           "DOS reads the character " +
+                                           bad + " in it as a command symbol.");
         }
         EXPECT_EQ(readFile(h.ctx.batFolder() / "Export.bat"), "kept\r\n");
         EXPECT_TRUE(h.shell.started.empty());
@@ -80,8 +82,8 @@ TEST(BatchRunner, ChecksumBlockUsesTheDosFolderItsDriveAndTheFileName) {
 
         auto lines = ChecksumBlock(h.ctx, folder / "My Track.dat", c.deleteLfcheck, c.closingEcho, c.fileArgument);
 
-        std::vector<std::string> expected = {"@echo off", "cd " + dosFolder, "C:",
-                                             std::string("lfcheck ") + c.expectedName};
+        std::vector<std::string> expected = {"@echo off", "cd " + dosFolder,
+                                             "C:", std::string("lfcheck ") + c.expectedName};
         if (c.deleteLfcheck) expected.push_back("del lfcheck.exe");
         expected.push_back("cls");
         expected.push_back(c.closingEcho);
@@ -112,8 +114,8 @@ TEST(BatchRunner, AFolderDOSBoxCannotEnterOnItsDriveGivesNoChecksumBlock) {
         const auto lines = ChecksumBlock(h.ctx, own / "t.dat", false, kCloseWindowNow);
         EXPECT_EQ(crlfLines(lines).rfind("@echo off\r\ncd C:\\", 0), 0u) << name;
         const fs::path batch = WriteBatch(h.ctx, "Setup.bat", lines);
-        EXPECT_EQ(readFile(batch), "@echo off\r\ncd E:\\\r\nE:\r\nlfcheck T.DAT\r\ncls\r\n" +
-                                       std::string(kCloseWindowNow) + "\r\n")
+        EXPECT_EQ(readFile(batch),
+                  "@echo off\r\ncd E:\\\r\nE:\r\nlfcheck T.DAT\r\ncls\r\n" + std::string(kCloseWindowNow) + "\r\n")
             << name;
         EXPECT_EQ(readDriveList(batch)->back(), own) << name;
     }
@@ -181,8 +183,7 @@ TEST(BatchRunner, CopyLfcheckIntoFailsWhenTheUtilityIsNowhere) {
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.number(), 53);
-        EXPECT_EQ(e.description(),
-                  "File not found: lfcheck.exe is not in " + (h.ctx.appFolder / "GP2Utils").string());
+        EXPECT_EQ(e.description(), "File not found: lfcheck.exe is not in " + (h.ctx.appFolder / "GP2Utils").string());
     }
     EXPECT_TRUE(fs::is_empty(target));
     EXPECT_EQ(FindUtility(h.ctx, "lfcheck.exe"), fs::path());
@@ -216,13 +217,13 @@ TEST(BatchRunner, EachFolderTheBatchReachesIsMountedAsADriveOfItsOwnAndItsLinesU
          {"Grand Prix 2", "App/Bat"}},
         {"two tracks in one folder with blanks share its drive",
          {"My Tracks/monza 99.dat", "My Tracks/spa.dat"},
-         {"@echo off", "cd E:\\", "E:", "lfcheck MONZA9~1.DAT", "cls", kCloseWindowNow, "@echo off", "cd E:\\", "E:",
-          "lfcheck SPA.DAT", "cls", kCloseWindowNow},
+         {"@echo off", "cd E:\\", "E:", "lfcheck MONZA9~1.DAT", "cls", kCloseWindowNow, "@echo off", "cd E:\\",
+          "E:", "lfcheck SPA.DAT", "cls", kCloseWindowNow},
          {"Grand Prix 2", "App/Bat", "My Tracks"}},
         {"a folder with letters outside ASCII and a second folder",
          {"Pistes für GP2/Interlagos/brazil.dat", "My Tracks/spa.dat"},
-         {"@echo off", "cd E:\\", "E:", "lfcheck BRAZIL.DAT", "cls", kCloseWindowNow, "@echo off", "cd F:\\", "F:",
-          "lfcheck SPA.DAT", "cls", kCloseWindowNow},
+         {"@echo off", "cd E:\\", "E:", "lfcheck BRAZIL.DAT", "cls", kCloseWindowNow, "@echo off", "cd F:\\",
+          "F:", "lfcheck SPA.DAT", "cls", kCloseWindowNow},
          {"Grand Prix 2", "App/Bat", "Pistes für GP2/Interlagos", "My Tracks"}},
     };
     for (const MountCase& c : cases) {

@@ -45,10 +45,10 @@ TEST(Encoders, KeyTextGivesTheAreasBytes) {
         {"Laps", encodeLaps, " 45 ", b({45})},
         {"Laps", encodeLaps, "", kUnchanged},
         {"Laps", encodeLaps, "lots", kUnchanged},
-        {"Length", encodeLength, "5000", b({0x1B, 0x40})},    // 16411
-        {"Length", encodeLength, "9999", b({0x32, 0x80})},    // 32818, above 32767
+        {"Length", encodeLength, "5000", b({0x1B, 0x40})},  // 16411
+        {"Length", encodeLength, "9999", b({0x32, 0x80})},  // 32818, above 32767
         {"Length", encodeLength, "0", b({0, 0})},
-        {"Length", encodeLength, "30000", b({0xFF, 0xFF})},   // clamped to 65535
+        {"Length", encodeLength, "30000", b({0xFF, 0xFF})},  // clamped to 65535
         {"Length", encodeLength, "-1", b({0, 0})},
         {"Length", encodeLength, "", kUnchanged},
         {"Length", encodeLength, "5 km", kUnchanged},
@@ -66,8 +66,8 @@ TEST(Encoders, KeyTextGivesTheAreasBytes) {
         {"Year", encodeYear, "", kUnchanged},
         {"Aids", encodeAids, "10000001000000000000000000000000000", b({1, 1, 0, 0, 0})},
         {"Aids", encodeAids, "11111111111111111111111111111111111", b({127, 127, 127, 127, 127})},
-        {"Aids", encodeAids, "0000001", b({64, 0, 0, 0, 0})},  // short: the rest is off
-        {"Aids", encodeAids, "1x1", b({5, 0, 0, 0, 0})},       // anything but "1" is off
+        {"Aids", encodeAids, "0000001", b({64, 0, 0, 0, 0})},   // short: the rest is off
+        {"Aids", encodeAids, "1x1", b({5, 0, 0, 0, 0})},        // anything but "1" is off
         {"Aids", encodeAids, "", b({127, 126, 126, 114, 66})},  // empty: GP2's default aids
         {"CWeight", encodeInt16, "1313", b({0x21, 0x05})},
         {"CWeight", encodeInt16, "-2", b({0xFE, 0xFF})},

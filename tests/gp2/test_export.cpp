@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gp2/gp2_export_presenter.h"
 #include "gp2/checksum.h"
+#include "gp2/gp2_export_presenter.h"
 #include "gp2/gp2_import_presenter.h"
 #include "gp2/text_block.h"
 
@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <csignal>
 #include <functional>
 #include <map>
 
@@ -146,8 +146,8 @@ struct ExportEnv : ExportHarness {
     }
 
     std::vector<std::string> checksumLines() const {
-        return {"@echo off", "cd " + dosShortPath(ctx.gp2Folder), "C:", "lfcheck f1gstate.sav", "cls",
-                "echo You can close this window now."};
+        return {"@echo off", "cd " + dosShortPath(ctx.gp2Folder),  "C:", "lfcheck f1gstate.sav",
+                "cls",       "echo You can close this window now."};
     }
     std::vector<std::string> pictureLines(bool slot3) const {
         std::string g = lower(dosShortPath(ctx.gp2Folder));
@@ -279,8 +279,12 @@ TEST_P(ExportPerRelease, WritesEveryAreaAtItsOffsetAndNothingElse) {
     back.WorkingCopy = e.ctx.appFolder / "File" / "lf14499.lda";
     writeFile(back.WorkingCopy, "#LF14\r\n");
     ASSERT_EQ(ImportGP2(e.ctx, back, ImportOptions::all()).status, ImportStatus::Done);
-    auto exported = [&](const std::string& s, const std::string& k) { return readProfileString(s, k, e.doc.WorkingCopy); };
-    auto imported = [&](const std::string& s, const std::string& k) { return readProfileString(s, k, back.WorkingCopy); };
+    auto exported = [&](const std::string& s, const std::string& k) {
+        return readProfileString(s, k, e.doc.WorkingCopy);
+    };
+    auto imported = [&](const std::string& s, const std::string& k) {
+        return readProfileString(s, k, back.WorkingCopy);
+    };
     for (int n = 1; n <= 16; ++n) {
         const std::string s = "Track " + std::to_string(n);
         for (const char* k : {"Name", "Country", "Adjective", "Length", "Ware", "QTime", "QDriver", "QTeam", "RTime",
@@ -306,7 +310,7 @@ TEST(Export, OnlySlot3KeepsTheOtherSlotsAsInstalled) {
     o.chkTrack.fill(false);
     o.chkTrack[2] = true;
     e.set("Track 3", "Name", "  Bahrain  ");  // trimmed; shorter than "Imola"? no: fits the room
-    e.set("Track 3", "Country", "");            // empty: the installed country stays
+    e.set("Track 3", "Country", "");          // empty: the installed country stays
     e.set("Track 3", "Adjective", "Sakhir");
 
     ExportResult r = ExportGP2(e.ctx, e.doc, o);
@@ -444,18 +448,19 @@ TEST(Export, AFailedCheckLeavesEveryFileAsItWas) {
          }},
         {"texts too long",
          [](ExportEnv& e) {
-             e.set("Track 2", "Name", "ITC tiucriC++");                 // 3 longer than "TI Circuit"
-             e.set("Track 5", "Country", "niapSS");                     // 1 longer, five copies
-             e.set("Track 9", "Adjective", "namreGG");                  // 1 longer
-             e.set("Track 10", "Name", "Hungaro");                      // 4 shorter
+             e.set("Track 2", "Name", "ITC tiucriC++");  // 3 longer than "TI Circuit"
+             e.set("Track 5", "Country", "niapSS");      // 1 longer, five copies
+             e.set("Track 9", "Adjective", "namreGG");   // 1 longer
+             e.set("Track 10", "Name", "Hungaro");       // 4 shorter
          },
          ExportOptions{},
          {},
          ExportStatus::CheckFailed,
          [](const ExportEnv&) {
-             return std::string("Nothing was exported to GP2:\r\nThe track names, countries and adjectives are 5 "
-                                "characters too long for gp2.exe; shorten them. Longer than the installed texts: "
-                                "Track 2 (name), Track 5 (country), Track 9 (adjective).");
+             return std::string(
+                 "Nothing was exported to GP2:\r\nThe track names, countries and adjectives are 5 "
+                 "characters too long for gp2.exe; shorten them. Longer than the installed texts: "
+                 "Track 2 (name), Track 5 (country), Track 9 (adjective).");
          }},
         {"missing patch program",
          [](ExportEnv& e) { e.set("Misc", "ExePath", (e.dir / "gone.exe").string()); },
@@ -483,8 +488,9 @@ TEST(Export, AFailedCheckLeavesEveryFileAsItWas) {
          {},
          ExportStatus::CheckFailed,
          [](const ExportEnv&) {
-             return std::string("Nothing was exported to GP2:\r\nThe GP2Edit file cannot be run: The section keys "
-                                "\"TD & PD\" cannot be written into a batch file.");
+             return std::string(
+                 "Nothing was exported to GP2:\r\nThe GP2Edit file cannot be run: The section keys "
+                 "\"TD & PD\" cannot be written into a batch file.");
          }},
         {"picture with a batch metacharacter",
          [](ExportEnv& e) {
@@ -513,8 +519,9 @@ TEST(Export, AFailedCheckLeavesEveryFileAsItWas) {
          {},
          ExportStatus::ReleaseNotFound,
          [](const ExportEnv&) {
-             return std::string("Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 "
-                                "if you want this program to work.");
+             return std::string(
+                 "Sorry but Lapforge was not able to find your GP2 Version, please reinstall GP2 "
+                 "if you want this program to work.");
          }},
         {"no lfcheck, stopped",
          [](ExportEnv& e) { fs::remove(e.ctx.appFolder / "GP2Utils" / "lfcheck.exe"); },
@@ -590,10 +597,9 @@ ExportOptions with(void (*tick)(ExportOptions&)) {
 
 TEST(Export, BatchFileHoldsPicturesPatchAndChecksumAndStartsOnlyWhenNeeded) {
     static const BatchCase cases[] = {
-        {"lap data and track", with([](ExportOptions& o) { o.chkTrackName = o.chkTrackLength = false; }), false,
-         true, [](const ExportEnv&) { return std::vector<std::string>{}; }},
-        {"points alone",
-         with([](ExportOptions& o) {
+        {"lap data and track", with([](ExportOptions& o) { o.chkTrackName = o.chkTrackLength = false; }), false, true,
+         [](const ExportEnv&) { return std::vector<std::string>{}; }},
+        {"points alone", with([](ExportOptions& o) {
              o.chkTheTrack = o.chkTrackName = o.chkLap = o.chkTrackLength = false;
              o.chkPoint = true;
          }),
@@ -699,10 +705,9 @@ TEST(Export, GoingOnWithoutAMissingUtilityLeavesItsLinesOut) {
     EXPECT_EQ(e.prompter.messages[0].icon, Icon::Exclamation);
     EXPECT_EQ(e.prompter.messages[0].text.substr(0, 30), "lfcheck.exe was not found in /");
     EXPECT_EQ(e.prompter.messages[1].text.substr(0, 31), "gp2hipic.exe was not found in /");
-    EXPECT_EQ(r.warnings,
-              (std::vector<std::string>{
-                  "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.",
-                  "The menu pictures were not exported: gp2hipic.exe is missing."}));
+    EXPECT_EQ(r.warnings, (std::vector<std::string>{
+                              "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing.",
+                              "The menu pictures were not exported: gp2hipic.exe is missing."}));
     EXPECT_EQ(r.batchLines, std::vector<std::string>{e.gp2EditLine()});
     EXPECT_EQ(e.shell.batchCount("Export.bat"), 1);
     EXPECT_NE(readFile(e.fx.install.gameState), e.fx.gameStateBytes);
@@ -721,9 +726,9 @@ TEST(Export, AMissingPictureIsLeftOutAndReported) {
 
     ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
     EXPECT_EQ(r.missingPictures, std::vector<std::string>{(e.dir / "Pics" / "Small3.bmp").string()});
-    EXPECT_EQ(r.warnings, std::vector<std::string>{"Track 3: the menu picture " +
-                                                   (e.dir / "Pics" / "Small3.bmp").string() +
-                                                   " was not found and is left out."});
+    EXPECT_EQ(r.warnings,
+              std::vector<std::string>{"Track 3: the menu picture " + (e.dir / "Pics" / "Small3.bmp").string() +
+                                       " was not found and is left out."});
     auto lines = e.pictureLines(true);
     lines.erase(lines.begin() + 1);
     EXPECT_EQ(r.batchLines, lines);
@@ -826,8 +831,7 @@ TEST(Export, EveryRefusalAndFailureLeavesGP2AsItWas) {
     FailingFileLayer failing(5);  // in the middle of the sixteen circuit files
     const Case cases[] = {
         {"read-only circuit", [&](ExportEnv& e, ExportOptions&) { readOnly(e.fx.install.circuits[9]); },
-         ExportStatus::CheckFailed,
-         [](ExportEnv& e) { return e.fx.install.circuits[9].string() + " is read-only"; }},
+         ExportStatus::CheckFailed, [](ExportEnv& e) { return e.fx.install.circuits[9].string() + " is read-only"; }},
         {"read-only f1gstate.sav",
          [&](ExportEnv& e, ExportOptions& o) {
              o.chkTimes = true;
@@ -882,8 +886,8 @@ TEST(Export, AFileThatIsNoTrackIsCopiedWhenTheUserSaysSo) {
 
     ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
     ASSERT_EQ(e.prompter.messages.size(), 1u);
-    EXPECT_EQ(e.prompter.messages[0].text, "Track 3: " + e.trackFile(3).string() +
-                                               " is not a GP2 track file. Copy it into GP2 all the same?");
+    EXPECT_EQ(e.prompter.messages[0].text,
+              "Track 3: " + e.trackFile(3).string() + " is not a GP2 track file. Copy it into GP2 all the same?");
     EXPECT_EQ(e.prompter.messages[0].buttons, Buttons::YesNo);
     EXPECT_EQ(readFile(e.fx.install.circuits[2]), e.trackBytes(3));
 }
@@ -897,11 +901,12 @@ TEST(Export, AFileThatIsNoTrackIsNamedOnceItWasCopied) {
     ExportResult r = ExportGP2(e.ctx, e.doc, o);
 
     ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
-    EXPECT_EQ(r.warnings, (std::vector<std::string>{
-                              "Track 3: " + e.trackFile(3).string() + " is not a GP2 track file; it was copied over " +
-                                  e.fx.install.circuits[2].string() + " as asked.",
-                              "Track 12: " + e.trackFile(12).string() + " is not a GP2 track file; it was copied over " +
-                                  e.fx.install.circuits[11].string() + " as asked."}));
+    EXPECT_EQ(r.warnings,
+              (std::vector<std::string>{
+                  "Track 3: " + e.trackFile(3).string() + " is not a GP2 track file; it was copied over " +
+                      e.fx.install.circuits[2].string() + " as asked.",
+                  "Track 12: " + e.trackFile(12).string() + " is not a GP2 track file; it was copied over " +
+                      e.fx.install.circuits[11].string() + " as asked."}));
 }
 
 TEST(Export, WithoutTheSettingsFileSaysWhatWasNotWritten) {
@@ -995,7 +1000,7 @@ struct Killed {};
 void stopOrFailAtEachWrite(bool kill) {
     ExportOptions o;
     o.chkTimes = o.chkSettings = o.chkPoint = o.chkWare = true;
-    o.chkTrack = {true, false, true, false, false, false, false, false,
+    o.chkTrack = {true,  false, true,  false, false, false, false, false,
                   false, false, false, false, false, false, false, true};  // three circuits are enough
     o.startBatch = false;
     std::map<std::string, std::string> before, exported;
@@ -1073,11 +1078,12 @@ TEST(Export, StoppedAtAnyWriteEachFileIsAsItWasOrExportedAndRestoreGivesGP2Back)
 // write of its own: the next export puts the stopped one back first (and
 // says so) and then leaves GP2 exactly as exported; a restore instead puts
 // GP2 back as it was, without --force.
-void stopAtEachWriteAndPatch(const std::function<void(FailingFileLayer&, int n, ExportEnv&, const ExportOptions&)>& stop,
-                             const std::function<bool(int n, int writes)>& which) {
+void stopAtEachWriteAndPatch(
+    const std::function<void(FailingFileLayer&, int n, ExportEnv&, const ExportOptions&)>& stop,
+    const std::function<bool(int n, int writes)>& which) {
     ExportOptions o;
     o.chkTimes = o.chkSettings = o.chkPoint = o.chkWare = true;
-    o.chkTrack = {true, false, true, false, false, false, false, false,
+    o.chkTrack = {true,  false, true,  false, false, false, false, false,
                   false, false, false, false, false, false, false, true};
     o.startBatch = false;
     std::map<std::string, std::string> before, exported;
@@ -1107,8 +1113,10 @@ void stopAtEachWriteAndPatch(const std::function<void(FailingFileLayer&, int n, 
             ASSERT_EQ(next.status, ExportStatus::Exported) << round << ": " << next.message;
             EXPECT_EQ(snapshot(e.ctx.gp2Folder), exported) << round;
             const bool told = std::any_of(e.prompter.messages.begin(), e.prompter.messages.end(), [](const auto& m) {
-                return m.text.rfind("\"Export to GP2\" of 2026-12-14 09:30:15 stopped part-way. Lapforge put its "
-                                    "files back as they were before it (restore point 2026-12-14_09-30-15):", 0) == 0;
+                return m.text.rfind(
+                           "\"Export to GP2\" of 2026-12-14 09:30:15 stopped part-way. Lapforge put its "
+                           "files back as they were before it (restore point 2026-12-14_09-30-15):",
+                           0) == 0;
             });
             if (now != before && now != exported) {
                 EXPECT_TRUE(told) << round;
@@ -1152,7 +1160,9 @@ TEST(Export, KilledAtSomeWritesTheNextExportOrRestoreGivesGP2BackWhole) {
             ASSERT_EQ(waitpid(child, &status, 0), child);
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "write " << n;
         },
-        [](int n, int writes) { return n == 9 || n == writes / 3 || n == writes / 2 || n == writes - 3 || n == writes - 4; });
+        [](int n, int writes) {
+            return n == 9 || n == writes / 3 || n == writes / 2 || n == writes - 3 || n == writes - 4;
+        });
 }
 
 TEST(Export, WarnsOfTheMissingChecksumRepairOnlyAfterWriting) {
@@ -1169,8 +1179,9 @@ TEST(Export, WarnsOfTheMissingChecksumRepairOnlyAfterWriting) {
         ExportResult r = ExportGP2(e.ctx, e.doc, o);
         if (writable) {
             EXPECT_EQ(r.status, ExportStatus::Exported);
-            EXPECT_EQ(r.warnings, std::vector<std::string>{
-                                      "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing."});
+            EXPECT_EQ(r.warnings,
+                      std::vector<std::string>{
+                          "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is missing."});
         } else {
             EXPECT_EQ(r.status, ExportStatus::CheckFailed);
             EXPECT_TRUE(r.warnings.empty());
@@ -1214,8 +1225,8 @@ TEST(Export, PlanTouchesNothingAndListsItsQuestions) {
     EXPECT_EQ(plan.questions[0].question.text, file + " is not a GP2 track file. Copy it into GP2 all the same?");
     EXPECT_EQ(plan.questions[0].question.icon, Icon::Exclamation);
     EXPECT_EQ(plan.questions[0].ifNo, "Nothing was exported to GP2: " + file + " is not a GP2 track file.");
-    EXPECT_EQ(plan.questions[0].ifYes,
-              file + " is not a GP2 track file; it was copied over " + e.fx.install.circuits[2].string() + " as asked.");
+    EXPECT_EQ(plan.questions[0].ifYes, file + " is not a GP2 track file; it was copied over " +
+                                           e.fx.install.circuits[2].string() + " as asked.");
     EXPECT_EQ(plan.questions[1].kind, ExportQuestion::Kind::GoOnWithoutLfcheck);
     EXPECT_EQ(plan.questions[1].question.text,
               "lfcheck.exe was not found in " + (e.ctx.appFolder / "GP2Utils").string() +
@@ -1238,9 +1249,10 @@ TEST(Export, DecisionsAnswerTheQuestionsWithoutThePrompter) {
         std::string message;  // "" for an export that went through
         std::size_t asked;
     };
-    for (const Case& c : {Case{false, true, ExportStatus::Stopped, "not a GP2 track file.", 1},
-                          Case{true, false, ExportStatus::Stopped, "The export was stopped: lfcheck.exe is missing.", 2},
-                          Case{true, true, ExportStatus::Exported, "", 2}}) {
+    for (const Case& c :
+         {Case{false, true, ExportStatus::Stopped, "not a GP2 track file.", 1},
+          Case{true, false, ExportStatus::Stopped, "The export was stopped: lfcheck.exe is missing.", 2},
+          Case{true, true, ExportStatus::Exported, "", 2}}) {
         ExportEnv e;
         fs::remove(e.ctx.appFolder / "GP2Utils" / "lfcheck.exe");
         ExportOptions o;
@@ -1249,8 +1261,14 @@ TEST(Export, DecisionsAnswerTheQuestionsWithoutThePrompter) {
         const auto before = snapshot(e.ctx.gp2Folder);
         std::vector<std::string> asked;
         ExportDecisions d;
-        d.copyNonTrackFile = [&](const Question& q) { asked.push_back(q.text); return c.copy; };
-        d.goOnWithoutUtility = [&](const Question& q) { asked.push_back(q.text); return c.goOn; };
+        d.copyNonTrackFile = [&](const Question& q) {
+            asked.push_back(q.text);
+            return c.copy;
+        };
+        d.goOnWithoutUtility = [&](const Question& q) {
+            asked.push_back(q.text);
+            return c.goOn;
+        };
 
         ExportResult r = exportToGP2(e.ctx, e.doc, o, d);
 

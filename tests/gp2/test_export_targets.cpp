@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <functional>
 #include <map>
-#include <sys/stat.h>
 
 namespace lapforge::test {
 namespace {
@@ -98,8 +98,8 @@ TEST(ExportTargets, AGP2FileThatIsNoRegularFileIsRefusedByNameAndNothingIsWritte
 
             const ExportResult r = ExportGP2(e.ctx, e.doc, o);
 
-            const std::string expected =
-                "Nothing was exported to GP2:\r\n" + target.string() + " is " + k.words + ", not a file.";
+            const std::string expected = "Nothing was exported to GP2:\r\n" + target.string() + " is " + k.words +
+                                         ", not a file.";
             EXPECT_EQ(r.status, ExportStatus::CheckFailed);
             EXPECT_EQ(r.message, expected);
             ASSERT_EQ(e.prompter.messages.size(), 1u);
@@ -118,8 +118,8 @@ TEST(ExportTargets, Gp2FileProblemNamesOnlyWhatIsThereAndIsNoFile) {
     TempDir dir;
     writeFile(dir / "GP2.EXE", "MZ");
     fs::create_symlink("GP2.EXE", dir / "link.exe");
-    EXPECT_EQ(gp2FileProblem(dir.path(), "gp2.exe"), "");   // a file, found in any case
-    EXPECT_EQ(gp2FileProblem(dir.path(), "link.exe"), "");  // a link to a file
+    EXPECT_EQ(gp2FileProblem(dir.path(), "gp2.exe"), "");       // a file, found in any case
+    EXPECT_EQ(gp2FileProblem(dir.path(), "link.exe"), "");      // a link to a file
     EXPECT_EQ(gp2FileProblem(dir.path(), "f1gstate.sav"), "");  // nothing there
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);

@@ -65,7 +65,7 @@ TEST_P(PerRelease, EveryAreaIsWrittenAtItsOffsetAndNothingElse) {
             ASSERT_TRUE(patchWare(exe, n, "40000"));
             put(expected, static_cast<std::size_t>(r.laps + n - 1), std::string(1, static_cast<char>(20 + n)));
             put(expected, static_cast<std::size_t>(r.length + 7 * (n - 1)), "\x1B\x40");  // 16411
-            put(expected, static_cast<std::size_t>(0x138A48 + 2 * (n - 1)), "\x40\x9C");   // 40000
+            put(expected, static_cast<std::size_t>(0x138A48 + 2 * (n - 1)), "\x40\x9C");  // 40000
         }
         ASSERT_TRUE(patchPoints(exe, r.release, "100604030201" + std::string(38, '0') + "09"));
         put(expected, static_cast<std::size_t>(r.point),
@@ -251,7 +251,6 @@ TEST(Gp2File, MissingFileIsErrorFiftyThreeAndAReadOnlyOpenCannotWrite) {
     EXPECT_THROW(file.write(0, "z"), Error);
     EXPECT_EQ(readFile(dir / "f.bin"), "abc");
 }
-
 
 TEST(TextArea, ABlockLargerThanTheInstalledOneIsRefusedAndNothingIsWritten) {
     TempDir dir;

@@ -57,8 +57,8 @@ TEST(GP2Edit, ListsThePresentSectionsInListOrderWithCounts) {
          false},
         {{{49152, 3}, {49157, 1}, {49182, 2}, {49172, 255}, {49162, 4}, {49177, 9}, {49199, 1}, {49192, 1}},
          "TD PD",
-         {"TD |Team Data|0", "PD |Points Data|0", "CJ |Car JAMs (3)|1", "HJ |Helmets JAMs|1",
-          "MH |*Menu Helmets (2)|1", "CP |Cockpits (255)|1", "WJ |Wheel JAMs (4)|1", "SE |Sound Effects (9)|1"},
+         {"TD |Team Data|0", "PD |Points Data|0", "CJ |Car JAMs (3)|1", "HJ |Helmets JAMs|1", "MH |*Menu Helmets (2)|1",
+          "CP |Cockpits (255)|1", "WJ |Wheel JAMs (4)|1", "SE |Sound Effects (9)|1"},
          true},
         {{{49193, 1}, {49194, 1}, {49195, 1}, {49196, 1}, {49197, 1}, {49198, 1}},
          "CC GS ",
@@ -89,8 +89,8 @@ TEST(GP2Edit, AttachesAPatchWithTheMarkerAndStoresTheUntickedKeys) {
     EXPECT_EQ(e.prompter.questions[0].kind, "open");
     EXPECT_EQ(e.prompter.questions[0].detail, "GP2Edit Dos Patch EXE Files (*.exe)|*.exe");
     EXPECT_EQ(e.misc("ExePath"), patch.string());
-    EXPECT_EQ(texts(*dialog), (std::vector<std::string>{"TD |Team Data|1", "CC |Cockpit Colours|1",
-                                                        "PD |Points Data|1"}));
+    EXPECT_EQ(texts(*dialog),
+              (std::vector<std::string>{"TD |Team Data|1", "CC |Cockpit Colours|1", "PD |Points Data|1"}));
 
     dialog->items[0].ticked = false;
     dialog->items[2].ticked = false;
@@ -101,8 +101,8 @@ TEST(GP2Edit, AttachesAPatchWithTheMarkerAndStoresTheUntickedKeys) {
     auto again = AddExe(e.ctx, e.doc);
     ASSERT_TRUE(again);
     EXPECT_EQ(e.prompter.questions.size(), 1u);
-    EXPECT_EQ(texts(*again), (std::vector<std::string>{"TD |Team Data|0", "CC |Cockpit Colours|1",
-                                                       "PD |Points Data|0"}));
+    EXPECT_EQ(texts(*again),
+              (std::vector<std::string>{"TD |Team Data|0", "CC |Cockpit Colours|1", "PD |Points Data|0"}));
     EXPECT_TRUE(e.prompter.messages.empty());
 }
 

@@ -5,17 +5,17 @@
 #include "gp2/gp2lap_export.h"
 
 #include "gp2export_harness.h"
+#include "platform/error.h"
 #include "platform/ini_file.h"
 #include "safety/restore_point.h"
 #include "support/failing_file_layer.h"
 #include "support/gp2_fixture.h"
-#include "platform/error.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <functional>
 #include <map>
 #include <regex>
@@ -69,10 +69,22 @@ const std::string kConfig =
 
 // The track names of the slots: long ones, two alike, one with letters
 // outside ASCII and blanks, and one without a name (the file's name counts).
-const char* const kNames[16] = {"Interlagos", "Autodromo Hermanos Rodriguez", "Monza", "Monza",
-                                "S\xC3\xA3o Paulo 99", "", "Spa", "Magny-Cours",
-                                "Silverstone", "Hockenheim", "Hungaroring", "Spa",
-                                "Monza", "Estoril", "Jerez", "Suzuka"};
+const char* const kNames[16] = {"Interlagos",
+                                "Autodromo Hermanos Rodriguez",
+                                "Monza",
+                                "Monza",
+                                "S\xC3\xA3o Paulo 99",
+                                "",
+                                "Spa",
+                                "Magny-Cours",
+                                "Silverstone",
+                                "Hockenheim",
+                                "Hungaroring",
+                                "Spa",
+                                "Monza",
+                                "Estoril",
+                                "Jerez",
+                                "Suzuka"};
 
 struct Gp2LapEnv : ExportHarness {
     Gp2Fixture fx;
@@ -89,8 +101,8 @@ struct Gp2LapEnv : ExportHarness {
         std::string season = "#LF14\r\n";
         for (int n = 1; n <= 16; ++n) {
             writeFile(trackFile(n), trackBytes(n));
-            season += "[Track " + std::to_string(n) + "]\r\nTPath=" + trackFile(n).string() + "\r\nName=" +
-                      kNames[n - 1] + "\r\n";
+            season += "[Track " + std::to_string(n) + "]\r\nTPath=" + trackFile(n).string() +
+                      "\r\nName=" + kNames[n - 1] + "\r\n";
         }
         writeFile(doc.WorkingCopy, season);
     }
@@ -205,20 +217,39 @@ TEST(Gp2LapExport, EveryCaseNamesTheTracksAndLeavesTheRestAsItWas) {
         std::optional<std::string> rest = std::nullopt;
     };
     const Case cases[] = {
-        {"every slot", kConfig, allSlots(), true, nullptr,
+        {"every slot",
+         kConfig,
+         allSlots(),
+         true,
+         nullptr,
          {"AUTODROM.DAT", "ESTORIL.DAT", "HOCKENHE.DAT", "HUNGAROR.DAT", "INTERLAG.DAT", "JEREZ.DAT", "MAGNYCOU.DAT",
           "MONZA.DAT", "MONZA1.DAT", "SILVERST.DAT", "SOPAULO9.DAT", "SPA.DAT", "SPA1.DAT", "SUZUKA.DAT",
           "TRACKNUM.DAT"}},
-        {"slots 2 and 5, CatchTrackInfos left alone", kConfig, onlySlots({2, 5}), false, nullptr,
+        {"slots 2 and 5, CatchTrackInfos left alone",
+         kConfig,
+         onlySlots({2, 5}),
+         false,
+         nullptr,
          {"AUTODROM.DAT", "SOPAULO9.DAT"}},
         {"LF line ends, no line end at the end, no CatchTrackInfos",
          std::string("[Track Files]\nf1ct01 = \"circuits\\f1ct01.dat\"\nf1ct02 = \"circuits\\f1ct02.dat\""),
-         onlySlots({1, 3}), true, nullptr, {"INTERLAG.DAT", "MONZA.DAT"},
+         onlySlots({1, 3}),
+         true,
+         nullptr,
+         {"INTERLAG.DAT", "MONZA.DAT"},
          // The last line gets its line end before the new ones.
          "[Track Files]\nf1ct02 = \"circuits\\f1ct02.dat\"\n"},
-        {"no [Track Files] section", std::string("[Misc]\r\nSplitsInRace = 1\r\n"), onlySlots({7}), true, nullptr,
-         {"SPA.DAT"}, "[Misc]\r\nSplitsInRace = 1\r\n[Track Files]\r\n"},
-        {"tracks inside GP2: 8.3 ones named where they lie, a long name copied", kConfig, onlySlots({1, 2, 3}), true,
+        {"no [Track Files] section",
+         std::string("[Misc]\r\nSplitsInRace = 1\r\n"),
+         onlySlots({7}),
+         true,
+         nullptr,
+         {"SPA.DAT"},
+         "[Misc]\r\nSplitsInRace = 1\r\n[Track Files]\r\n"},
+        {"tracks inside GP2: 8.3 ones named where they lie, a long name copied",
+         kConfig,
+         onlySlots({1, 2, 3}),
+         true,
          [](Gp2LapEnv& e) {
              const fs::path inside = e.fx.folder() / "Circuits" / "brazil99.dat";
              writeFile(inside, e.trackBytes(1));
@@ -229,8 +260,10 @@ TEST(Gp2LapExport, EveryCaseNamesTheTracksAndLeavesTheRestAsItWas) {
              e.setTrack(3, longName);
          },
          {"MONZA.DAT"}},
-        {"copies already in LFTRACKS: the same bytes reused, other bytes under a new name", kConfig,
-         onlySlots({3, 7}), true,
+        {"copies already in LFTRACKS: the same bytes reused, other bytes under a new name",
+         kConfig,
+         onlySlots({3, 7}),
+         true,
          [](Gp2LapEnv& e) {
              writeFile(e.fx.folder() / "LFTRACKS" / "monza.dat", e.trackBytes(3));
              writeFile(e.fx.folder() / "LFTRACKS" / "SPA.DAT", "another Spa");
@@ -463,18 +496,36 @@ std::string sectionAt(const std::string& text, std::size_t at) {
 // patching again changes no byte.
 TEST(Gp2LapConfig, PatchingIsStableAndGP2LapReadsTheValuesWritten) {
     const std::vector<std::string> catchLines = {
-        "CatchTrackInfos = \"0\"x", "CatchTrackInfos = 0x", "CatchTrackInfos=0;x", "CatchTrackInfos =",
-        "CatchTrackInfos = ; comment", "CatchTrackInfos = 0 ; a \"quoted\" comment", "CatchTrackInfos = 1x",
-        "CatchTrackInfos = 01", "CatchTrackInfos\t=\t0\t; tab", "  catchtrackinfos == 0", "CatchTrackInfos = \"1\"",
-        "CatchTrackInfos = 1 ; already", "CATCHTRACKINFOS=0", "CatchTrackInfos = 0 ;; two", "CatchTrackInfos = 0xFF"};
-    const std::vector<std::string> slotLines = {
-        "f1ct02 = \"a.dat\"x", "f1ct02 = \"a.dat\" ; note \"x\"", "f1ct02 = a.dat", "f1ct02 = \"a.dat",
-        "f1ct02 = \"\"", "f1ct02=\"a;b.dat\";c", "f1ct02 = \"x\" \"y\"", "f1ct02 = ;", "f1ct02 = ; \"q\"",
-        "f1ct02 = \"LFTRACKS\\A.DAT\"junk", "f1ct02 = \"lftracks\\a.dat\"", "F1CT02 ==\"a.dat\"",
-        "f1ct02 = \"LFTRACKS\\A.DAT\";c", "\tf1ct02\t=\t\"a.dat\"\t;\ttabs", "f1ct02 = \"a.dat\" ; a ; b"};
-    const std::vector<std::string> neutralLines = {
-        "# f1ct02 = \"hash\"", "; CatchTrackInfos = 0", "[Track Files", "f1ct02 \"no equals\"", "", "   \t",
-        "CatchTrackInfosX = 0", "f1ct2 = \"short\"", "=", "x = \"y\" ; z"};
+        "CatchTrackInfos = \"0\"x", "CatchTrackInfos = 0x",        "CatchTrackInfos=0;x",
+        "CatchTrackInfos =",        "CatchTrackInfos = ; comment", "CatchTrackInfos = 0 ; a \"quoted\" comment",
+        "CatchTrackInfos = 1x",     "CatchTrackInfos = 01",        "CatchTrackInfos\t=\t0\t; tab",
+        "  catchtrackinfos == 0",   "CatchTrackInfos = \"1\"",     "CatchTrackInfos = 1 ; already",
+        "CATCHTRACKINFOS=0",        "CatchTrackInfos = 0 ;; two",  "CatchTrackInfos = 0xFF"};
+    const std::vector<std::string> slotLines = {"f1ct02 = \"a.dat\"x",
+                                                "f1ct02 = \"a.dat\" ; note \"x\"",
+                                                "f1ct02 = a.dat",
+                                                "f1ct02 = \"a.dat",
+                                                "f1ct02 = \"\"",
+                                                "f1ct02=\"a;b.dat\";c",
+                                                "f1ct02 = \"x\" \"y\"",
+                                                "f1ct02 = ;",
+                                                "f1ct02 = ; \"q\"",
+                                                "f1ct02 = \"LFTRACKS\\A.DAT\"junk",
+                                                "f1ct02 = \"lftracks\\a.dat\"",
+                                                "F1CT02 ==\"a.dat\"",
+                                                "f1ct02 = \"LFTRACKS\\A.DAT\";c",
+                                                "\tf1ct02\t=\t\"a.dat\"\t;\ttabs",
+                                                "f1ct02 = \"a.dat\" ; a ; b"};
+    const std::vector<std::string> neutralLines = {"# f1ct02 = \"hash\"",
+                                                   "; CatchTrackInfos = 0",
+                                                   "[Track Files",
+                                                   "f1ct02 \"no equals\"",
+                                                   "",
+                                                   "   \t",
+                                                   "CatchTrackInfosX = 0",
+                                                   "f1ct2 = \"short\"",
+                                                   "=",
+                                                   "x = \"y\" ; z"};
     struct Place {
         const char* name;
         std::string before, after;  // around the odd line
@@ -497,9 +548,10 @@ TEST(Gp2LapConfig, PatchingIsStableAndGP2LapReadsTheValuesWritten) {
         }
     }
     // Two odd CatchTrackInfos lines at once, in two sections.
-    corpus.emplace_back("two CatchTrackInfos", "[General]\r\nCatchTrackInfos = \"0\"x\r\n[Track Files]\r\n"
-                                               "CatchTrackInfos=0;x\r\nf1ct01 = \"circuits\\f1ct01.dat\"\r\n"
-                                               "CatchTrackInfos = 1\r\n");
+    corpus.emplace_back("two CatchTrackInfos",
+                        "[General]\r\nCatchTrackInfos = \"0\"x\r\n[Track Files]\r\n"
+                        "CatchTrackInfos=0;x\r\nf1ct01 = \"circuits\\f1ct01.dat\"\r\n"
+                        "CatchTrackInfos = 1\r\n");
 
     for (const bool catchTrackInfos : {true, false}) {
         Gp2LapConfigChange change;
@@ -525,10 +577,11 @@ TEST(Gp2LapConfig, PatchingIsStableAndGP2LapReadsTheValuesWritten) {
                 for (const char* spelling : {"CatchTrackInfos", "catchtrackinfos", "CATCHTRACKINFOS"}) {
                     for (std::size_t at = once.find(spelling); at != std::string::npos;
                          at = once.find(spelling, at + 1)) {
-                        const std::size_t lineStart = once.rfind('\n', at) == std::string::npos ? 0 : once.rfind('\n', at) + 1;
+                        const std::size_t lineStart =
+                            once.rfind('\n', at) == std::string::npos ? 0 : once.rfind('\n', at) + 1;
                         const std::string lead = once.substr(lineStart, at - lineStart);
                         if (lead.find_first_not_of(" \t") != std::string::npos) continue;  // a comment
-                        if (once.compare(at + 15, 1, "X") == 0) continue;                   // another key
+                        if (once.compare(at + 15, 1, "X") == 0) continue;                  // another key
                         ++lines;
                         EXPECT_EQ(sectionAt(once, at), "[Track Files]") << once;
                     }
@@ -552,7 +605,8 @@ TEST(Gp2LapConfig, AValueIsReplacedWholeAndACommentStays) {
         {"[Track Files]\r\nCatchTrackInfos = 0x   ; try catching\r\n",
          "[Track Files]\r\nCatchTrackInfos = 1   ; try catching\r\n"},
         {"[Track Files]\r\nCatchTrackInfos = 0 ; \"quoted\"\r\n", "[Track Files]\r\nCatchTrackInfos = 1\r\n"},
-        {"[Track Files]\r\nf1ct02 = \"old.dat\"junk ; note\r\n", "[Track Files]\r\nf1ct02 = \"LFTRACKS\\A.DAT\" ; note\r\n"},
+        {"[Track Files]\r\nf1ct02 = \"old.dat\"junk ; note\r\n",
+         "[Track Files]\r\nf1ct02 = \"LFTRACKS\\A.DAT\" ; note\r\n"},
         {"[Track Files]\r\nf1ct02 = \"old.dat\" ; \"note\"\r\n", "[Track Files]\r\nf1ct02 = \"LFTRACKS\\A.DAT\"\r\n"},
         {"[Track Files]\r\nf1ct02 = old.dat\r\n", "[Track Files]\r\nf1ct02 = \"LFTRACKS\\A.DAT\"\r\n"},
     };
@@ -575,9 +629,10 @@ TEST(Gp2LapExport, CatchTrackInfosEndsAsOneKeyInTrackFiles) {
     Gp2LapEnv e(before);
     const ExportResult r = e.exportSet(onlySlots({1}));
     ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
-    const std::string after = "[General]\r\nlogDebug = 1\r\n"
-                              "[Track Files]\r\nf1ct01 = \"LFTRACKS\\INTERLAG.DAT\"\r\nCatchTrackInfos = 1\r\n"
-                              "MenuTrackMap = 0\r\n";
+    const std::string after =
+        "[General]\r\nlogDebug = 1\r\n"
+        "[Track Files]\r\nf1ct01 = \"LFTRACKS\\INTERLAG.DAT\"\r\nCatchTrackInfos = 1\r\n"
+        "MenuTrackMap = 0\r\n";
     EXPECT_EQ(readFile(e.config()), after);
 
     // The same export again changes no byte.
@@ -589,8 +644,9 @@ TEST(Gp2LapExport, CatchTrackInfosEndsAsOneKeyInTrackFiles) {
     // Left alone when asked to.
     Gp2LapEnv keep(before);
     ASSERT_EQ(keep.exportSet(onlySlots({1}), false).status, ExportStatus::Exported);
-    EXPECT_EQ(readFile(keep.config()), "[General]\r\nCatchTrackInfos = 0   ; moved by the user\r\nlogDebug = 1\r\n"
-                                       "[Track Files]\r\nf1ct01 = \"LFTRACKS\\INTERLAG.DAT\"\r\nMenuTrackMap = 0\r\n");
+    EXPECT_EQ(readFile(keep.config()),
+              "[General]\r\nCatchTrackInfos = 0   ; moved by the user\r\nlogDebug = 1\r\n"
+              "[Track Files]\r\nf1ct01 = \"LFTRACKS\\INTERLAG.DAT\"\r\nMenuTrackMap = 0\r\n");
 }
 
 TEST(Gp2LapExport, TheFuzzedLineIsWrittenOnceAndThenLeftAlone) {
@@ -689,26 +745,28 @@ TEST(Gp2LapImport, AFileOutsideTheFolderOrNoTrackIsNamedAndNotTaken) {
 
     ASSERT_EQ(r.status, ImportStatus::Done);
     const std::string own = "the slot names GP2's own circuit file.";
-    EXPECT_EQ(r.warnings,
-              (std::vector<std::string>{
-                  "Track 1: gp2lap.cfg names ..\\..\\outside\\secret.dat, which lies outside the GP2 folder: it was "
-                  "not taken; " + own,
-                  "Track 2: gp2lap.cfg names /etc/passwd, a path from a drive or root where GP2Lap takes one from "
-                  "the GP2 folder: it was not taken; " + own,
-                  "Track 3: gp2lap.cfg names LFTRACKS\\GONE.DAT, which was not found in the GP2 folder: " + own,
-                  "Track 4: gp2lap.cfg names LFTRACKS\\ABCDEFGHI.DAT, a name GP2Lap cannot open under DOS (not 8.3): "
-                  "the slot takes the track all the same; an export as a GP2Lap track set names it under an 8.3 name.",
-                  "Track 5: gp2lap.cfg names LFTRACKS\\README.DAT, which is not a GP2 track file: it was not taken; " +
-                      own,
-                  "Track 6: gp2lap.cfg names LFTRACKS\\LINK.DAT, which lies outside the GP2 folder: it was not taken; " +
-                      own,
-                  "Track 7: gp2lap.cfg names LFTRACKS\\PIPE.DAT, which is a FIFO (named pipe), not a file: it was not "
-                  "taken; " + own,
-                  "Track 8: gp2lap.cfg gives LFTRACKS\\GOOD.DAT without double quotes, so GP2Lap does not read it: " +
-                      own,
-                  "Track 10: gp2lap.cfg names C:\\GP2\\LFTRACKS\\GOOD.DAT, a path from a drive or root where GP2Lap "
-                  "takes one from the GP2 folder: it was not taken; " + own,
-              }));
+    EXPECT_EQ(
+        r.warnings,
+        (std::vector<std::string>{
+            "Track 1: gp2lap.cfg names ..\\..\\outside\\secret.dat, which lies outside the GP2 folder: it was "
+            "not taken; " +
+                own,
+            "Track 2: gp2lap.cfg names /etc/passwd, a path from a drive or root where GP2Lap takes one from "
+            "the GP2 folder: it was not taken; " +
+                own,
+            "Track 3: gp2lap.cfg names LFTRACKS\\GONE.DAT, which was not found in the GP2 folder: " + own,
+            "Track 4: gp2lap.cfg names LFTRACKS\\ABCDEFGHI.DAT, a name GP2Lap cannot open under DOS (not 8.3): "
+            "the slot takes the track all the same; an export as a GP2Lap track set names it under an 8.3 name.",
+            "Track 5: gp2lap.cfg names LFTRACKS\\README.DAT, which is not a GP2 track file: it was not taken; " + own,
+            "Track 6: gp2lap.cfg names LFTRACKS\\LINK.DAT, which lies outside the GP2 folder: it was not taken; " + own,
+            "Track 7: gp2lap.cfg names LFTRACKS\\PIPE.DAT, which is a FIFO (named pipe), not a file: it was not "
+            "taken; " +
+                own,
+            "Track 8: gp2lap.cfg gives LFTRACKS\\GOOD.DAT without double quotes, so GP2Lap does not read it: " + own,
+            "Track 10: gp2lap.cfg names C:\\GP2\\LFTRACKS\\GOOD.DAT, a path from a drive or root where GP2Lap "
+            "takes one from the GP2 folder: it was not taken; " +
+                own,
+        }));
     auto tpath = [&](int n) { return readProfileString("Track " + std::to_string(n), "TPath", imported.WorkingCopy); };
     for (int n : {1, 2, 3, 5, 6, 7, 8, 10, 12})
         EXPECT_EQ(tpath(n), e.fx.install.circuits[static_cast<std::size_t>(n - 1)].string()) << n;

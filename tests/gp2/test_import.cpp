@@ -3,11 +3,11 @@
 #include "gp2/gp2_import_presenter.h"
 #include "gp2/gp2_release.h"
 #include "platform/ini_file.h"
-#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/gp2_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST(ImportGP2, EverythingTickedReadsTheInstalledValuesOfEachRelease) {
         EXPECT_EQ(env.key("Track 16", "QDriver"), "Maximilian Wolfgangson");
         EXPECT_EQ(env.key("Track 16", "QTeam"), "Scuderia Abc");
         EXPECT_EQ(env.key("Track 16", "RDriver"), "Racer 16");
-        EXPECT_EQ(env.key("Track 16", "RTime"), "1:40.510");  // 82000 + 15 x 1234
+        EXPECT_EQ(env.key("Track 16", "RTime"), "1:40.510");    // 82000 + 15 x 1234
         EXPECT_EQ(env.key("Track 16", "RDate"), "1994-09-29");  // day 6115
 
         EXPECT_EQ(env.key("Misc", "Point"), "100604030201" + std::string(40, '0'));

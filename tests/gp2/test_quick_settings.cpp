@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings tab's quick export and import of the game settings.
-#include "gp2/quick_settings.h"
 #include "gp2/checksum.h"
+#include "gp2/quick_settings.h"
 #include "platform/dos_path.h"
 #include "platform/error.h"
 #include "platform/ini_file.h"
-#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/gp2_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -121,9 +121,9 @@ TEST(QuickExport, RunsTheChecksumBlockForTheGameStateFile) {
     QuickEnv env;
     QuickExportResult result = QuickExportSettings(env.ctx, env.doc);
     ASSERT_TRUE(result.checksumStarted);
-    const std::vector<std::string> lines = {
-        "@echo off", "cd " + env.ctx.misc.GetShortName(env.dir / "gp2"), "C:", "lfcheck f1gstate.sav", "cls",
-        "echo You can close this window now."};
+    const std::vector<std::string> lines = {"@echo off", "cd " + env.ctx.misc.GetShortName(env.dir / "gp2"),
+                                            "C:",        "lfcheck f1gstate.sav",
+                                            "cls",       "echo You can close this window now."};
     EXPECT_EQ(result.batchLines, lines);
     ASSERT_EQ(env.shell.started.size(), 1u);
     EXPECT_EQ(env.shell.started[0].kind, "batch");
@@ -155,9 +155,9 @@ TEST(QuickExport, MissingLfcheckWritesEverythingWithoutAQuestionAndRunsNoBatch) 
     EXPECT_TRUE(result.exported);
     EXPECT_TRUE(result.quickRaceWritten);
     EXPECT_FALSE(result.checksumStarted);
-    EXPECT_EQ(result.warnings, std::vector<std::string>{
-                                   "f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is "
-                                   "missing."});
+    EXPECT_EQ(result.warnings,
+              std::vector<std::string>{"f1gstate.sav was changed, but its checksum was not repaired: lfcheck.exe is "
+                                       "missing."});
     EXPECT_TRUE(result.batchLines.empty());
     EXPECT_TRUE(env.prompter.messages.empty());
     EXPECT_TRUE(env.shell.started.empty());
@@ -223,7 +223,8 @@ TEST(QuickExport, AGameStateThatIsNoRegularFileIsNamedAndNothingIsWritten) {
             QuickExportSettings(env.ctx, env.doc);
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
-            EXPECT_EQ(e.description(), "Nothing was written to GP2:\r\n" + sav.string() + " is " + k.words + ", not a file.");
+            EXPECT_EQ(e.description(),
+                      "Nothing was written to GP2:\r\n" + sav.string() + " is " + k.words + ", not a file.");
         }
         EXPECT_TRUE(test::readAllBytes(env.fx.install.exe) == env.fx.exeBytes);
         EXPECT_TRUE(env.shell.started.empty());

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The GP2 folder and the language release of its gp2.exe.
 #include "gp2/gp2_release_presenter.h"
-#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/gp2_fixture.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ TEST(DetectRelease, EachSyntheticReleaseIsRecognisedWithItsLabelAndStatusText) {
         const char* status;
     } cases[] = {
         {1, "GP2 Version: American Version 1.0b"}, {2, "GP2 Version: UK English Version 1.0b"},
-        {3, "GP2 Version: Dutch Version 1.0b"},     {4, "GP2 Version: Italian Version 1.0b"},
-        {5, "GP2 Version: Spanish Version 1.0b"},   {6, "GP2 Version: French Version 1.0b"},
+        {3, "GP2 Version: Dutch Version 1.0b"},    {4, "GP2 Version: Italian Version 1.0b"},
+        {5, "GP2 Version: Spanish Version 1.0b"},  {6, "GP2 Version: French Version 1.0b"},
         {7, "GP2 Version: German Version 1.0b"},
     };
     for (const auto& c : cases) {
@@ -59,10 +59,14 @@ TEST(DetectRelease, SignaturesAreTestedInTheirOrder) {
         int release;
     } cases[] = {
         {"UK one byte after the US position", {{5671742, "UK English Version 1.0b"}}, 2},
-        {"US wins over the others", {{5671741, "US English Version 1.0b"}, {5673613, "Nederlandse versie 1.0b"},
-                                     {5674543, "Deutsche Ausgabe 1.0b"}}, 1},
+        {"US wins over the others",
+         {{5671741, "US English Version 1.0b"},
+          {5673613, "Nederlandse versie 1.0b"},
+          {5674543, "Deutsche Ausgabe 1.0b"}},
+         1},
         {"Spanish Versi before French and Italian",
-         {{5675457, "Versi"}, {5674989, "Version"}, {5674330, "Versione"}}, 5},
+         {{5675457, "Versi"}, {5674989, "Version"}, {5674330, "Versione"}},
+         5},
         {"French before Italian", {{5674989, "Version"}, {5674330, "Versione"}}, 6},
         {"Italian", {{5674330, "Versione"}}, 4},
         {"case matters", {{5671741, "us english version 1.0b"}}, 0},

@@ -21,12 +21,8 @@ struct Startup : ::testing::Test, TestApp {
         fs::create_directories(ctx.appFolder);
         writeFile(ctx.appFolder / "Mall.lda", kTemplate);
     }
-    std::string setting(const std::string& name) {
-        return reg.value(kSettingsKey, name).asText();
-    }
-    void storeGp2Path(const fs::path& folder) {
-        reg.setText(kSettingsKey, "GP2Path", folder.string());
-    }
+    std::string setting(const std::string& name) { return reg.value(kSettingsKey, name).asText(); }
+    void storeGp2Path(const fs::path& folder) { reg.setText(kSettingsKey, "GP2Path", folder.string()); }
 };
 
 TEST_F(Startup, WithAStoredGp2PathAStartCountsAndAnUntitledSeasonBegins) {
@@ -60,9 +56,12 @@ TEST_F(Startup, WithAStoredGp2PathAStartCountsAndAnUntitledSeasonBegins) {
 TEST_F(Startup, TheEarlierSettingsAreTakenOverOrTheUserHearsWhyNot) {
     makeGp2Fixture(dir / "gp2");
     const fs::path old = dir / "config" / "registry";
-    writeFile(old, "# GP2 Lapforge settings\n"
-                   "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t" + (dir / "gp2").string() + "\n"
-                   "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tNr\tsz\t6\n");
+    writeFile(old,
+              "# GP2 Lapforge settings\n"
+              "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t" +
+                  (dir / "gp2").string() +
+                  "\n"
+                  "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tNr\tsz\t6\n");
     reg = SettingsStore(dir / "config" / "settings.ini", old);
     StartupResult r = StartUp(ctx, doc, {});
     EXPECT_FALSE(r.endProgram);

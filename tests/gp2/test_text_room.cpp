@@ -151,8 +151,8 @@ TEST(TextBlockRoom, AnExportThroughALinkFillsTheRoomAnotherPathLeft) {
 
     // GP2's own names again, through the link: they fit the room left.
     for (int n = 1; n <= 16; ++n) {
-        writeProfileString("Track " + std::to_string(n), "Name", syntheticValues().names[static_cast<std::size_t>(n - 1)],
-                           doc.WorkingCopy);
+        writeProfileString("Track " + std::to_string(n), "Name",
+                           syntheticValues().names[static_cast<std::size_t>(n - 1)], doc.WorkingCopy);
     }
     h.ctx.gp2Folder = h.dir / "Games link";
     const ExportResult r = ExportGP2(h.ctx, doc, o);
@@ -176,8 +176,8 @@ TEST(TextBlockRoom, AnExportThroughABindMountFillsTheRoomAnotherPathLeft) {
     ASSERT_EQ(ExportGP2(h.ctx, doc, o).status, ExportStatus::Exported);
 
     for (int n = 1; n <= 16; ++n) {
-        writeProfileString("Track " + std::to_string(n), "Name", syntheticValues().names[static_cast<std::size_t>(n - 1)],
-                           doc.WorkingCopy);
+        writeProfileString("Track " + std::to_string(n), "Name",
+                           syntheticValues().names[static_cast<std::size_t>(n - 1)], doc.WorkingCopy);
     }
     h.ctx.gp2Folder = h.dir / "Games mount";
     const ExportResult r = ExportGP2(h.ctx, doc, o);

@@ -8,12 +8,12 @@
 // that the folder lists first, so only aliases numbered in listing order, as
 // DOSBox numbers them, lead a path into the right folder.
 
-#include "gp2/gp2_export_presenter.h"
 #include "gp2/batch_runner.h"
+#include "gp2/gp2_export_presenter.h"
 #include "gp2/gp2lap_config.h"
-#include "platform/ini_file.h"
 #include "platform/dos_path.h"
 #include "platform/dosbox_shell.h"
+#include "platform/ini_file.h"
 #include "program/app_context.h"
 #include "season/season_document.h"
 #include "support/fakes.h"
@@ -86,8 +86,9 @@ LauncherRun runThroughLauncher(const fs::path& batch, const DosBoxSettings& sett
         std::vector<std::string> words = {"-k", "10", "120", program};
         words.insert(words.end(), args.begin(), args.end());
         words.insert(words.end(), {"-c", "exit"});
-        run.result = runProcess(findOnPath("timeout"), words,
-                                {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", home.path().string()}});
+        run.result =
+            runProcess(findOnPath("timeout"), words,
+                       {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", home.path().string()}});
         return run.result.status == 0;
     });
     run.started = shell.runBatch(batch);
@@ -136,8 +137,8 @@ void exportWithForeignChecksum(ExportedBatch& e) {
     ASSERT_FALSE(result.batchFile.empty());
     e.batch = result.batchFile;
     // The GP2 folder is drive C: of its own.
-    EXPECT_EQ(readFile(e.batch), "@echo off\r\ncd C:\\\r\nC:\r\nlfcheck f1gstate.sav\r\ncls\r\n" +
-                                     std::string(kCloseWindowNow) + "\r\n");
+    EXPECT_EQ(readFile(e.batch),
+              "@echo off\r\ncd C:\\\r\nC:\r\nlfcheck f1gstate.sav\r\ncls\r\n" + std::string(kCloseWindowNow) + "\r\n");
     EXPECT_EQ(readDriveList(e.batch), (std::vector<fs::path>{e.gp2, ctx.appFolder / "Bat"}));
 }
 
@@ -152,8 +153,8 @@ TEST(DosBoxBatch, TheChecksumFixerRunsInTheGP2FolderOnF1gstateSav) {
     ASSERT_TRUE(run.started) << run.notices << run.result.out << run.result.err;
     EXPECT_EQ(run.program, findOnPath("dosbox"));
     EXPECT_EQ(run.args, (std::vector<std::string>{"-c", "mount C \"" + e.gp2.string() + "\"", "-c",
-                                                   "mount D \"" + (e.app.ctx.appFolder / "Bat").string() + "\"", "-c",
-                                                   "D:", "-c", "call D:\\EXPORT.BAT"}));
+                                                  "mount D \"" + (e.app.ctx.appFolder / "Bat").string() + "\"", "-c",
+                                                  "D:", "-c", "call D:\\EXPORT.BAT"}));
     EXPECT_FALSE(mountsTheRoot(run.args));
 
     EXPECT_EQ(readFile(e.gp2 / "TAIL.TXT"), " f1gstate.sav");
@@ -185,9 +186,9 @@ TEST(DosBoxBatch, AConfiguredCommandAndConfigurationFileRunTheBatchAsWell) {
     ASSERT_TRUE(run.started) << run.notices << run.result.out << run.result.err;
     EXPECT_EQ(run.program, wrapper.string());
     EXPECT_EQ(run.args, (std::vector<std::string>{"--from-lapforge", "-conf", conf.string(), "-c",
-                                                   "mount C \"" + e.gp2.string() + "\"", "-c",
-                                                   "mount D \"" + (e.app.ctx.appFolder / "Bat").string() + "\"", "-c",
-                                                   "D:", "-c", "call D:\\EXPORT.BAT"}));
+                                                  "mount C \"" + e.gp2.string() + "\"", "-c",
+                                                  "mount D \"" + (e.app.ctx.appFolder / "Bat").string() + "\"", "-c",
+                                                  "D:", "-c", "call D:\\EXPORT.BAT"}));
 
     std::string mark = readFile(marks / "CONF.TXT");
     std::erase(mark, '\r');
@@ -209,10 +210,10 @@ TEST(DosBoxBatch, TheFixerRunsOnATrackInAFolderWhoseNameDOSCouldNotEnter) {
     const fs::path tracks = app.dir.path() / "Pistes für GP2 [2001]";
     writeFile(tracks / "monza 99.dat", "track");
     writeFile(tracks / "lfcheck.exe", kTailWriter);
-    const fs::path batch =
-        WriteBatch(ctx, "Setup.bat", ChecksumBlock(ctx, tracks / "monza 99.dat", false, kCloseWindowNow));
-    EXPECT_EQ(readFile(batch), "@echo off\r\ncd E:\\\r\nE:\r\nlfcheck MONZA9~1.DAT\r\ncls\r\n" +
-                                   std::string(kCloseWindowNow) + "\r\n");
+    const fs::path batch = WriteBatch(ctx, "Setup.bat",
+                                      ChecksumBlock(ctx, tracks / "monza 99.dat", false, kCloseWindowNow));
+    EXPECT_EQ(readFile(batch),
+              "@echo off\r\ncd E:\\\r\nE:\r\nlfcheck MONZA9~1.DAT\r\ncls\r\n" + std::string(kCloseWindowNow) + "\r\n");
 
     const LauncherRun run = runThroughLauncher(batch, DosBoxSettings{findOnPath("dosbox"), "", "--dosbox"});
     ASSERT_TRUE(run.started) << run.notices << run.result.out << run.result.err;

@@ -69,8 +69,16 @@ TEST(ClsDB, StreamsTheSameLinesInPiecesOfAnySize) {
         mixed += std::string(static_cast<std::size_t>(i % 13), static_cast<char>('a' + i % 26));
         mixed += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n";
     }
-    const std::string cases[] = {"", "\r\n", "x", "a\r\nb", "a\r\n\r\nb\r\n", "a\n\rb", "a\r\r\n\n",
-                                 std::string("a\0b\x1a\r\n\xff\0", 8), mixed, mixed + "tail"};
+    const std::string cases[] = {"",
+                                 "\r\n",
+                                 "x",
+                                 "a\r\nb",
+                                 "a\r\n\r\nb\r\n",
+                                 "a\n\rb",
+                                 "a\r\r\n\n",
+                                 std::string("a\0b\x1a\r\n\xff\0", 8),
+                                 mixed,
+                                 mixed + "tail"};
     TempDir dir;
     const fs::path file = dir / "Time.lda";
     const clsDB db;
@@ -80,8 +88,8 @@ TEST(ClsDB, StreamsTheSameLinesInPiecesOfAnySize) {
         for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{8},
                                   std::size_t{9}, std::size_t{17}, clsDB::kStreamPiece}) {
             Lines lines;
-            const std::size_t count =
-                db.forEachLine(file, [&](std::string_view line) { lines.emplace_back(line); }, piece);
+            const std::size_t count = db.forEachLine(
+                file, [&](std::string_view line) { lines.emplace_back(line); }, piece);
             EXPECT_EQ(lines, expected) << "piece " << piece;
             EXPECT_EQ(count, expected.size());
             EXPECT_EQ(db.countLines(file, piece), expected.size()) << "piece " << piece;
@@ -109,12 +117,9 @@ TEST(ClsDB, SaveNewAppendsTheRecordAndALineEnd) {
         std::string after;
     };
     const Case cases[] = {
-        {"missing file", std::nullopt, "new\r\n"},
-        {"empty file", "", "new\r\n"},
-        {"ended file", "old\r\n", "old\r\nnew\r\n"},
-        {"blank last line", "old\r\n\r\n", "old\r\n\r\nnew\r\n"},
-        {"lone LF", "old\n", "old\nnew\r\n"},
-        {"last line without end", "old", "old\r\nnew\r\n"},
+        {"missing file", std::nullopt, "new\r\n"},   {"empty file", "", "new\r\n"},
+        {"ended file", "old\r\n", "old\r\nnew\r\n"}, {"blank last line", "old\r\n\r\n", "old\r\n\r\nnew\r\n"},
+        {"lone LF", "old\n", "old\nnew\r\n"},        {"last line without end", "old", "old\r\nnew\r\n"},
     };
     TempDir dir;
     const fs::path file = dir / "Time.lda";
@@ -137,7 +142,7 @@ TEST(ClsDB, DeleteRecordRewritesTheOtherLinesThroughTheTempFile) {
         {"a\r\nb\r\nc\r\n", 1, "a\r\nc\r\n"},
         {"a\r\nb\r\nc\r\n", 2, "a\r\nb\r\n"},
         {"only\r\n", 0, ""},
-        {"a\r\nb", 0, "b\r\n"},        // every line is written back with CR LF
+        {"a\r\nb", 0, "b\r\n"},  // every line is written back with CR LF
         {"a\nb\nc\n", 1, "a\r\nc\r\n"},
         {"a\r\n\r\nb\r\n", 1, "a\r\nb\r\n"},
     };
@@ -166,13 +171,11 @@ TEST(ClsDB, DeleteRecordOfNoLineFailsAndWritesNothing) {
     const fs::path file = dir / "Time.lda";
     writeFile(file, "a\r\nb");
     for (std::int32_t recNr : {2, 100, -1}) {
-        EXPECT_EQ(errorNumberOf([&] { clsDB().DeleteRecord(file, dir / "tmpTime.lda", recNr); }),
-                  kErrInputPastEnd);
+        EXPECT_EQ(errorNumberOf([&] { clsDB().DeleteRecord(file, dir / "tmpTime.lda", recNr); }), kErrInputPastEnd);
         EXPECT_EQ(readFile(file), "a\r\nb");
         EXPECT_FALSE(fs::exists(dir / "tmpTime.lda"));
     }
-    EXPECT_EQ(errorNumberOf([&] { clsDB().DeleteRecord(dir / "none.lda", dir / "tmpTime.lda", 0); }),
-              kErrFileNotFound);
+    EXPECT_EQ(errorNumberOf([&] { clsDB().DeleteRecord(dir / "none.lda", dir / "tmpTime.lda", 0); }), kErrFileNotFound);
     EXPECT_FALSE(fs::exists(dir / "none.lda"));
 }
 
@@ -219,7 +222,7 @@ TEST(ClsDB, ALineFarLongerThanAnyRecordIsRefusedAsDamaged) {
     const std::string longest = std::string(clsDB::kMaxLine, 'x');
     const std::string cases[] = {
         record + longest + "x\r\n" + record,  // ended inside the file
-        record + longest + "x",              // the last line
+        record + longest + "x",               // the last line
         longest + std::string(3 * clsDB::kStreamPiece, 'x'),
     };
     for (const std::string& bytes : cases) {

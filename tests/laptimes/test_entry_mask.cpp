@@ -39,9 +39,9 @@ TEST(EntryMask, TypingGivesTheMaskedText) {
     const TypingCase cases[] = {
         {Field::Time, "124145", "1:24.145"},
         {Field::Time, "124", "1:24."},
-        {Field::Time, "124B", "1:24"},     // Backspace removes the point, inserts nothing
-        {Field::Time, "124B1", "1:241"},   // length 5 inserts nothing
-        {Field::Time, "1B", "1"},          // the colon can be deleted
+        {Field::Time, "124B", "1:24"},    // Backspace removes the point, inserts nothing
+        {Field::Time, "124B1", "1:241"},  // length 5 inserts nothing
+        {Field::Time, "1B", "1"},         // the colon can be deleted
         {Field::Time, "1BB2", "2:"},
         {Field::Date, "19990619", "1999-06-19"},
         {Field::Date, "1999", "1999-"},
@@ -49,8 +49,7 @@ TEST(EntryMask, TypingGivesTheMaskedText) {
         {Field::Date, "199906B", "1999-06"},
     };
     for (const TypingCase& c : cases) {
-        EXPECT_EQ(typeInto(c.field, c.keys), c.expected)
-            << (c.field == Field::Time ? "time " : "date ") << c.keys;
+        EXPECT_EQ(typeInto(c.field, c.keys), c.expected) << (c.field == Field::Time ? "time " : "date ") << c.keys;
     }
 }
 

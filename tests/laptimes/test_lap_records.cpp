@@ -5,10 +5,10 @@
 #include "platform/error.h"
 #include "platform/ini_file.h"
 #include "season/season_file.h"
-#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -94,11 +94,10 @@ TEST_F(LapRecordsTest, SavingASlotRecordAppendsItWithTheTrackName) {
     SaveSlotRecord(ctx, doc.trackPanel, RecordKind::Qual);
     SaveSlotRecord(ctx, doc.trackPanel, RecordKind::Race);
     SaveSlotRecord(ctx, doc.trackPanel, RecordKind::Qual);
-    EXPECT_EQ(readFile(ctx.appFolder / "Time.lda"),
-              std::string(kDatabase) +
-                  "1:19.000;1990-05-27;Qual;Senna;McLaren;Monaco\r\n"
-                  "1:21.500;1994-05-15;Race;Drevanholt;Microprose;Monaco\r\n"
-                  "1:19.000;1990-05-27;Qual;Senna;McLaren;Monaco\r\n");
+    EXPECT_EQ(readFile(ctx.appFolder / "Time.lda"), std::string(kDatabase) +
+                                                        "1:19.000;1990-05-27;Qual;Senna;McLaren;Monaco\r\n"
+                                                        "1:21.500;1994-05-15;Race;Drevanholt;Microprose;Monaco\r\n"
+                                                        "1:19.000;1990-05-27;Qual;Senna;McLaren;Monaco\r\n");
 }
 
 TEST_F(LapRecordsTest, AnEmptyRecordIsSavedUnchecked) {
@@ -110,7 +109,7 @@ TEST_F(LapRecordsTest, AnEmptyRecordIsSavedUnchecked) {
 TEST_F(LapRecordsTest, ARaceRowDroppedOnAnotherSlotLeavesThePanelOnTheShownSlot) {
     showSlot(3);
     doc.trackPanel.name = "Imola typed";  // not yet stored
-    prompter.answers = {Answer::Yes};  // Imola's time on Monaco's slot
+    prompter.answers = {Answer::Yes};     // Imola's time on Monaco's slot
     EXPECT_EQ(DropTime(ctx, doc, "1", "t17"), DropResult::Stored);
 
     EXPECT_EQ(record(7, 'R'), "1:24.145|1999-06-19|M. Schumacher|Ferrari");

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,12 +52,11 @@ const char* const kThreeRecords =
 TEST(LapTimeDatabase, ListsOneRowPerLineInFileOrder) {
     TempDir dir;
     writeFile(dir / "Time.lda", kThreeRecords);
-    EXPECT_EQ(describe(LoadTimeData(dir.path())),
-              (std::vector<std::string>{
-                  "k0|1|Imola|M. Schumacher|1:24.145|Race",
-                  "k1|2|Williams;Monaco|Hill|1:18.002|Qual",
-                  "k2|3|Spa-Francorchamps|Alesi|1:50.500|Race",
-              }));
+    EXPECT_EQ(describe(LoadTimeData(dir.path())), (std::vector<std::string>{
+                                                      "k0|1|Imola|M. Schumacher|1:24.145|Race",
+                                                      "k1|2|Williams;Monaco|Hill|1:18.002|Qual",
+                                                      "k2|3|Spa-Francorchamps|Alesi|1:50.500|Race",
+                                                  }));
 }
 
 TEST(LapTimeDatabase, ALineThatIsNoRecordKeepsItsRowWithEmptyFields) {
@@ -116,7 +115,8 @@ TEST(LapTimeDatabase, DamagedFilesListWithoutFailingOrWriting) {
         {"truncated in the track", full + full.substr(0, 50)},
         {"random bytes", random},
         {"no line ends at all", std::string(200000, 'x')},
-        {"2,000 lines ended by CR alone", [] {
+        {"2,000 lines ended by CR alone",
+         [] {
              std::string bytes;
              for (int i = 0; i < 2000; ++i) bytes += "1:24.145;1999-06-19;Race;D;T;Imola\r";
              return bytes;
@@ -132,13 +132,11 @@ TEST(LapTimeDatabase, DamagedFilesListWithoutFailingOrWriting) {
             EXPECT_EQ(rows[i].pos(), std::to_string(i + 1)) << c.name;
         }
         EXPECT_EQ(readFile(dir / "Time.lda"), c.bytes) << c.name;
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
-            << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << c.name;
     }
     writeFile(dir / "Time.lda", full + full.substr(0, 50));
-    EXPECT_EQ(describe(LoadTimeData(dir.path())),
-              (std::vector<std::string>{"k0|1|Imola|M. Schumacher|1:24.145|Race",
-                                        "k1|2|Imo|M. Schumacher|1:24.145|Race"}));
+    EXPECT_EQ(describe(LoadTimeData(dir.path())), (std::vector<std::string>{"k0|1|Imola|M. Schumacher|1:24.145|Race",
+                                                                            "k1|2|Imo|M. Schumacher|1:24.145|Race"}));
 }
 
 TEST(LapTimeDatabase, AFolderInPlaceOfTheDatabaseIsAClearError) {
@@ -175,9 +173,8 @@ TEST(LapTimeDatabase, AddNewTimeAppendsTheDialogRecord) {
     EXPECT_EQ(readFile(dir / "Time.lda"), "1:24.145;1999-06-19;Race;M. Schumacher;Ferrari;Imola\r\n");
     // An empty date keeps its separators and is read back field for field.
     AddNewTime(dir.path(), {"1:24.145", "", "Qual", "Damon Hill", "Williams", "Imola"});
-    EXPECT_EQ(describe(LoadTimeData(dir.path())),
-              (std::vector<std::string>{"k0|1|Imola|M. Schumacher|1:24.145|Race",
-                                        "k1|2|Imola|Damon Hill|1:24.145|Qual"}));
+    EXPECT_EQ(describe(LoadTimeData(dir.path())), (std::vector<std::string>{"k0|1|Imola|M. Schumacher|1:24.145|Race",
+                                                                            "k1|2|Imola|Damon Hill|1:24.145|Qual"}));
 }
 
 TEST(LapTimeDatabase, ARecordThatWouldNotReadBackIsRefusedUnwritten) {

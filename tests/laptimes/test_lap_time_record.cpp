@@ -48,15 +48,13 @@ TEST(LapTimeRecord, ReadsTheFieldsBySeparatorsAndTheTrackAsTheRest) {
 }
 
 TEST(LapTimeRecord, DamagedLinesAreNoRecord) {
-    for (const char* line : {"", ";", "1:24.145;1999-06-19;Race", "1:24.145;1999-06-19;Race;",
-                             "1:24.145;1999-06-19;Race;Driver", "1:24.145;1999-06-19;Race;Driver;Team",
-                             "just some text typed by hand",
-                             // Fields of other forms: read by position they would have shifted.
-                             "10:24.145;1999-06-19;Race;Alesi;Benetton;Spa",
-                             ";1999--0-6-;Qual;Test Driver;Ferrari;Monza",
-                             "1:24.14;1999-06-19;Race;A;B;C", "1:24.145;99-06-19;Race;A;B;C",
-                             "1:24.145;1999-06-19;Practice;A;B;C", "1:24.145;1999-06-19;;A;B;C",
-                             "1::2.3.4;1999-06-19;Qual;A;B;C"}) {
+    for (const char* line :
+         {"", ";", "1:24.145;1999-06-19;Race", "1:24.145;1999-06-19;Race;", "1:24.145;1999-06-19;Race;Driver",
+          "1:24.145;1999-06-19;Race;Driver;Team", "just some text typed by hand",
+          // Fields of other forms: read by position they would have shifted.
+          "10:24.145;1999-06-19;Race;Alesi;Benetton;Spa", ";1999--0-6-;Qual;Test Driver;Ferrari;Monza",
+          "1:24.14;1999-06-19;Race;A;B;C", "1:24.145;99-06-19;Race;A;B;C", "1:24.145;1999-06-19;Practice;A;B;C",
+          "1:24.145;1999-06-19;;A;B;C", "1::2.3.4;1999-06-19;Qual;A;B;C"}) {
         EXPECT_FALSE(parseLapTimeRecord(line)) << line;
         EXPECT_FALSE(splitLapTimeRecord(line)) << line;
     }
@@ -80,16 +78,15 @@ TEST(LapTimeRecord, OnlyRecordsThatReadBackAsTheyAreMayBeAdded) {
          "The date \"1999--0-6-\" is no date: a date is yyyy-mm-dd, as in 1999-06-19."},
         {{"1::2.3.4", "", "Qual", "", "", ""},
          "The time \"1::2.3.4\" is no lap time: a lap time is m:ss.sss, as in 1:24.145."},
-        {{"1:23", "", "Qual", "", "", ""},
-         "The time \"1:23\" is incomplete: a lap time is m:ss.sss, as in 1:24.145."},
+        {{"1:23", "", "Qual", "", "", ""}, "The time \"1:23\" is incomplete: a lap time is m:ss.sss, as in 1:24.145."},
         {{"1:23.", "", "Qual", "", "", ""},
          "The time \"1:23.\" is incomplete: a lap time is m:ss.sss, as in 1:24.145."},
-        {{"abc", "", "Qual", "", "", ""},
-         "The time \"abc\" is no lap time: a lap time is m:ss.sss, as in 1:24.145."},
+        {{"abc", "", "Qual", "", "", ""}, "The time \"abc\" is no lap time: a lap time is m:ss.sss, as in 1:24.145."},
         {{"1:60.000", "", "Qual", "", "", ""}, "The time \"1:60.000\" is impossible: the seconds go up to 59.999."},
         {{"1:24.145", "1999-06", "Qual", "", "", ""},
          "The date \"1999-06\" is incomplete: a date is yyyy-mm-dd, as in 1999-06-19."},
-        {{"1:24.145", "1999-13-01", "Qual", "", "", ""}, "The date \"1999-13-01\" is impossible: there is no month 13."},
+        {{"1:24.145", "1999-13-01", "Qual", "", "", ""},
+         "The date \"1999-13-01\" is impossible: there is no month 13."},
         {{"1:24.145", "1999-02-29", "Qual", "", "", ""},
          "The date \"1999-02-29\" is impossible: month 2 of 1999 has 28 days."},
         {{"1:24.145", "1999-06-00", "Qual", "", "", ""},

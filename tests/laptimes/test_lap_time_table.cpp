@@ -34,10 +34,10 @@ std::vector<std::string> cells(const LapTimeTable& table) {
 TEST(LapTimeTable, ReadsEveryKindOfLineEndAndALastLineWithoutOne) {
     TempDir dir;
     writeFile(dir / "Time.lda",
-              "1:24.145;1999-06-19;Race;M. Schumacher;Ferrari;Imola\r\n"   // CR LF
-              "1:18.002;1998-05-24;Qual;Hill;Williams;Monaco\r"            // CR alone
+              "1:24.145;1999-06-19;Race;M. Schumacher;Ferrari;Imola\r\n"     // CR LF
+              "1:18.002;1998-05-24;Qual;Hill;Williams;Monaco\r"              // CR alone
               "1:50.500;1997-08-24;Race;Alesi;Benetton;Spa-Francorchamps\n"  // LF alone
-              "\n\r"                                                       // two blank lines
+              "\n\r"                                                         // two blank lines
               "typed by hand\r\n"
               "1:51.000;1998-08-30;Qual;Mika H\xe4kkinen;McLaren;Spa");  // no line end
     const LapTimeTable table = LoadTimeData(dir.path());
@@ -68,8 +68,8 @@ TEST(LapTimeTable, ReadsEveryKindOfLineEndAndALastLineWithoutOne) {
     // Rows copied out of the table hold the same texts.
     const std::vector<LapTimeRow> rows = table;
     ASSERT_EQ(rows.size(), 7u);
-    EXPECT_EQ(rows[6].key() + "|" + rows[6].pos() + "|" + rows[6].track + "|" + rows[6].driver + "|" +
-                  rows[6].time + "|" + rows[6].type,
+    EXPECT_EQ(rows[6].key() + "|" + rows[6].pos() + "|" + rows[6].track + "|" + rows[6].driver + "|" + rows[6].time +
+                  "|" + rows[6].type,
               "k6|7|Spa|Mika H\xe4kkinen|1:51.000|Qual");
     EXPECT_EQ(rows[4].key() + "|" + rows[4].track + rows[4].driver + rows[4].time + rows[4].type, "k4|");
 }
@@ -83,11 +83,12 @@ TEST(LapTimeTable, AnEmptyTableHasNoRows) {
 
 // The list sorted by a column: the record numbers in the order of the rows.
 TEST(LapTimeTable, SortsRowsByAColumnKeepingFileOrderForEqualTexts) {
-    const LapTimeTable table(RecordLines("1:24.145;1999-06-19;Race;hill;Williams;Monza\r\n"
-                                         "1:18.002;1998-05-24;Qual;Alesi;Ferrari;imola\r\n"
-                                         "not a record\r\n"
-                                         "1:20.500;1997-08-24;Race;Hill;Benetton;Imola\r\n"
-                                         "0:59.999;1996-01-01;Qual;\xc4rt;Jordan;Aida\r\n"));
+    const LapTimeTable table(
+        RecordLines("1:24.145;1999-06-19;Race;hill;Williams;Monza\r\n"
+                    "1:18.002;1998-05-24;Qual;Alesi;Ferrari;imola\r\n"
+                    "not a record\r\n"
+                    "1:20.500;1997-08-24;Race;Hill;Benetton;Imola\r\n"
+                    "0:59.999;1996-01-01;Qual;\xc4rt;Jordan;Aida\r\n"));
     const struct {
         Column column;
         bool descending;
@@ -115,11 +116,12 @@ TEST(LapTimeTable, SortsRowsByAColumnKeepingFileOrderForEqualTexts) {
     EXPECT_TRUE(sortedRowOrder(LapTimeTable(), Column::Track, false).empty());
 
     // Names that begin alike beyond their first sixteen characters.
-    const LapTimeTable longNames(RecordLines("1:00.000;1999-01-01;Qual;x;y;Spa-Francorchamps B\r\n"
-                                             "1:00.000;1999-01-01;Qual;x;y;spa-francorchamps a\r\n"
-                                             "1:00.000;1999-01-01;Qual;x;y;Spa-Francorchamps\r\n"
-                                             "1:00.000;1999-01-01;Qual;x;y;Spa-Francorcham\r\n"
-                                             "1:00.000;1999-01-01;Qual;x;y;SPA-FRANCORCHAMPS B\r\n"));
+    const LapTimeTable longNames(
+        RecordLines("1:00.000;1999-01-01;Qual;x;y;Spa-Francorchamps B\r\n"
+                    "1:00.000;1999-01-01;Qual;x;y;spa-francorchamps a\r\n"
+                    "1:00.000;1999-01-01;Qual;x;y;Spa-Francorchamps\r\n"
+                    "1:00.000;1999-01-01;Qual;x;y;Spa-Francorcham\r\n"
+                    "1:00.000;1999-01-01;Qual;x;y;SPA-FRANCORCHAMPS B\r\n"));
     EXPECT_EQ(sortedRowOrder(longNames, Column::Track, false), (std::vector<std::uint32_t>{3, 2, 1, 0, 4}));
     EXPECT_EQ(sortedRowOrder(longNames, Column::Track, true), (std::vector<std::uint32_t>{0, 4, 1, 2, 3}));
 }

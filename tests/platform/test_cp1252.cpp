@@ -15,9 +15,9 @@ TEST(Cp1252, CharactersConvertBothWays) {
         {"Monza", "Monza"},
         {"N\xFCrburgring", "N\xC3\xBCrburgring"},
         {"\xC9toile \xE9", "\xC3\x89toile \xC3\xA9"},
-        {"\x80", "\xE2\x82\xAC"},        // euro sign
-        {"\x8A\x9A", "\xC5\xA0\xC5\xA1"},  // S and s caron
-        {"\x9F", "\xC5\xB8"},            // Y diaeresis
+        {"\x80", "\xE2\x82\xAC"},                                              // euro sign
+        {"\x8A\x9A", "\xC5\xA0\xC5\xA1"},                                      // S and s caron
+        {"\x9F", "\xC5\xB8"},                                                  // Y diaeresis
         {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},  // undefined: C1 controls
         {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
@@ -33,12 +33,12 @@ TEST(Cp1252, Utf8WithoutACp1252FormOrNotValid) {
         std::string utf8;
         std::string cp1252;
     } cases[] = {
-        {"\xE6\x97\xA5", "?"},              // a character Windows-1252 cannot hold
-        {"\xF0\x9F\x8F\x81 F1", "? F1"},     // four-byte sequence
-        {"caf\xE9", "caf\xE9"},             // a lone Windows-1252 byte stays as it is
-        {"\xC3", "\xC3"},                   // cut sequence at the end
+        {"\xE6\x97\xA5", "?"},            // a character Windows-1252 cannot hold
+        {"\xF0\x9F\x8F\x81 F1", "? F1"},  // four-byte sequence
+        {"caf\xE9", "caf\xE9"},           // a lone Windows-1252 byte stays as it is
+        {"\xC3", "\xC3"},                 // cut sequence at the end
         {"\xE2\x82", "\xE2\x82"},
-        {"\xC3(", "\xC3("},                 // continuation byte missing
+        {"\xC3(", "\xC3("},  // continuation byte missing
     };
     for (const Case& c : cases) EXPECT_EQ(utf8ToCp1252(c.utf8), c.cp1252) << c.utf8;
 }
@@ -52,8 +52,10 @@ TEST(Cp1252, TextToStoreThatWindows1252CannotHoldIsRefusedNamingTheCharacter) {
         {"Mika H\xC3\xA4kkinen", "", "Mika H\xE4kkinen"},
         {"\xE2\x82\xAC 5?", "", "\x80 5?"},  // the euro sign has a byte, a question mark stays
         {"caf\xE9", "", "caf\xE9"},          // bytes that are no UTF-8 are taken as they stand
-        {"\xCE\xA9\xCE\xA9", "The character \"\xCE\xA9\" (U+03A9) cannot be stored: Windows-1252 has no such character.", ""},
-        {"F1 \xF0\x9F\x8F\x81", "The character \"\xF0\x9F\x8F\x81\" (U+1F3C1) cannot be stored: Windows-1252 has no such character.", ""},
+        {"\xCE\xA9\xCE\xA9",
+         "The character \"\xCE\xA9\" (U+03A9) cannot be stored: Windows-1252 has no such character.", ""},
+        {"F1 \xF0\x9F\x8F\x81",
+         "The character \"\xF0\x9F\x8F\x81\" (U+1F3C1) cannot be stored: Windows-1252 has no such character.", ""},
     };
     for (const Case& c : cases) {
         try {

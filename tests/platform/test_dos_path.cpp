@@ -160,7 +160,8 @@ TEST(DosPath, AFolderTooDeepForAFileInItIsRefused) {
 
 TEST(DosPath, AMissingFolderIsRefused) {
     TempDir dir;
-    EXPECT_EQ(dosPathRefusal(dir / "gone"), "The folder " + (dir / "gone").string() + " does not exist, so DOS cannot enter it.");
+    EXPECT_EQ(dosPathRefusal(dir / "gone"),
+              "The folder " + (dir / "gone").string() + " does not exist, so DOS cannot enter it.");
 }
 
 TEST(DosPath, AWholeTreeDosPathLeadsBackToTheHostPathAliasesInListingOrderAsDOSBoxResolvesThem) {
@@ -199,8 +200,9 @@ TEST(DosDrives, AFolderIsMountedOnceAPathBelowAMountedFolderKeepsItsDriveAndTheL
         drives.mount("/");
         ADD_FAILURE() << "the root was mounted";
     } catch (const Error& e) {
-        EXPECT_EQ(e.description(), "DOSBox would have to mount the whole disk (/) for this run; Lapforge mounts only "
-                                   "the folders it needs.");
+        EXPECT_EQ(e.description(),
+                  "DOSBox would have to mount the whole disk (/) for this run; Lapforge mounts only "
+                  "the folders it needs.");
     }
 
     const fs::path batch = dir / "Bat" / "Export.bat";
@@ -212,7 +214,6 @@ TEST(DosDrives, AFolderIsMountedOnceAPathBelowAMountedFolderKeepsItsDriveAndTheL
     EXPECT_EQ(readDriveList(batch), drives.folders());
     EXPECT_THROW(writeDriveList(batch, {dir / "two\nlines"}), Error);
 }
-
 
 // ---- the folder listings of one operation ------------------------------
 
@@ -259,7 +260,9 @@ std::vector<std::string> answers(const fs::path& root, const std::vector<fs::pat
     return lines;
 }
 
-std::size_t depth(const fs::path& path) { return static_cast<std::size_t>(std::distance(path.begin(), path.end())) - 1; }
+std::size_t depth(const fs::path& path) {
+    return static_cast<std::size_t>(std::distance(path.begin(), path.end())) - 1;
+}
 
 }  // namespace listings
 
@@ -291,8 +294,8 @@ TEST(DosListingScope, AFolderChangedDuringTheOperationIsReadAgain) {
     struct Case {
         const char* change;
         std::function<void(const fs::path& look)> apply;
-        std::string path;      // below the look-alike folder
-        std::string dosTail;   // the end of its DOS form after the change, when known
+        std::string path;     // below the look-alike folder
+        std::string dosTail;  // the end of its DOS form after the change, when known
     } cases[] = {
         {"the entry that held the first alias removed",
          [](const fs::path& look) { fs::remove_all(look / "Grand Prix 2 backup"); }, "Grand Prix 2", "\\GRANDP~1"},
@@ -306,9 +309,8 @@ TEST(DosListingScope, AFolderChangedDuringTheOperationIsReadAgain) {
              writeFile(look / "Grand Prix 2" / "Circuits" / "Monza 99.dat", "t");
          },
          "Grand Prix 2/Circuits/Monza 99.dat", "\\CIRCUITS\\MONZA9~1.DAT"},
-        {"an entry renamed",
-         [](const fs::path& look) { fs::rename(look / "Grand Prix 2 backup", look / "Backup"); }, "Grand Prix 2",
-         "\\GRANDP~1"},
+        {"an entry renamed", [](const fs::path& look) { fs::rename(look / "Grand Prix 2 backup", look / "Backup"); },
+         "Grand Prix 2", "\\GRANDP~1"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -344,7 +346,7 @@ TEST(DosListingScope, NoListingOutlivesItsOperation) {
     const fs::path file = look / "Grand Prix 2" / "Circuits" / "Monza 99.dat";
     writeFile(file, "t");
     listings::settle();
-    const std::size_t folders = listings::depth(file);  // "/" and every folder below it on the way
+    const std::size_t folders = listings::depth(file);      // "/" and every folder below it on the way
     const std::size_t above = listings::depth(dir.path());  // folders other tests may change meanwhile
     std::string first;
     {

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
-#include <unistd.h>
 
 namespace lapforge {
 namespace {
@@ -56,9 +56,9 @@ TEST(DosBoxShell, StartsABatchWithEachFolderOfItsDriveListMountedAsADriveOfItsOw
     ASSERT_TRUE(shell.runBatch(bat / "Export.bat"));
     ASSERT_EQ(r.calls.size(), 1u);
     EXPECT_EQ(r.calls[0].program, "/usr/bin/dosbox");
-    EXPECT_EQ(r.calls[0].args, (std::vector<std::string>{"-c", "mount C \"" + gp2.string() + "\"", "-c",
-                                                          "mount D \"" + bat.string() + "\"", "-c", "D:", "-c",
-                                                          "call D:\\EXPORT.BAT"}));
+    EXPECT_EQ(r.calls[0].args,
+              (std::vector<std::string>{"-c", "mount C \"" + gp2.string() + "\"", "-c",
+                                        "mount D \"" + bat.string() + "\"", "-c", "D:", "-c", "call D:\\EXPORT.BAT"}));
     EXPECT_EQ(notices.str(), "");
 }
 
@@ -93,16 +93,18 @@ TEST(DosBoxShell, AConfiguredCommandIsSplitWithoutAShellAndGetsTheConfigurationF
         if (c.program.empty()) {
             EXPECT_FALSE(started) << c.command;
             EXPECT_EQ(notices.str().rfind("The DOSBox command \"/home/anna/DOS\" (the DOSBox setting) was not found. "
-                                          "Run " + (dir / "Bat" / "Setup.bat").string(), 0),
+                                          "Run " +
+                                              (dir / "Bat" / "Setup.bat").string(),
+                                          0),
                       0u)
                 << notices.str();
             continue;
         }
         ASSERT_TRUE(started) << c.command << notices.str();
         std::vector<std::string> expected(c.program.begin() + 1, c.program.end());
-        for (const std::string& a : {std::string("-conf"), conf, std::string("-c"), "mount C \"" + bat + "\"",
-                                     std::string("-c"), std::string("C:"), std::string("-c"),
-                                     std::string("call C:\\SETUP.BAT")}) {
+        for (const std::string& a :
+             {std::string("-conf"), conf, std::string("-c"), "mount C \"" + bat + "\"", std::string("-c"),
+              std::string("C:"), std::string("-c"), std::string("call C:\\SETUP.BAT")}) {
             expected.push_back(a);
         }
         ASSERT_EQ(r.calls.size(), 1u);
@@ -116,7 +118,8 @@ TEST(SplitCommandLine, TakesQuotesAndBackslashesAsAShellWouldWithoutRunningOne) 
     const std::vector<std::pair<std::string, std::optional<Words>>> cases = {
         {"dosbox", Words{"dosbox"}},
         {"  flatpak   run\tio.github.dosbox-staging ", Words{"flatpak", "run", "io.github.dosbox-staging"}},
-        {"\"/home/anna/DOS Box/dosbox\" -conf 'my gp2.conf'", Words{"/home/anna/DOS Box/dosbox", "-conf", "my gp2.conf"}},
+        {"\"/home/anna/DOS Box/dosbox\" -conf 'my gp2.conf'",
+         Words{"/home/anna/DOS Box/dosbox", "-conf", "my gp2.conf"}},
         {"/opt/DOS\\ Box/dosbox", Words{"/opt/DOS Box/dosbox"}},
         {"\"a \\\"b\\\" \\x\"", Words{"a \"b\" \\x"}},
         {"'$HOME' `x` ;", Words{"$HOME", "`x`", ";"}},
@@ -139,13 +142,17 @@ TEST(FindDosBox, TakesThePathInItsOrderThenTheFlatpaksWhenFlatpakHasThem) {
     };
     const std::vector<Case> cases = {
         {{{"dosbox-x", "/usr/bin/dosbox-x"}, {"dosbox", "/usr/games/dosbox"}}, {}, {"/usr/games/dosbox"}},
-        {{{"dosbox-x", "/usr/bin/dosbox-x"}, {"dosbox-staging", "/opt/bin/dosbox-staging"}}, {},
+        {{{"dosbox-x", "/usr/bin/dosbox-x"}, {"dosbox-staging", "/opt/bin/dosbox-staging"}},
+         {},
          {"/opt/bin/dosbox-staging"}},
-        {{{"dosbox-x", "/usr/bin/dosbox-x"}, {"flatpak", "/usr/bin/flatpak"}}, {"com.dosbox.DOSBox"},
+        {{{"dosbox-x", "/usr/bin/dosbox-x"}, {"flatpak", "/usr/bin/flatpak"}},
+         {"com.dosbox.DOSBox"},
          {"/usr/bin/dosbox-x"}},
-        {{{"flatpak", "/usr/bin/flatpak"}}, {"com.dosbox.DOSBox", "com.dosbox_x.DOSBox-X"},
+        {{{"flatpak", "/usr/bin/flatpak"}},
+         {"com.dosbox.DOSBox", "com.dosbox_x.DOSBox-X"},
          {"/usr/bin/flatpak", "run", "com.dosbox_x.DOSBox-X"}},
-        {{{"flatpak", "/usr/bin/flatpak"}}, {"com.dosbox.DOSBox", "io.github.dosbox-staging"},
+        {{{"flatpak", "/usr/bin/flatpak"}},
+         {"com.dosbox.DOSBox", "io.github.dosbox-staging"},
          {"/usr/bin/flatpak", "run", "io.github.dosbox-staging"}},
         {{{"flatpak", "/usr/bin/flatpak"}}, {"com.dosbox.DOSBox"}, {"/usr/bin/flatpak", "run", "com.dosbox.DOSBox"}},
         {{{"flatpak", "/usr/bin/flatpak"}}, {}, {}},
@@ -164,10 +171,11 @@ TEST(DosBoxShell, WithoutDosBoxTellsWhichBatchToRunAndWhatToMount) {
 
     EXPECT_FALSE(shell.runBatch(dir / "Setup.bat"));
     EXPECT_TRUE(r.calls.empty());
-    EXPECT_EQ(notices.str(), "lapforge-cli: DOSBox was not found (looked for dosbox, dosbox-staging and dosbox-x on "
-                             "PATH and for their Flatpaks). Run " + (dir / "Setup.bat").string() +
-                                 " (C:\\SETUP.BAT, with DOSBox mounting " + dir.path().string() +
-                                 " as C:) under DOS to finish.\n");
+    EXPECT_EQ(notices.str(),
+              "lapforge-cli: DOSBox was not found (looked for dosbox, dosbox-staging and dosbox-x on "
+              "PATH and for their Flatpaks). Run " +
+                  (dir / "Setup.bat").string() + " (C:\\SETUP.BAT, with DOSBox mounting " + dir.path().string() +
+                  " as C:) under DOS to finish.\n");
 }
 
 TEST(DosBoxShell, AMissingConfigurationFileStartsNothingAndSaysSo) {
@@ -179,7 +187,8 @@ TEST(DosBoxShell, AMissingConfigurationFileStartsNothingAndSaysSo) {
     shell.setStarter(r.starter());
     EXPECT_FALSE(shell.runBatch(dir / "Setup.bat"));
     EXPECT_TRUE(r.calls.empty());
-    EXPECT_EQ(notices.str().rfind("The DOSBox configuration file " + (dir / "gone.conf").string() + " was not found. Run ", 0),
+    EXPECT_EQ(notices.str().rfind(
+                  "The DOSBox configuration file " + (dir / "gone.conf").string() + " was not found. Run ", 0),
               0u);
 }
 
@@ -193,7 +202,7 @@ TEST(DosBoxShell, StartsAProgramWithItsFolderAsC) {
     ASSERT_TRUE(shell.startProgram(dir / "Grand Prix 2" / "GP2.EXE", dir / "Grand Prix 2"));
     ASSERT_EQ(r.calls.size(), 1u);
     EXPECT_EQ(r.calls[0].args, (std::vector<std::string>{"-c", "mount C \"" + (dir / "Grand Prix 2").string() + "\"",
-                                                          "-c", "C:", "-c", "C:\\GP2.EXE"}));
+                                                         "-c", "C:", "-c", "C:\\GP2.EXE"}));
 }
 
 TEST(DosBoxShell, SwitchedOffByTheEnvironmentStartsNothingAndSaysSo) {
@@ -207,8 +216,9 @@ TEST(DosBoxShell, SwitchedOffByTheEnvironmentStartsNothingAndSaysSo) {
     EXPECT_FALSE(dosboxSwitchedOff());
     EXPECT_FALSE(shell.runBatch(dir / "Export.bat"));
     EXPECT_FALSE(shell.startProgram(dir / "Export.bat", dir.path()));
-    EXPECT_EQ(notices.str().rfind("DOSBox is switched off (LAPFORGE_DOSBOX=off). Run " + (dir / "Export.bat").string(), 0),
-              0u);
+    EXPECT_EQ(
+        notices.str().rfind("DOSBox is switched off (LAPFORGE_DOSBOX=off). Run " + (dir / "Export.bat").string(), 0),
+        0u);
     EXPECT_NE(notices.str().find("DOSBox is switched off (LAPFORGE_DOSBOX=off). Start "), std::string::npos);
 }
 
@@ -241,7 +251,8 @@ TEST(StartDetached, TheProgramGetsNullStreamsAndASessionOfItsOwn) {
     const std::string script =
         "a=$(readlink /proc/$$/fd/0); b=$(readlink /proc/$$/fd/1); c=$(readlink /proc/$$/fd/2); "
         "n=$(ls /proc/$$/fd | wc -l); s=$(ps -o sid= -p $$ | tr -d ' '); "
-        "printf '%s\\n' \"$a\" \"$b\" \"$c\" \"$n\" \"$s\" > " + tmp + "; mv " + tmp + " " + report.string();
+        "printf '%s\\n' \"$a\" \"$b\" \"$c\" \"$n\" \"$s\" > " +
+        tmp + "; mv " + tmp + " " + report.string();
     ASSERT_TRUE(startDetached("/bin/sh", {"-c", script}));
     for (int i = 0; i < 500 && !std::filesystem::exists(report); ++i) usleep(10000);
     const std::string text = test::readFile(report);

@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <vector>
 
 namespace lapforge::test {
@@ -113,8 +113,7 @@ TEST(Files, WriteFileAtomicReplacesTheWholeFileAndLeavesNoTemporaryFile) {
     fs::permissions(dir / "s.lfs", fs::perms::owner_read | fs::perms::owner_write);
     writeFileAtomic(dir / "s.lfs", "new\r\n");
     EXPECT_EQ(readFile(dir / "s.lfs"), "new\r\n");
-    EXPECT_EQ(fs::status(dir / "s.lfs").permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir / "s.lfs").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1);
@@ -245,10 +244,10 @@ std::map<std::string, std::string> listing(const fs::path& folder) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) {
         const fs::file_status s = fs::symlink_status(e.path());
-        out[e.path().filename().string()] =
-            fs::is_symlink(s) ? "link " + fs::read_symlink(e.path()).string()
-            : fs::is_regular_file(s) ? "file " + readFile(e.path())
-                                     : "other " + std::to_string(static_cast<int>(s.type()));
+        out[e.path().filename().string()] = fs::is_symlink(s) ? "link " + fs::read_symlink(e.path()).string()
+                                            : fs::is_regular_file(s)
+                                                ? "file " + readFile(e.path())
+                                                : "other " + std::to_string(static_cast<int>(s.type()));
     }
     return out;
 }
@@ -311,7 +310,8 @@ TEST(Files, EveryWriterReplacesOnlyAFileAndFollowsLinksToIt) {
                 syncWas.erase("real.lfs");
                 EXPECT_EQ(sync, syncWas) << what;
             } else {
-                EXPECT_EQ(listing(dir / "home"), (std::map<std::string, std::string>{{"season.lfs", "file " + expected}}))
+                EXPECT_EQ(listing(dir / "home"),
+                          (std::map<std::string, std::string>{{"season.lfs", "file " + expected}}))
                     << what;
             }
         }
@@ -347,8 +347,7 @@ TEST(Files, TemporaryFilesOfInterruptedWritesAreRemoved) {
     writeFile(dir / ".Time.lda.lapforge-tmp", "half");
     writeFile(dir / ".Time.lda.77-0.lapforge-tmp", "half, stale");
     writeFile(dir / ".Time.lda.78-0.lapforge-tmp", "half, fresh: maybe another writer's");
-    fs::last_write_time(dir / ".Time.lda.77-0.lapforge-tmp",
-                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(dir / ".Time.lda.77-0.lapforge-tmp", fs::file_time_type::clock::now() - std::chrono::hours(1));
     writeFileAtomic(dir / "Time.lda", "new");
     EXPECT_EQ(listing(dir.path()), (std::map<std::string, std::string>{
                                        {".Time.lda.78-0.lapforge-tmp", "file half, fresh: maybe another writer's"},
@@ -360,9 +359,10 @@ TEST(Files, TemporaryFilesOfInterruptedWritesAreRemoved) {
     writeFile(dir / ".hidden", "kept");
     writeFile(dir / "f1ct05.dat.lapforge-tmp", "kept: not hidden");
     removeInterruptedWrites(dir.path());
-    EXPECT_EQ(listing(dir.path()), (std::map<std::string, std::string>{{".hidden", "file kept"},
-                                                                        {"Time.lda", "file new"},
-                                                                        {"f1ct05.dat.lapforge-tmp", "file kept: not hidden"}}));
+    EXPECT_EQ(listing(dir.path()),
+              (std::map<std::string, std::string>{{".hidden", "file kept"},
+                                                  {"Time.lda", "file new"},
+                                                  {"f1ct05.dat.lapforge-tmp", "file kept: not hidden"}}));
 }
 
 }  // namespace

@@ -101,8 +101,7 @@ TEST(Profile, WriteChangesOnlyWhatItMustByteForByte) {
         {"missing key in the last section", "Misc", "Exe", "LP",
          "#LF14\r\n[Track 1]\r\nTPath=C:\\GP2\\Monza.dat\r\nName=Monza\r\n\r\n[Misc]\r\n"
          "ExePath=C:\\Patch\\p.exe\r\nYear=1994\r\nExe=LP\r\n"},
-        {"missing section added at the end", "Player", "Grip", "198",
-         kSeason + "[Player]\r\nGrip=198\r\n"},
+        {"missing section added at the end", "Player", "Grip", "198", kSeason + "[Player]\r\nGrip=198\r\n"},
         {"empty value keeps the key", "Track 1", "Name", "",
          "#LF14\r\n[Track 1]\r\nTPath=C:\\GP2\\Monza.dat\r\nName=\r\n\r\n[Misc]\r\n"
          "ExePath=C:\\Patch\\p.exe\r\nYear=1994\r\n"},

@@ -15,7 +15,8 @@ TEST(OpenAddress, AnAddressNoProgramTakesComesBackAsTheNoteToShow) {
         const char* target;
         const char* text;
     } cases[] = {
-        {"https://example.org/gp2", "No web browser was found. Copy this address into one:\r\n\r\nhttps://example.org/gp2"},
+        {"https://example.org/gp2",
+         "No web browser was found. Copy this address into one:\r\n\r\nhttps://example.org/gp2"},
         {"mailto:team@example.org", "No mail program was found. Write to this address:\r\n\r\nteam@example.org"},
         {"/app/Help/Index.htm",
          "No program was found to show this file. Open it in a web browser:\r\n\r\n/app/Help/Index.htm"},

@@ -60,7 +60,10 @@ TEST(Text, UpperCaseAndLowerCase) {
 
 TEST(Text, LowerCaseChangesOnlyAsciiLetters) {
     EXPECT_EQ(lowerCase("C:\\GP2\\F1CT01.DAT"), "c:\\gp2\\f1ct01.dat");
-    EXPECT_EQ(lowerCase("N\xDC" "RBURG"), "n\xDC" "rburg");  // a Windows-1252 letter stays as it is
+    EXPECT_EQ(lowerCase("N\xDC"
+                        "RBURG"),
+              "n\xDC"
+              "rburg");  // a Windows-1252 letter stays as it is
 }
 
 TEST(Text, TwoDigits) {
@@ -76,8 +79,15 @@ TEST(Text, ParseWholeNumber) {
         const char* text;
         std::optional<std::int64_t> value;
     } cases[] = {
-        {" 42 ", 42}, {"-7", -7}, {"+7", 7}, {"0", 0}, {"4 2", std::nullopt}, {"4.2", std::nullopt},
-        {"-", std::nullopt}, {"", std::nullopt}, {"x1", std::nullopt},
+        {" 42 ", 42},
+        {"-7", -7},
+        {"+7", 7},
+        {"0", 0},
+        {"4 2", std::nullopt},
+        {"4.2", std::nullopt},
+        {"-", std::nullopt},
+        {"", std::nullopt},
+        {"x1", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseWholeNumber(c.text), c.value) << c.text;
     EXPECT_GT(*parseWholeNumber("99999999999999999999999"), 1'000'000'000'000LL);  // saturates

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program/app_folder.h"
 
-#include "program/app_context.h"
 #include "platform/ini_file.h"
+#include "program/app_context.h"
 #include "season/season_file.h"
 #include "support/fakes.h"
 #include "support/scripted_prompter.h"
@@ -26,10 +26,8 @@ TEST(AppFolder, ChosenInOrder) {
         fs::path exeFolder;
         fs::path chosen;
     } cases[] = {
-        {dir / "opt", dir / "env", portable, dir / "opt"},
-        {std::nullopt, dir / "env", portable, dir / "env"},
-        {std::nullopt, std::nullopt, portable, portable},
-        {std::nullopt, std::nullopt, bare, dir / "user"},
+        {dir / "opt", dir / "env", portable, dir / "opt"},      {std::nullopt, dir / "env", portable, dir / "env"},
+        {std::nullopt, std::nullopt, portable, portable},       {std::nullopt, std::nullopt, bare, dir / "user"},
         {std::nullopt, std::nullopt, fs::path(), dir / "user"},
     };
     for (const Case& c : cases) {
@@ -108,8 +106,8 @@ TEST(AppFolder, AnUpgradeRefreshesTheDocumentsTheUserDidNotChange) {
     EXPECT_EQ(readFile(folder / "Help" / "Export.htm"), "<html>my own notes");
     EXPECT_EQ(readFile(folder / "Time.lda"), "1:23.456;1999-06-19;Qual;Me;Team;Monza\r\n");
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0], "Your own " + (folder / "Help" / "Export.htm").string() + " was kept; the one of version 1.5.0 is " +
-                            (data / "Help" / "Export.htm").string() + ".");
+    EXPECT_EQ(notes[0], "Your own " + (folder / "Help" / "Export.htm").string() +
+                            " was kept; the one of version 1.5.0 is " + (data / "Help" / "Export.htm").string() + ".");
 
     // Said once: the next start of the same version says nothing.
     notes.clear();
@@ -133,8 +131,8 @@ TEST(Template, MeetsWhatTheProgramRequires) {
         }
     }
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-    const char* slotKeys[] = {"TPath", "Name",   "Country", "Adjective", "Laps",  "Length", "Ware",  "QTime", "QDriver",
-                              "QTeam", "QDate", "RTime",   "RDriver",   "RTeam", "RDate",  "BPic",  "SPic"};
+    const char* slotKeys[] = {"TPath", "Name",  "Country", "Adjective", "Laps",  "Length", "Ware", "QTime", "QDriver",
+                              "QTeam", "QDate", "RTime",   "RDriver",   "RTeam", "RDate",  "BPic", "SPic"};
     for (int n = 1; n <= 16; ++n) {
         // every slot key present and empty
         const std::string section = "\n" + profileSectionText(trackSection(n), mall);

@@ -15,16 +15,12 @@ protected:
     SettingsStore reg{dir / "registry"};
     Misc misc{reg};
 
-    void open(const std::string& path) {
-        misc.RecentFile(2, path, fs::path(path).filename().string(), "");
-    }
+    void open(const std::string& path) { misc.RecentFile(2, path, fs::path(path).filename().string(), ""); }
     // "Name1|Path1, Name2|Path2, Name3|Path3"
     std::string list() {
         std::string out;
         for (int i = 1; i <= 3; ++i) {
-            auto get = [&](const std::string& v) {
-                return reg.value(kFilesKey, v + std::to_string(i)).asText();
-            };
+            auto get = [&](const std::string& v) { return reg.value(kFilesKey, v + std::to_string(i)).asText(); };
             out += (i > 1 ? ", " : "") + get("Name") + "|" + get("Path");
         }
         return out;

@@ -54,9 +54,10 @@ TEST(RestorePoint, KeepsACopyOfEachFileAndAManifestWithHashesBeforeAndAfter) {
     const std::string manifest = readFile(p.folder / "restore.ini");
     EXPECT_NE(manifest.find("[Restore]\nOperation=Export to GP2\nCreated=2026-12-14 09:30:15\nRestored=\nFiles=4\n"),
               std::string::npos);
-    EXPECT_NE(manifest.find("[File1]\nPath=" + (e.gp2 / "gp2.exe").string() + "\nExisted=1\nCopy=1-gp2.exe\n"
-                            "SizeBefore=14\nSha256Before=" + sha256Hex(exeBefore) + "\nSizeAfter=14\nSha256After=" +
-                            sha256Hex("EXE-XY23456789") + "\n"),
+    EXPECT_NE(manifest.find("[File1]\nPath=" + (e.gp2 / "gp2.exe").string() +
+                            "\nExisted=1\nCopy=1-gp2.exe\n"
+                            "SizeBefore=14\nSha256Before=" +
+                            sha256Hex(exeBefore) + "\nSizeAfter=14\nSha256After=" + sha256Hex("EXE-XY23456789") + "\n"),
               std::string::npos);
     EXPECT_NE(manifest.find("[File4]\nPath=" + (e.gp2 / "lfcheck.exe").string() + "\nExisted=0\nCopy=\n"),
               std::string::npos);
@@ -87,9 +88,10 @@ TEST(RestorePoint, RefusesAFileChangedSinceUnlessForced) {
     const RestoreOutcome refused = RestoreFromPoint(e.ctx, "", false);
     EXPECT_FALSE(refused.restored);
     EXPECT_EQ(refused.changedSince, std::vector<fs::path>{e.gp2 / "gp2.exe"});
-    EXPECT_EQ(refused.message, "Nothing was put back: these files were changed since 2026-12-14 09:30:15 by "
-                               "something else:\n  " + (e.gp2 / "gp2.exe").string() +
-                                   "\nPut them back all the same with --force.");
+    EXPECT_EQ(refused.message,
+              "Nothing was put back: these files were changed since 2026-12-14 09:30:15 by "
+              "something else:\n  " +
+                  (e.gp2 / "gp2.exe").string() + "\nPut them back all the same with --force.");
     EXPECT_EQ(e.files(), changed);
 
     EXPECT_TRUE(RestoreFromPoint(e.ctx, "", true).restored);
@@ -126,8 +128,7 @@ TEST(RestorePoint, AWriteFailingPartWayPutsEveryFileBack) {
             ApplyChangePlan(e.ctx, "Export to GP2", e.plan(), "GP2 was left as it was.");
             FAIL() << "write " << failing << " should fail";
         } catch (const Error& err) {
-            EXPECT_NE(err.description().find(": No space left on device. GP2 was left as it was."),
-                      std::string::npos)
+            EXPECT_NE(err.description().find(": No space left on device. GP2 was left as it was."), std::string::npos)
                 << err.description();
         }
         EXPECT_EQ(e.files(), before) << "write " << failing;
@@ -227,8 +228,8 @@ TEST(RestoreChecks, ADamagedCopyIsNamedAndNothingIsPutBack) {
 
         EXPECT_FALSE(out.restored) << c.name;
         const std::string named = "Nothing was put back: these copies of the restore point " + p.id +
-                                  " are damaged:\n  " + copy.string() + " (of " + (e.gp2 / "gp2.exe").string() +
-                                  ") " + c.problem;
+                                  " are damaged:\n  " + copy.string() + " (of " + (e.gp2 / "gp2.exe").string() + ") " +
+                                  c.problem;
         EXPECT_EQ(out.message.substr(0, named.size()), named) << c.name;
         EXPECT_EQ(e.files(), exported) << c.name;
     }
@@ -273,8 +274,8 @@ TEST(RestoreChecks, ADamagedManifestIsListedWithWhatIsWrongAndNothingIsPutBack) 
 
         const RestoreOutcome out = RestoreFromPoint(e.ctx, "", false);
         EXPECT_FALSE(out.restored) << c.name;
-        EXPECT_EQ(out.message, "Nothing was put back: the restore point " + p.id + " is damaged: " + fill(c.damage) +
-                                   ".")
+        EXPECT_EQ(out.message,
+                  "Nothing was put back: the restore point " + p.id + " is damaged: " + fill(c.damage) + ".")
             << c.name;
         EXPECT_EQ(e.files(), exported) << c.name;
     }
@@ -287,8 +288,9 @@ TEST(RestoreChecks, APutBackIsAllOrNothing) {
     const auto exported = e.files();
 
     // A read-only target stops it before the first byte changes.
-    fs::permissions(e.gp2 / "Circuits" / "F1CT01.DAT", fs::perms::owner_write | fs::perms::group_write |
-                                                           fs::perms::others_write, fs::perm_options::remove);
+    fs::permissions(e.gp2 / "Circuits" / "F1CT01.DAT",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     RestoreOutcome out = RestoreFromPoint(e.ctx, "", false);
     EXPECT_FALSE(out.restored);
     EXPECT_EQ(out.message, "Nothing was put back:\n  " + (e.gp2 / "Circuits" / "F1CT01.DAT").string() +
@@ -508,7 +510,8 @@ TEST(RestoreConfined, AHostileManifestWritesAndDeletesNothingOutsideItsGP2Folder
          "restore point was made for"},
         {"Path= leading out through ..",
          [](const fs::path& g, const fs::path&, const RestorePoint& p) {
-             edit(p, "Path=" + (g / "gp2.exe").string() + "\n", "Path=" + (g / ".." / "outside" / "victim").string() + "\n");
+             edit(p, "Path=" + (g / "gp2.exe").string() + "\n",
+                  "Path=" + (g / ".." / "outside" / "victim").string() + "\n");
          },
          "Nothing was put back from the restore point {id}:\n  {out}/victim lies outside the folder {real} the "
          "restore point was made for"},
@@ -523,8 +526,8 @@ TEST(RestoreConfined, AHostileManifestWritesAndDeletesNothingOutsideItsGP2Folder
          [](const fs::path&, const fs::path& o, const RestorePoint& p) {
              edit(p, "Files=4\n", "Files=5\n");
              std::string text = readFile(p.folder / "restore.ini");
-             text += "\n[File5]\nPath=" + (o / "victim").string() + "\nExisted=0\nCopy=\nSizeAfter=8\nSha256After=" +
-                     sha256Hex("precious") + "\n";
+             text += "\n[File5]\nPath=" + (o / "victim").string() +
+                     "\nExisted=0\nCopy=\nSizeAfter=8\nSha256After=" + sha256Hex("precious") + "\n";
              writeFile(p.folder / "restore.ini", text);
          },
          "Nothing was put back from the restore point {id}:\n  {out}/victim lies outside the folder {real} the "
@@ -550,7 +553,8 @@ TEST(RestoreConfined, AHostileManifestWritesAndDeletesNothingOutsideItsGP2Folder
          "file"},
         {"Folder= widened to hold the file outside",
          [](const fs::path& g, const fs::path& o, const RestorePoint& p) {
-             edit(p, "Folder=" + fs::canonical(g).string() + "\n", "Folder=" + fs::canonical(g.parent_path()).string() + "\n");
+             edit(p, "Folder=" + fs::canonical(g).string() + "\n",
+                  "Folder=" + fs::canonical(g.parent_path()).string() + "\n");
              edit(p, "Path=" + (g / "gp2.exe").string() + "\n", "Path=" + (o / "victim").string() + "\n");
          },
          "Nothing was put back: the folder {real}/.. of the restore point is no GP2 folder, and not all of its files "
@@ -564,7 +568,8 @@ TEST(RestoreConfined, AHostileManifestWritesAndDeletesNothingOutsideItsGP2Folder
         c.change(e.gp2, out, p);
         std::map<std::string, std::string> exported;
         for (const auto& entry : fs::recursive_directory_iterator(e.gp2))
-            if (entry.is_regular_file() && !entry.is_symlink()) exported[entry.path().string()] = readFile(entry.path());
+            if (entry.is_regular_file() && !entry.is_symlink())
+                exported[entry.path().string()] = readFile(entry.path());
 
         const RestoreOutcome r = RestoreFromPoint(e.ctx, "", true);  // not even with --force
 
@@ -619,7 +624,8 @@ TEST(RestoreConfined, APointWithoutItsFolderIsPutBackOnlyIntoTheGP2FolderSetNow)
     EXPECT_FALSE(r.restored);
     EXPECT_EQ(r.message, "Nothing was put back: the restore point " + p.id +
                              " was made by an earlier Lapforge that did not note its GP2 folder, and its files do not "
-                             "all lie in the GP2 folder " + e.ctx.gp2Folder.string() + ".");
+                             "all lie in the GP2 folder " +
+                             e.ctx.gp2Folder.string() + ".");
 
     e.ctx.gp2Folder = e.gp2;
     r = RestoreFromPoint(e.ctx, "", false);
@@ -685,10 +691,11 @@ TEST(RestoreInterrupted, AHalfPatchedFileIsPutBackWithoutForceAndByTheNextWriter
                 EXPECT_EQ(e.files(), before) << round;
                 if (stop > 1) {
                     ASSERT_EQ(e.prompter.messages.size(), 1u) << round;
-                    EXPECT_EQ(e.prompter.messages[0].text,
-                              "\"Quick export\" of 2026-12-14 09:30:15 stopped part-way. Lapforge put its files back as "
-                              "they were before it (restore point 2026-12-14_09-30-15):\n  " +
-                                  (e.gp2 / "gp2.exe").string() + "\n  " + (e.gp2 / "f1gstate.sav").string())
+                    EXPECT_EQ(
+                        e.prompter.messages[0].text,
+                        "\"Quick export\" of 2026-12-14 09:30:15 stopped part-way. Lapforge put its files back as "
+                        "they were before it (restore point 2026-12-14_09-30-15):\n  " +
+                            (e.gp2 / "gp2.exe").string() + "\n  " + (e.gp2 / "f1gstate.sav").string())
                         << round;
                 }
                 EXPECT_EQ(ListRestorePoints(e.ctx).at(0).state, "done") << round;

@@ -3,10 +3,10 @@
 
 #include "program/app_context.h"
 #include "season/season_document.h"
-#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "season/app_lifecycle_presenter.h"
 
 #include "platform/error.h"
-#include "program/error_report.h"
 #include "platform/ini_file.h"
+#include "program/error_report.h"
 #include "season/season_file.h"
 #include "season/season_file_presenter.h"
 #include "season_fixture.h"

@@ -2,10 +2,10 @@
 // The rules of the "Track Data" and "Performance Edit" tabs: the laps box
 // and its spinner, the value labels, the year answer, ranges and switches.
 #include "program/about_box.h"
+#include "program/unit_labels.h"
 #include "season/laps_rules.h"
 #include "season/settings_controls.h"
 #include "season/string_table.h"
-#include "program/unit_labels.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ TEST(LapsRules, BoxChangeMovesTheSpinner) {
         std::optional<int> spinner;
         bool link;
     } cases[] = {
-        {"", std::nullopt, false}, {"1", 1, true},   {"53", 53, true}, {"125", 125, true},
-        {"126", 126, true},        {"200", 126, true}, {"0", 0, true}, {"5a", std::nullopt, false},
+        {"", std::nullopt, false}, {"1", 1, true},     {"53", 53, true}, {"125", 125, true},
+        {"126", 126, true},        {"200", 126, true}, {"0", 0, true},   {"5a", std::nullopt, false},
     };
     for (const auto& c : cases) {
         LapsBoxChange change = LapsBoxChanged(c.text);
@@ -57,14 +57,13 @@ TEST(UnitLabels, WeightSpeedQuickAndYear) {
     const struct {
         int lb;
         const char* label;
-    } weights[] = {{1313, "1313lb (596kg)"}, {4000, "4000lb (1816kg)"}, {401, "401lb (182kg)"},
-                   {2000, "2000lb (908kg)"}};
+    } weights[] = {
+        {1313, "1313lb (596kg)"}, {4000, "4000lb (1816kg)"}, {401, "401lb (182kg)"}, {2000, "2000lb (908kg)"}};
     for (const auto& w : weights) EXPECT_EQ(weightLabel(w.lb), w.label);
     const struct {
         int mph;
         const char* label;
-    } speeds[] = {{50, "50mph (80km/h)"}, {201, "201mph (321km/h)"}, {1, "1mph (2km/h)"},
-                  {150, "150mph (239km/h)"}};
+    } speeds[] = {{50, "50mph (80km/h)"}, {201, "201mph (321km/h)"}, {1, "1mph (2km/h)"}, {150, "150mph (239km/h)"}};
     for (const auto& s : speeds) EXPECT_EQ(speedLabel(s.mph), s.label);
     EXPECT_EQ(quickRaceLabel(5), "5%");
     EXPECT_EQ(quickRaceLabel(100), "100%");
@@ -76,8 +75,8 @@ TEST(UnitLabels, YearAnswer) {
         const char* answer;
         std::optional<int> year;
     } cases[] = {
-        {"1994", 1994}, {"1900", 1900}, {"2099", 2099},        {" 2001 ", 2001},
-        {"1899", std::nullopt}, {"2100", std::nullopt}, {"", std::nullopt}, {"19x4", std::nullopt},
+        {"1994", 1994},          {"1900", 1900},          {"2099", 2099},     {" 2001 ", 2001},
+        {"1899", std::nullopt},  {"2100", std::nullopt},  {"", std::nullopt}, {"19x4", std::nullopt},
         {"-1994", std::nullopt}, {"01994", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(yearFromAnswer(c.answer), c.year) << c.answer;
@@ -89,10 +88,10 @@ TEST(SettingsControls, RangesAndLargeSteps) {
         const char* name;
         int min, max, step;
     } cases[] = {
-        {SettingControl::PRPower, "hscPRPower", 0, 1579, 20}, {SettingControl::PQPower, "hscPQPower", 0, 1579, 20},
-        {SettingControl::Weight, "hscWeight", 401, 4000, 10}, {SettingControl::PGrip, "hscPGrip", 0, 1000, 10},
+        {SettingControl::PRPower, "hscPRPower", 0, 1579, 20},  {SettingControl::PQPower, "hscPQPower", 0, 1579, 20},
+        {SettingControl::Weight, "hscWeight", 401, 4000, 10},  {SettingControl::PGrip, "hscPGrip", 0, 1000, 10},
         {SettingControl::PitSpeed, "hscPitSpeed", 1, 201, 10}, {SettingControl::CWeight, "hscCWeight", 401, 4000, 10},
-        {SettingControl::QRace, "hscQRace", 1, 100, 10},      {SettingControl::Year, "Slider1", 1900, 2099, 10},
+        {SettingControl::QRace, "hscQRace", 1, 100, 10},       {SettingControl::Year, "Slider1", 1900, 2099, 10},
     };
     for (const auto& c : cases) {
         const SettingRange& r = settingRange(c.control);

@@ -3,14 +3,14 @@
 #include "season/season_file_presenter.h"
 
 #include "platform/error.h"
-#include "season/aids.h"
-#include "program/app_folder.h"
 #include "platform/ini_file.h"
+#include "program/app_folder.h"
+#include "season/aids.h"
 #include "season/recent_list.h"
 #include "season/recent_list_presenter.h"
 #include "season/season_check.h"
-#include "support/old_formats.h"
 #include "season_fixture.h"
+#include "support/old_formats.h"
 
 namespace lapforge::test {
 namespace {
@@ -84,8 +84,9 @@ TEST_F(SeasonTest, StoreTrackSlotWritesTheSeventeenKeysInOrder) {
     writeFile(ctx.fileFolder() / "wc.lda", "#LF14\r\n[Track 3]\r\nName=old\r\n[Misc]\r\nYear=1994\r\n");
     doc.WorkingCopy = ctx.fileFolder() / "wc.lda";
     SlotData& t = doc.trackPanel;
-    t = {"/tracks/Spa.dat", " Spa ", "Belgium", "Belgian", "44", "6940", "23000", "1:50.123", "Q Driver",
-         "Q Team", "1999-06-19", "1:52.456", "R Driver", "R Team", "1999-06-20", "", "/pics/s.bmp"};
+    t = {"/tracks/Spa.dat", " Spa ",    "Belgium",    "Belgian", "44",         "6940",
+         "23000",           "1:50.123", "Q Driver",   "Q Team",  "1999-06-19", "1:52.456",
+         "R Driver",        "R Team",   "1999-06-20", "",        "/pics/s.bmp"};
     StoreTrackSlot(ctx, doc, 3);
     EXPECT_EQ(readFile(doc.WorkingCopy),
               "#LF14\r\n[Track 3]\r\nName= Spa \r\nTPath=/tracks/Spa.dat\r\nLaps=44\r\nWare=23000\r\n"
@@ -142,7 +143,12 @@ TEST_F(SeasonTest, StoreGlobalSettingsWritesDecimalsAndSwitches) {
     p.pitLaneSpeed = 201;
     p.noSpeedLimit = true;
     p.useTeamPower = true;
-    p.aids = TextToAids("1000000" "0100000" "0010000" "0001000" "0000001");
+    p.aids = TextToAids(
+        "1000000"
+        "0100000"
+        "0010000"
+        "0001000"
+        "0000001");
     StoreGlobalSettings(ctx, doc);
     EXPECT_EQ(readFile(doc.WorkingCopy),
               "#LF14\r\n[Misc]\r\nYear=2001\r\nQuick=100\r\nCWeight=401\r\n0as1=1\r\nSaveLap=0\r\n"
@@ -172,11 +178,11 @@ TEST_F(SeasonTest, ASeasonBegunAtStartUpCarriesThePanelsInitialValues) {
     writeProfileString("Misc", "Year", "2005", doc.WorkingCopy);
     StoreGlobalSettings(ctx, doc);  // the panel still holds its initial values
     const std::pair<const char*, const char*> expected[] = {
-        {"Year", "1994"}, {"Quick", "5"}, {"CWeight", "1313"}, {"0as1", "0"}, {"SaveLap", "0"},
-        {"Aids", "11111110111111011111101001110100001"}};
+        {"Year", "1994"}, {"Quick", "5"},   {"CWeight", "1313"},
+        {"0as1", "0"},    {"SaveLap", "0"}, {"Aids", "11111110111111011111101001110100001"}};
     for (const auto& [key, value] : expected) EXPECT_EQ(readProfileString("Misc", key, doc.WorkingCopy), value) << key;
-    const std::pair<const char*, const char*> player[] = {{"RPower", "780"}, {"QPower", "790"}, {"Grip", "198"},
-                                                          {"Weight", "1313"}, {"Speed", "50"}, {"NoSpeed", "0"},
+    const std::pair<const char*, const char*> player[] = {{"RPower", "780"},  {"QPower", "790"}, {"Grip", "198"},
+                                                          {"Weight", "1313"}, {"Speed", "50"},   {"NoSpeed", "0"},
                                                           {"UseTeam", "0"}};
     for (const auto& [key, value] : player) EXPECT_EQ(readProfileString("Player", key, doc.WorkingCopy), value) << key;
 }
@@ -194,7 +200,8 @@ TEST_F(SeasonTest, LoadGlobalSettingsKeepsTheControlForABadValueAndGoesOn) {
         {"Player", "Grip", "abc", "The value \"abc\" of \"Player\" \"Grip\" is not a whole number from 0 to 1000."},
         {"Player", "Speed", "1.5", "The value \"1.5\" of \"Player\" \"Speed\" is not a whole number from 1 to 201."},
         {"Player", "RPower", "-1", "The value \"-1\" of \"Player\" \"RPower\" is not a whole number from 0 to 1579."},
-        {"Player", "Weight", nullptr, "The value \"\" of \"Player\" \"Weight\" is not a whole number from 401 to 4000."},
+        {"Player", "Weight", nullptr,
+         "The value \"\" of \"Player\" \"Weight\" is not a whole number from 401 to 4000."},
     };
     for (const Case& c : cases) {
         std::string text = kSmallTemplate;
@@ -246,10 +253,10 @@ TEST(Aids, TextAndGridConvertBothWays) {
         std::string text;
         std::string stored;
     } cases[] = {
-        {"", "11111110111111011111101001110100001"},                            // GP2 defaults
+        {"", "11111110111111011111101001110100001"},  // GP2 defaults
         {"11111110111111011111101001110100001", "11111110111111011111101001110100001"},
-        {"11111111111111111111", "11111111111111111111000000000000000"},        // 20 characters
-        {"1x1 1O1-1", "101010101" + std::string(26, '0')},                   // only "1" is on
+        {"11111111111111111111", "11111111111111111111000000000000000"},  // 20 characters
+        {"1x1 1O1-1", "101010101" + std::string(26, '0')},                // only "1" is on
         {std::string(40, '1'), std::string(35, '1')},
     };
     for (const Case& c : cases) EXPECT_EQ(AidsToText(TextToAids(c.text)), c.stored) << c.text;
@@ -363,7 +370,8 @@ TEST_F(SeasonTest, SaveAsAsksBeforeReplacingTheFileTheTypedNameCompletesTo) {
         prompter.saveFiles = {dir / "Other"};
         EXPECT_EQ(SaveFileAs(ctx, doc), answer == Answer::Yes);
         ASSERT_EQ(prompter.messages.size(), 1u);
-        EXPECT_EQ(prompter.messages[0].text, "The file " + other.string() + " already exists. Do you want to replace it?");
+        EXPECT_EQ(prompter.messages[0].text,
+                  "The file " + other.string() + " already exists. Do you want to replace it?");
         EXPECT_TRUE(prompter.messages[0].defaultNo);
         EXPECT_EQ(readFile(other), answer == Answer::Yes ? std::string(kSmallTemplate) : "other season");
         EXPECT_EQ(doc.SeasonTitle, answer == Answer::Yes ? "Other.lfs" : "S.lfs");
@@ -538,7 +546,8 @@ TEST_F(ImportedTracksTest, NamesThatAreNoPlainFileNameAreRefusedAndReported) {
     EXPECT_TRUE(doc.ImportedTracks);
     EXPECT_FALSE(fs::exists(dir / "S.lfs"));
     for (int n = 1; n <= 7; ++n) {
-        EXPECT_EQ(readProfileString(trackSection(n), "TPath", doc.WorkingCopy).find(target.string()), std::string::npos);
+        EXPECT_EQ(readProfileString(trackSection(n), "TPath", doc.WorkingCopy).find(target.string()),
+                  std::string::npos);
     }
     EXPECT_EQ(readFile(target / "Track8.dat"), "circuit 8");
     EXPECT_FALSE(fs::exists(target / "Track9.dat"));
@@ -550,7 +559,8 @@ TEST_F(ImportedTracksTest, NamesThatAreNoPlainFileNameAreRefusedAndReported) {
                         0),
               0u)
         << box;
-    for (const char* slot : {"Slot 2:", "Slot 3:", "Slot 4:", "Slot 5:", "Slot 6:", "Slot 7:", "Slot 9: File not found"})
+    for (const char* slot :
+         {"Slot 2:", "Slot 3:", "Slot 4:", "Slot 5:", "Slot 6:", "Slot 7:", "Slot 9: File not found"})
         EXPECT_NE(box.find(slot), std::string::npos) << slot;
     EXPECT_EQ(box.find("Slot 8"), std::string::npos);
     EXPECT_NE(logText().find(" SaveImportedTracks, Error Number: 52, "), std::string::npos);

@@ -39,7 +39,8 @@ SeasonFileDecisions unexpectedDecisions() {
 TEST_F(SeasonTest, RecordErrorLogsNowAndPutsTheBoxInTheOutcome) {
     Outcome outcome;
     RecordError(ctx, outcome, "SaveSeason", Error(70, "Permission denied", "files"));
-    EXPECT_EQ(logText(), "12/14/2026 9:30:15 AM SaveSeason, Error Number: 70, Error Description: Permission denied\r\n");
+    EXPECT_EQ(logText(),
+              "12/14/2026 9:30:15 AM SaveSeason, Error Number: 70, Error Description: Permission denied\r\n");
     ASSERT_EQ(outcome.notices.size(), 1u);
     EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(outcome.notices[0].kind, Notice::Kind::Error);

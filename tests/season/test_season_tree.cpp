@@ -13,9 +13,8 @@ TEST(SeasonTreeKeys, SlotOfKeyTakesCharactersTwoAndThreeMinusTen) {
         const char* key;
         int slot;
     } cases[] = {
-        {"t11", 1}, {"t26", 16}, {"t13-BPic", 3}, {"t22-Track", 12}, {"t19-SPic", 9},
-        {"r", 0},   {"", 0},     {"t10", 0},      {"t27", 0},        {"x13", 0},
-        {"t1", 0},  {"t13x", 0}, {"t3-", 0},
+        {"t11", 1}, {"t26", 16}, {"t13-BPic", 3}, {"t22-Track", 12}, {"t19-SPic", 9}, {"r", 0},   {"", 0},
+        {"t10", 0}, {"t27", 0},  {"x13", 0},      {"t1", 0},         {"t13x", 0},     {"t3-", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(SlotOfKey(c.key), c.slot) << c.key;
     EXPECT_TRUE(isSlotNodeKey("t11"));
@@ -92,8 +91,8 @@ TEST_F(SeasonTreeTest, NodeClickPicksTheTabAndStoresTheSlotOnDisplay) {
         int pictureTab;
         int slot;
     } cases[] = {
-        {"t11", false, MainTab::TrackData, 0, 1},      {"t11-Track", false, MainTab::TrackData, 0, 1},
-        {"t11-BPic", false, MainTab::MenuPics, 0, 1},  {"t12-SPic", false, MainTab::MenuPics, 1, 2},
+        {"t11", false, MainTab::TrackData, 0, 1},     {"t11-Track", false, MainTab::TrackData, 0, 1},
+        {"t11-BPic", false, MainTab::MenuPics, 0, 1}, {"t12-SPic", false, MainTab::MenuPics, 1, 2},
         {"t15", true, MainTab::TrackData, 0, 5},
     };
     for (const auto& c : cases) {

@@ -54,7 +54,9 @@ TEST(SettingsFile, ItsPlaceComesFromTheEnvironment) {
         fs::path store;
         fs::path oldStore;
     } cases[] = {
-        {{{"HOME", "/home/me"}}, "/home/me/.config/gp2-lapforge/settings.ini", "/home/me/.config/gp2-lapforge/registry"},
+        {{{"HOME", "/home/me"}},
+         "/home/me/.config/gp2-lapforge/settings.ini",
+         "/home/me/.config/gp2-lapforge/registry"},
         {{{"HOME", "/home/me"}, {"XDG_CONFIG_HOME", "/tmp/xdg"}},
          "/tmp/xdg/gp2-lapforge/settings.ini",
          "/tmp/xdg/gp2-lapforge/registry"},
@@ -116,7 +118,8 @@ TEST(SettingsFile, NumbersAndNamesReadBackAsTheyWereWritten) {
     const struct {
         std::int32_t number;
         std::string line;
-    } numbers[] = {{0, "V=0"}, {1, "V=1"}, {-1, "V=-1"}, {2147483647, "V=2147483647"}, {-2147483647 - 1, "V=-2147483648"}};
+    } numbers[] = {
+        {0, "V=0"}, {1, "V=1"}, {-1, "V=-1"}, {2147483647, "V=2147483647"}, {-2147483647 - 1, "V=-2147483648"}};
     for (const auto& c : numbers) {
         TempDir dir;
         SettingsStore(dir / "settings.ini").setNumber(kKey, "V", c.number);
@@ -316,9 +319,10 @@ TEST(SettingsFile, TheEarlierStoreIsTakenOverOnceAndLeftAsItWas) {
     EXPECT_EQ(readFile(old), oldBytes);
 
     // A second start reads settings.ini only, even when the earlier store changed.
-    writeFile(old, "# GP2 Lapforge settings\n"
-                   "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t/elsewhere\n"
-                   "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tTrackPath\tsz\t/tracks\n");
+    writeFile(old,
+              "# GP2 Lapforge settings\n"
+              "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t/elsewhere\n"
+              "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tTrackPath\tsz\t/tracks\n");
     SettingsStore again;
     EXPECT_EQ(again.takeOverError(), "");
     EXPECT_EQ(again.value(kKey, "GP2Path").asText(), "/games/GP2 new");
@@ -348,8 +352,9 @@ TEST(SettingsFile, AnEarlierStoreThatCannotBeReadIsSaid) {
     EXPECT_TRUE(reg.value(kKey, "GP2Path").isEmpty());
     EXPECT_FALSE(fs::exists(old.parent_path() / "settings.ini"));
     fs::remove(old);
-    writeFile(old, "# GP2 Lapforge settings\n"
-                   "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t/games/GP2\n");
+    writeFile(old,
+              "# GP2 Lapforge settings\n"
+              "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t/games/GP2\n");
     SettingsStore later;
     EXPECT_EQ(later.value(kKey, "GP2Path").asText(), "/games/GP2");
     EXPECT_EQ(later.takeOverError(), "");
@@ -360,9 +365,10 @@ TEST(SettingsFile, AnEarlierStoreThatCannotBeReadIsSaid) {
 // at its next write.
 TEST(SettingsFile, AStoreOfTheEarlierKindAtTheNamedPlaceIsRead) {
     TempDir dir;
-    writeFile(dir / "registry", "# GP2 Lapforge settings\n"
-                                "key\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\n"
-                                "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t/games/GP2\n");
+    writeFile(dir / "registry",
+              "# GP2 Lapforge settings\n"
+              "key\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\n"
+              "value\t80000001\tSoftware\\\\GP2 Lapforge\\\\Settings\tGP2Path\tsz\t/games/GP2\n");
     SettingsStore reg(dir / "registry");
     EXPECT_EQ(reg.value(kKey, "GP2Path").asText(), "/games/GP2");
     reg.setNumber(kKey, "Toolbar", 1);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "safety/change_plan.h"
 #include "platform/error.h"
+#include "safety/change_plan.h"
 
 #include <functional>
 #include <string>

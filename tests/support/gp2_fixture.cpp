@@ -41,10 +41,12 @@ std::string seasonWorkingCopyText() {
     std::string text = "#LF14\r\n";
     for (int n = 1; n <= 16; ++n)
         text += "[Track " + std::to_string(n) + "]\r\nTPath=\r\nName=Old\r\nLaps=10\r\nQDriver=Keep\r\n";
-    text += "[Misc]\r\nYear=2001\r\nQuick=9\r\nCWeight=1500\r\n0as1=1\r\nSaveLap=1\r\nAids=\r\n"
-            "Point=0000000000000000000000000000000000000000000000000000\r\n";
-    text += "[Player]\r\nRPower=100\r\nQPower=100\r\nGrip=100\r\nSpeed=60\r\nNoSpeed=1\r\nWeight=1500\r\n"
-            "UseTeam=1\r\n";
+    text +=
+        "[Misc]\r\nYear=2001\r\nQuick=9\r\nCWeight=1500\r\n0as1=1\r\nSaveLap=1\r\nAids=\r\n"
+        "Point=0000000000000000000000000000000000000000000000000000\r\n";
+    text +=
+        "[Player]\r\nRPower=100\r\nQPower=100\r\nGrip=100\r\nSpeed=60\r\nNoSpeed=1\r\nWeight=1500\r\n"
+        "UseTeam=1\r\n";
     return text;
 }
 

@@ -26,7 +26,8 @@ WinTrackManFile::WinTrackManFile() : bytes_(16 * 896, '\0') {}
 
 WinTrackManFile& WinTrackManFile::slot(int n, const WinTrackManSlot& s) {
     const std::size_t r = static_cast<std::size_t>(n - 1) * 896;
-    std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(r), bytes_.begin() + static_cast<std::ptrdiff_t>(r + 896), '\0');
+    std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(r), bytes_.begin() + static_cast<std::ptrdiff_t>(r + 896),
+              '\0');
     putString(bytes_, r + 0, s.path);
     putString(bytes_, r + 256, s.name);
     putString(bytes_, r + 283, s.country);

@@ -26,8 +26,7 @@ std::string defaultTestRegistry();
 // Runs the built lapforge-cli.  LAPFORGE_REGISTRY points at a private store
 // unless `env` sets it, so a test never touches the user's settings, and the
 // DOSBox launcher is switched off, so no test ever starts DOSBox.
-inline ProcessResult runCli(const std::vector<std::string>& args,
-                            const std::map<std::string, std::string>& env = {}) {
+inline ProcessResult runCli(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
     std::map<std::string, std::string> full = env;
     if (!full.count("LAPFORGE_REGISTRY")) full["LAPFORGE_REGISTRY"] = defaultTestRegistry();
     if (!full.count("LAPFORGE_DOSBOX")) full["LAPFORGE_DOSBOX"] = "off";

@@ -26,8 +26,7 @@ T pop(std::deque<T>& queue) {
 
 }  // namespace
 
-Answer ScriptedPrompter::message(const std::string& text, Buttons buttons, Icon icon,
-                                 const std::string& title) {
+Answer ScriptedPrompter::message(const std::string& text, Buttons buttons, Icon icon, const std::string& title) {
     messages.push_back({text, buttons, icon, title});
     if (answers.empty()) return firstButton(buttons);
     Answer a = answers.front();
@@ -55,15 +54,13 @@ std::optional<std::filesystem::path> ScriptedPrompter::chooseFolder(const std::s
     return pop(folders);
 }
 
-std::optional<std::filesystem::path> ScriptedPrompter::openFile(const std::string& title,
-                                                                const std::string& filter,
+std::optional<std::filesystem::path> ScriptedPrompter::openFile(const std::string& title, const std::string& filter,
                                                                 const std::filesystem::path& start) {
     questions.push_back({"open", title, filter, start});
     return pop(openFiles);
 }
 
-std::optional<std::filesystem::path> ScriptedPrompter::saveFile(const std::string& title,
-                                                                const std::string& filter,
+std::optional<std::filesystem::path> ScriptedPrompter::saveFile(const std::string& title, const std::string& filter,
                                                                 const std::filesystem::path& start) {
     questions.push_back({"save", title, filter, start});
     return pop(saveFiles);

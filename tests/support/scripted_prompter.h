@@ -25,7 +25,7 @@ public:
     struct Question {
         std::string kind;  // "input", "folder", "open", "save"
         std::string title;
-        std::string detail;  // the prompt, filter or start folder
+        std::string detail;           // the prompt, filter or start folder
         std::filesystem::path start;  // where an open or save dialog opens
     };
 

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "program/app_context.h"
-#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
 
 #include <filesystem>
 #include <string>

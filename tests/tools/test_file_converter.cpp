@@ -41,12 +41,15 @@ protected:
     // The template every output starts from: a few keys per slot.
     static std::string smallTemplate() {
         std::string t = "#LF14\r\n";
-        for (int n = 1; n <= 16; ++n) t += "[Track " + std::to_string(n) + "]\r\nTPath=\r\nLaps=50\r\nRTime=1:20.000\r\n";
+        for (int n = 1; n <= 16; ++n)
+            t += "[Track " + std::to_string(n) + "]\r\nTPath=\r\nLaps=50\r\nRTime=1:20.000\r\n";
         return t + "[Misc]\r\nYear=1994\r\n";
     }
     fs::path output() const { return dir / "out.lfs"; }
     void makeOutput() const { writeFile(output(), smallTemplate()); }
-    void installTemplate(const std::string& name = "Mall.lda") const { writeFile(ctx.appFolder / name, smallTemplate()); }
+    void installTemplate(const std::string& name = "Mall.lda") const {
+        writeFile(ctx.appFolder / name, smallTemplate());
+    }
 };
 
 TEST_F(FileConverter, RecognisesFilesByNameThenSizeThenFirstLine) {
@@ -107,8 +110,10 @@ TEST_F(FileConverter, SelectingAFileSetsCaptionButtonsAndProposal) {
         // The lap-time database goes to the program's own Time.lda.
         EXPECT_EQ(s.output, c.proposal.empty() ? ctx.appFolder / "Time.lda" : dir / c.proposal) << c.name;
     }
-    for (const char* name : {"a.lfs", "B.SET", "DataBase.TDB", "x.Lfs"}) EXPECT_TRUE(matchesConverterPattern(name)) << name;
-    for (const char* name : {"a.lda", "database.tdb.old", "lfs", "a.set.bak"}) EXPECT_FALSE(matchesConverterPattern(name)) << name;
+    for (const char* name : {"a.lfs", "B.SET", "DataBase.TDB", "x.Lfs"})
+        EXPECT_TRUE(matchesConverterPattern(name)) << name;
+    for (const char* name : {"a.lda", "database.tdb.old", "lfs", "a.set.bak"})
+        EXPECT_FALSE(matchesConverterPattern(name)) << name;
 }
 
 TEST_F(FileConverter, ProposesAnOutputBesideTheInput) {
@@ -152,8 +157,7 @@ TEST_F(FileConverter, WinTrackManLengthUsesBothBytesWithTheirOwnScale) {
         std::string text;
     } cases[] = {
         // Rounded to whole metres, as the window's length box saves them.
-        {0, 55, "4290"}, {0, 0, "0"}, {1, 0, "0"}, {255, 255, "19967"}, {10, 1, "81"}, {28, 27, "2114"},
-        {2, 0, "1"},
+        {0, 55, "4290"}, {0, 0, "0"}, {1, 0, "0"}, {255, 255, "19967"}, {10, 1, "81"}, {28, 27, "2114"}, {2, 0, "1"},
     };
     for (const Case& c : cases) {
         WinTrackManFile wtm;
@@ -167,10 +171,10 @@ TEST_F(FileConverter, WinTrackManLengthUsesBothBytesWithTheirOwnScale) {
 TEST_F(FileConverter, WinTrackManStringsStayInsideTheirFieldsAndOneLine) {
     WinTrackManFile wtm;
     wtm.slot(1, {"a.dat", "Name", "Country", "Adj", "", "", 0, 0, 0, 0});
-    wtm.poke(1, 256, 200);        // a name length far beyond its 26 characters
-    wtm.poke(1, 258, '\r');       // a line break inside the name
+    wtm.poke(1, 256, 200);   // a name length far beyond its 26 characters
+    wtm.poke(1, 258, '\r');  // a line break inside the name
     wtm.poke(1, 259, '\n');
-    wtm.poke(1, 0, 3);            // "a.d" of the path, then a NUL cuts nothing more
+    wtm.poke(1, 0, 3);  // "a.d" of the path, then a NUL cuts nothing more
     SeasonValues season = ReadWinTrackManSeason(wtm.bytes());
     EXPECT_EQ(season[0][0].second, "a.d");
     EXPECT_EQ(season[0][1].second, "N  e");  // 26 characters at most, cut at the first NUL byte
@@ -187,7 +191,8 @@ TEST_F(FileConverter, Season10FieldsAreTrimmedAndMarkersLeaveTheTemplateValue) {
     EXPECT_EQ(sectionBytes(out, "Track 1"),
               "[Track 1]\r\nTPath=C:\\GP2\\monza.dat\r\nLaps=53\r\nRTime=1:20.000\r\nAdjective=Italian\r\n"
               "Country=Italy\r\nName=Monza\r\nSPic=C:\\s.bmp\r\nBPic=C:\\b.bmp\r\nLength=5800\r\n");
-    EXPECT_EQ(sectionBytes(out, "Track 2"), "[Track 2]\r\nTPath=C:\\b.dat\r\nLaps=50\r\nRTime=1:20.000\r\nName=Spa\r\n");
+    EXPECT_EQ(sectionBytes(out, "Track 2"),
+              "[Track 2]\r\nTPath=C:\\b.dat\r\nLaps=50\r\nRTime=1:20.000\r\nName=Spa\r\n");
     EXPECT_EQ(sectionBytes(out, "Track 3"), "[Track 3]\r\nTPath=\r\nLaps=50\r\nRTime=1:20.000\r\n");
 }
 
@@ -257,7 +262,7 @@ TEST_F(FileConverter, ReadersRefuseBadInputsWithoutWriting) {
             } catch (const Error& e) {
                 EXPECT_EQ(e.number(), 321) << r.name;
                 EXPECT_NE(e.description().find("the file has " + std::to_string(bytes.size()) + " bytes instead of " +
-                                                std::to_string(r.size) + "."),
+                                               std::to_string(r.size) + "."),
                           std::string::npos)
                     << e.description();
             }
@@ -305,11 +310,12 @@ TEST_F(FileConverter, LapDatabaseRecordsBecomeAQualifyingAndARaceLine) {
     writeFile(dir / "database.tdb", db);
     writeFile(ctx.appFolder / "Time.lda", "1:10.000;1999-01-01;Race;Old;Team;Track\r\n");
     EXPECT_EQ(ConvertLapDatabase(ctx, dir / "database.tdb").records, 2);
-    const std::string once = "1:10.000;1999-01-01;Race;Old;Team;Track\r\n"
-                             "1:23.844;1994-09-10;Qual;D. Hill;Williams;Monza\r\n"
-                             "1:25.930;1994-09-11;Race;J. Alesi;Ferrari;Monza\r\n"
-                             "        ;          ;Qual;;;Imola\r\n"
-                             "        ;          ;Race;;;Imola\r\n";
+    const std::string once =
+        "1:10.000;1999-01-01;Race;Old;Team;Track\r\n"
+        "1:23.844;1994-09-10;Qual;D. Hill;Williams;Monza\r\n"
+        "1:25.930;1994-09-11;Race;J. Alesi;Ferrari;Monza\r\n"
+        "        ;          ;Qual;;;Imola\r\n"
+        "        ;          ;Race;;;Imola\r\n";
     EXPECT_EQ(readFile(ctx.appFolder / "Time.lda"), once);
     // Converted again, nothing is added twice.
     const LapDatabaseAdded again = ConvertLapDatabase(ctx, dir / "database.tdb");
@@ -347,8 +353,8 @@ TEST_F(FileConverter, OldDatesBecomeTheProgramsOwnFormOnConversion) {
     };
     for (const auto& c : cases) EXPECT_EQ(ProgramDate(c.field), c.date) << c.field;
 
-    const std::string db = oldLapRecordBytes({"Monza", "1:23.844", "1:25.930", "Williams", "Ferrari", "D. Hill",
-                                              "J. Alesi", "08/28/1994", "9/11/1994"});
+    const std::string db = oldLapRecordBytes(
+        {"Monza", "1:23.844", "1:25.930", "Williams", "Ferrari", "D. Hill", "J. Alesi", "08/28/1994", "9/11/1994"});
     writeFile(dir / "database.tdb", db);
     EXPECT_EQ(ConvertLapDatabase(ctx, dir / "database.tdb").records, 1);
     EXPECT_EQ(readFile(ctx.appFolder / "Time.lda"),
@@ -360,8 +366,8 @@ TEST_F(FileConverter, LapDatabaseCountsRecordsByRoundingHalvesToEven) {
     struct Case {
         std::size_t size;
         std::size_t records;
-    } cases[] = {{0, 0}, {1, 0}, {63, 0}, {64, 1}, {126, 1}, {189, 2}, {190, 2}, {252, 2},
-                 {314, 2}, {315, 2}, {316, 3}, {441, 4}};
+    } cases[] = {{0, 0},   {1, 0},   {63, 0},  {64, 1},  {126, 1}, {189, 2},
+                 {190, 2}, {252, 2}, {314, 2}, {315, 2}, {316, 3}, {441, 4}};
     for (const Case& c : cases) {
         std::string bytes = noiseBytes(c.size, static_cast<std::uint32_t>(c.size));
         std::vector<std::string> lines = ReadLapDatabase13(bytes);
@@ -386,7 +392,8 @@ TEST_F(FileConverter, LapDatabaseReaderTakesBrokenFilesWithoutHarm) {
     } cases[] = {
         {"empty", "", 0},
         {"one byte", "x", 0},
-        {"one record cut short", oldLapRecordBytes({"Monza", "1:23.844", "", "", "", "", "", "", ""}).substr(0, 125), 1},
+        {"one record cut short", oldLapRecordBytes({"Monza", "1:23.844", "", "", "", "", "", "", ""}).substr(0, 125),
+         1},
         {"noise", noiseBytes(1000, 5), 8},
     };
     for (const Case& c : cases) {
@@ -473,7 +480,8 @@ TEST_F(FileConverter, ConvertFileRefusesWhatItCannotDoAndLeavesNoFile) {
         {dir / "old12.lfs", dir / "." / "old12.lfs", 5,
          "The output file is the input file; choose another name for the new season file."},
         {dir / "old12.lfs", dir / "missing" / "new.lfs", 76, "Path not found: " + (dir / "missing").string()},
-        {dir / "old12.lfs", dir / "folder.lfs", 70, "Permission denied: " + (dir / "folder.lfs").string() + " is a folder"},
+        {dir / "old12.lfs", dir / "folder.lfs", 70,
+         "Permission denied: " + (dir / "folder.lfs").string() + " is a folder"},
         {dir / "old12.lfs", {}, 5, "No output file is given."},
         {dir / "now.lfs", dir / "new.lfs", 321,
          "This file cannot be converted (File Converter - Lapforge v1.4): " + (dir / "now.lfs").string()},

@@ -25,7 +25,7 @@ TEST_F(PointEditor, LoadShowsEachPairWithoutItsLeadingZero) {
         {"1006040302010000000000000000000000000000000000000000", {"10", "6", "4", "3"}, "0"},
         {"0770000099000000000000000000000000000000000000000012", {"7", "70", "0", "0"}, "12"},
         {"20161412", {"20", "16", "14", "12"}, ""},
-        {"201", {"20", "1", "", ""}, ""},   // an odd character count leaves one character
+        {"201", {"20", "1", "", ""}, ""},  // an odd character count leaves one character
         {"2000", {"20", "0", "", ""}, ""},
         {"", {"", "", "", ""}, ""},
         {"ab0x", {"ab", "x", "", ""}, ""},  // what a hand-edited file holds is shown as it is

@@ -66,7 +66,7 @@ TEST_F(RandomSeasonTest, ListsTheTrackFilesOfTheFolderByName) {
 TEST_F(RandomSeasonTest, DrawsSixteenDifferentFilesInTheOrderOfTheRandomValues) {
     struct Case {
         int files;
-        double value;  // every random value of the draw
+        double value;               // every random value of the draw
         std::vector<int> expected;  // candidate number of slots 1..16
     } cases[] = {
         {16, 0.0, {1, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2}},
@@ -116,7 +116,7 @@ TEST_F(RandomSeasonTest, ARejectedFileKeepsItsSlotAndAnUnmarkedTrackIsWritten) {
     writeFile(tracks / "t15.dat", std::string(5000, 'x'));  // no track file
     writeFile(tracks / "t16.dat", unmarkedTrack());
     prompter.answers = {Answer::No};  // do not add a #GP2INFO block
-    random.values = {0.0};  // slot 1 draws t01, slot 2 t16, slot 3 t15
+    random.values = {0.0};            // slot 1 draws t01, slot 2 t16, slot 3 t15
     const std::string before = readFile(tracks / "t16.dat");
     const auto draws = DrawRandomSeason(ctx, doc, ListTrackFiles(tracks));
     ASSERT_EQ(draws.size(), 16u);
@@ -228,10 +228,10 @@ TEST_F(RandomSeasonTest, TheCommandStoresTheSlotOnDisplayAndMarksTheSeasonChange
 // out of the draw and named; sixteen tracks fill all sixteen slots.
 TEST_F(RandomSeasonTest, FilesThatAreNoTracksAreLeftOutAndSixteenTracksFillEverySlot) {
     const std::string cases[] = {
-        "",                          // an empty file
-        "abc",                       // too short for the tail test
-        "#GP2INFO|Name|cut off",     // a block entry without its closing bar
-        std::string(5000, 'x'),      // rejected by the reader
+        "",                       // an empty file
+        "abc",                    // too short for the tail test
+        "#GP2INFO|Name|cut off",  // a block entry without its closing bar
+        std::string(5000, 'x'),   // rejected by the reader
     };
     for (const std::string& bytes : cases) {
         writeFile(doc.WorkingCopy, templateText());

@@ -4,18 +4,18 @@
 // FIFO, a device or a link loop is never replaced, opened to wait or written.
 
 #include "laptimes/cls_db.h"
-#include "safety/change_plan.h"
 #include "platform/ini_file.h"
 #include "program/settings_store.h"
+#include "safety/change_plan.h"
 #include "season/season_file.h"
 #include "season/season_file_presenter.h"
 #include "support/test_app.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <functional>
 #include <map>
-#include <sys/stat.h>
 
 namespace lapforge::test {
 namespace {
@@ -86,9 +86,10 @@ std::map<std::string, std::string> listing(const fs::path& folder) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) {
         const fs::file_status s = fs::symlink_status(e.path());
-        out[e.path().filename().string()] = fs::is_symlink(s)        ? "link " + fs::read_symlink(e.path()).string()
-                                            : fs::is_regular_file(s) ? "file " + readFile(e.path())
-                                                                     : "other " + std::to_string(static_cast<int>(s.type()));
+        out[e.path().filename().string()] = fs::is_symlink(s) ? "link " + fs::read_symlink(e.path()).string()
+                                            : fs::is_regular_file(s)
+                                                ? "file " + readFile(e.path())
+                                                : "other " + std::to_string(static_cast<int>(s.type()));
     }
     return out;
 }

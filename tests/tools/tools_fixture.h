@@ -4,10 +4,10 @@
 #include "program/app_context.h"
 #include "program/settings_store.h"
 #include "season/season_document.h"
-#include "support/test_app.h"
 #include "support/fakes.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_dir.h"
+#include "support/test_app.h"
 
 #include <filesystem>
 #include <string>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trackfile/cc_setup.h"
 
+#include "demo/sample_tracks.h"
 #include "gp2/checksum.h"
 #include "platform/dos_path.h"
 #include "platform/error.h"
 #include "support/track_fixture.h"
-#include "demo/sample_tracks.h"
 #include "trackfile/track_presenter.h"
 
 #include <gtest/gtest.h>
@@ -208,16 +208,30 @@ TEST(LeaveCCBox, EmptyBoxesTakeTheirDefaultAndNumbersAreKeptInRange) {
         const char* text;
         const char* result;
     } cases[] = {
-        {CCBox::FrontWing, "", "0"},       {CCBox::RearWing, "", "0"},        {CCBox::Grip, "", "100"},
-        {CCBox::Acceleration, "", "0"},    {CCBox::AirResistance, "", "0"},   {CCBox::BrakeBalance, "", "0"},
-        {CCBox::Fuel, "", "0"},            {CCBox::FrontWing, "-11", "0"},    {CCBox::FrontWing, "21", "20"},
-        {CCBox::FrontWing, "20", "20"},    {CCBox::FrontWing, "07", "07"},    {CCBox::Grip, "101", "100"},
-        {CCBox::Grip, "255", "100"},       {CCBox::Fuel, "6874", "6874"},     {CCBox::Fuel, "40000", "32767"},
-        {CCBox::Fuel, "32767", "32767"},   {CCBox::Fuel, "-2", "0"},
+        {CCBox::FrontWing, "", "0"},
+        {CCBox::RearWing, "", "0"},
+        {CCBox::Grip, "", "100"},
+        {CCBox::Acceleration, "", "0"},
+        {CCBox::AirResistance, "", "0"},
+        {CCBox::BrakeBalance, "", "0"},
+        {CCBox::Fuel, "", "0"},
+        {CCBox::FrontWing, "-11", "0"},
+        {CCBox::FrontWing, "21", "20"},
+        {CCBox::FrontWing, "20", "20"},
+        {CCBox::FrontWing, "07", "07"},
+        {CCBox::Grip, "101", "100"},
+        {CCBox::Grip, "255", "100"},
+        {CCBox::Fuel, "6874", "6874"},
+        {CCBox::Fuel, "40000", "32767"},
+        {CCBox::Fuel, "32767", "32767"},
+        {CCBox::Fuel, "-2", "0"},
         {CCBox::Fuel, "99999999999999999999", "32767"},
         // The brake balance is signed: -32 (rear) to 32 (front).
-        {CCBox::BrakeBalance, "-32", "-32"}, {CCBox::BrakeBalance, "-33", "-32"}, {CCBox::BrakeBalance, "33", "32"},
-        {CCBox::BrakeBalance, "-5", "-5"},   {CCBox::BrakeBalance, "100", "32"},
+        {CCBox::BrakeBalance, "-32", "-32"},
+        {CCBox::BrakeBalance, "-33", "-32"},
+        {CCBox::BrakeBalance, "33", "32"},
+        {CCBox::BrakeBalance, "-5", "-5"},
+        {CCBox::BrakeBalance, "100", "32"},
     };
     for (const auto& c : cases) EXPECT_EQ(LeaveCCBox(c.box, c.text), c.result) << int(c.box) << " [" << c.text << "]";
 }
@@ -322,7 +336,8 @@ TEST(ReportCCSetupLoadError, LogsUnderOpenCCSetupAndShowsItsOwnBox) {
     } catch (const Error& e) {
         ReportCCSetupLoadError(h.ctx, e);
     }
-    const std::string description = file.string() + " is too short to hold a computer-car setup (4 bytes; the search needs at least 4001).";
+    const std::string description =
+        file.string() + " is too short to hold a computer-car setup (4 bytes; the search needs at least 4001).";
     EXPECT_EQ(readFile(h.ctx.logFile()),
               "12/14/2026 9:30:15 AM OpenCCSetup, Error Number: 63, Error Description: " + description + "\r\n");
     ASSERT_EQ(h.prompter.messages.size(), 1u);
@@ -367,8 +382,13 @@ TEST(SaveCCSetup, WritesTheRecordAndFuelInPlaceAndRunsSetupBat) {
     EXPECT_EQ(after, expected);
 
     // The track's folder is a drive of its own, after the GP2 folder and the Bat folder.
-    const std::vector<std::string> lines = {"@echo off", "cd E:\\", "E:", "lfcheck MONZA9~1.DAT",
-                                            "del lfcheck.exe", "cls", "echo You can close this window now."};
+    const std::vector<std::string> lines = {"@echo off",
+                                            "cd E:\\",
+                                            "E:",
+                                            "lfcheck MONZA9~1.DAT",
+                                            "del lfcheck.exe",
+                                            "cls",
+                                            "echo You can close this window now."};
     ASSERT_EQ(h.shell.started.size(), 1u);
     EXPECT_EQ(h.shell.started[0].target, (h.ctx.batFolder() / "Setup.bat").string());
     EXPECT_EQ(h.shell.started[0].contents, batchText(lines));

@@ -58,8 +58,7 @@ TEST(FillFileList, EachModeListsItsPatternsInAnyCaseInNameOrder) {
         {FileListMode::TrackFiles, {"a.dat", "b.DAT", "C.dat"}},
         {FileListMode::Bitmaps, {"big.bmp", "odd.bmp", "Small.BMP"}},
         {FileListMode::Gifs, {"menu.gif", "tiny.GIF"}},
-        {FileListMode::All,
-         {"a.dat", "b.DAT", "C.dat", "big.bmp", "odd.bmp", "Small.BMP", "menu.gif", "tiny.GIF"}},
+        {FileListMode::All, {"a.dat", "b.DAT", "C.dat", "big.bmp", "odd.bmp", "Small.BMP", "menu.gif", "tiny.GIF"}},
     };
     for (const auto& c : cases) EXPECT_EQ(names(FillFileList(h.tracks, c.mode)), c.names) << static_cast<int>(c.mode);
 }
@@ -71,9 +70,9 @@ TEST(FillFileList, ItemsCarryTheirPathKindAndWhetherTheyMayBeDragged) {
         FileKind kind;
         bool draggable;
     } expected[] = {
-        {FileKind::TrackFile, true},  {FileKind::TrackFile, true}, {FileKind::TrackFile, false},
-        {FileKind::Bitmap, true},     {FileKind::Bitmap, false},   {FileKind::Bitmap, true},
-        {FileKind::Gif, true},        {FileKind::Gif, false},
+        {FileKind::TrackFile, true}, {FileKind::TrackFile, true}, {FileKind::TrackFile, false},
+        {FileKind::Bitmap, true},    {FileKind::Bitmap, false},   {FileKind::Bitmap, true},
+        {FileKind::Gif, true},       {FileKind::Gif, false},
     };
     ASSERT_EQ(items.size(), std::size(expected));
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -127,8 +126,7 @@ TEST(MenuPicture, AnUnsupportedSizeIsMessage110) {
     TrackHarness h;
     EXPECT_EQ(ExamineMenuPicture(h.ctx, h.track("big.bmp", makeDemoBitmap(640, 480, 1))), MenuPictureKind::Big);
     EXPECT_TRUE(h.prompter.messages.empty());
-    EXPECT_EQ(ExamineMenuPicture(h.ctx, h.track("odd.bmp", makeDemoBitmap(100, 100, 1))),
-              MenuPictureKind::Unsupported);
+    EXPECT_EQ(ExamineMenuPicture(h.ctx, h.track("odd.bmp", makeDemoBitmap(100, 100, 1))), MenuPictureKind::Unsupported);
     ASSERT_EQ(h.prompter.messages.size(), 1u);
     EXPECT_EQ(h.prompter.messages[0].text, "This picture is not supported by Lapforge.");
     EXPECT_EQ(h.prompter.messages[0].icon, Icon::Information);

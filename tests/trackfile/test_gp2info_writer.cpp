@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "trackfile/gp2info_writer.h"
 #include "trackfile/cc_setup.h"
+#include "trackfile/gp2info_writer.h"
 
+#include "demo/sample_tracks.h"
+#include "gp2/checksum.h"
 #include "platform/dos_path.h"
 #include "platform/error.h"
-#include "gp2/checksum.h"
 #include "safety/restore_point.h"
 #include "support/failing_file_layer.h"
 #include "support/track_fixture.h"
-#include "demo/sample_tracks.h"
 #include "trackfile/track_presenter.h"
 
 #include <gtest/gtest.h>
@@ -41,10 +41,9 @@ TrackFileInfo fullInfo() {
 }
 
 TEST(GP2InfoText, EmptyFieldsGiveBareKeysAndNoRecords) {
-    EXPECT_EQ(GP2InfoText(TrackFileInfo{}),
-              "#GP2INFO|Name||Country|" + kCreated +
-                  "|Author||Year||Event||Desc||Laps||Slot||Tyre||LengthMeters|"
-                  "|LapRecord|None Entered|LapRecordQualify|None Entered|");
+    EXPECT_EQ(GP2InfoText(TrackFileInfo{}), "#GP2INFO|Name||Country|" + kCreated +
+                                                "|Author||Year||Event||Desc||Laps||Slot||Tyre||LengthMeters|"
+                                                "|LapRecord|None Entered|LapRecordQualify|None Entered|");
 }
 
 TEST(GP2InfoText, APresentRaceRecordIsFollowedByTwoBars) {
@@ -127,12 +126,13 @@ TEST(TrackFileWriters, AReadOnlyTrackFileIsRefusedAndKeepsItsMode) {
     struct Writer {
         const char* name;
         std::function<void(TrackHarness&, const fs::path&)> write;
-        bool throws;             // the lower level throws; the saves show a message
-        const char* batchName;   // the batch a save would write
+        bool throws;            // the lower level throws; the saves show a message
+        const char* batchName;  // the batch a save would write
     };
     const Writer writers[] = {
-        {"Save GP2Info", [](TrackHarness& h, const fs::path& f) { EXPECT_FALSE(SaveGP2Info(h.ctx, f, fullInfo()).written); },
-         false, "gp2info.bat"},
+        {"Save GP2Info",
+         [](TrackHarness& h, const fs::path& f) { EXPECT_FALSE(SaveGP2Info(h.ctx, f, fullInfo()).written); }, false,
+         "gp2info.bat"},
         {"Advanced Track Settings",
          [](TrackHarness& h, const fs::path& f) {
              auto dialog = OpenCCSetup(h.ctx, f);

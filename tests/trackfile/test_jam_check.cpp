@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trackfile/jam_check.h"
 
-#include "support/track_fixture.h"
 #include "demo/sample_tracks.h"
+#include "support/track_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +54,9 @@ TEST(JamCheck, NamesAndFilesMatchWithoutRegardToCase) {
 
     const JamCheckResult result = JamCheck(h.ctx, file);
 
-    EXPECT_EQ(result.rows, rowsFor("All files found!", 1,
-                                   {{"jam1", "GAMEJAMS\\GRASS.JAM", "Found", 1},
-                                    {"jam2", "GameJams\\Sub\\kerb.Jam", "Found", 1}}));
+    EXPECT_EQ(result.rows,
+              rowsFor("All files found!", 1,
+                      {{"jam1", "GAMEJAMS\\GRASS.JAM", "Found", 1}, {"jam2", "GameJams\\Sub\\kerb.Jam", "Found", 1}}));
 }
 
 TEST(JamCheck, NamesBeyondTheFirstNeedNotBeUnderGamejams) {
@@ -88,7 +88,8 @@ TEST(JamCheck, AListThatStartsTooFarFromTheEndIsNoList) {
         TrackHarness h;
         SampleTrack sample;
         sample.jamNames = {"gamejams\\a.jam"};
-        for (int i = 0; i < c.names; ++i) sample.jamNames.push_back("textures\\tex" + std::to_string(1000 + i) + ".jam");
+        for (int i = 0; i < c.names; ++i)
+            sample.jamNames.push_back("textures\\tex" + std::to_string(1000 + i) + ".jam");
         const std::size_t distance = 4 + 15 + std::size_t(c.names) * 21;
         ASSERT_EQ(distance > 2001, !c.read);
         const auto file = h.track("t.dat", MakeSampleTrack(sample));

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trackfile/original_tracks.h"
 
+#include "demo/sample_tracks.h"
 #include "platform/error.h"
 #include "support/track_fixture.h"
-#include "demo/sample_tracks.h"
 
 #include <gtest/gtest.h>
 

@@ -67,8 +67,8 @@ TEST(DropTrack, ATrackGoesIntoTheSlotWithTheCountryAdjective) {
     EXPECT_EQ(h.doc.CurrentSlot, 3);
     EXPECT_TRUE(h.doc.isChanged());
     const std::pair<const char*, std::string> stored[] = {
-        {"TPath", h.monza.string()}, {"Name", "Monza"}, {"Country", "Italy"}, {"Adjective", "Italian"},
-        {"Laps", "53"}, {"Length", "5800"}, {"Ware", "16570"}, {"QTime", "1:23.844"}, {"RTime", "1:25.930"},
+        {"TPath", h.monza.string()}, {"Name", "Monza"}, {"Country", "Italy"},  {"Adjective", "Italian"}, {"Laps", "53"},
+        {"Length", "5800"},          {"Ware", "16570"}, {"QTime", "1:23.844"}, {"RTime", "1:25.930"},
     };
     for (const auto& [key, value] : stored) EXPECT_EQ(h.read(3, key), value) << key;
     EXPECT_EQ(h.doc.trackPanel.name, "Monza");

@@ -3,10 +3,10 @@
 
 #include "gp2/checksum.h"
 
+#include "demo/sample_tracks.h"
 #include "platform/error.h"
 #include "support/track_fixture.h"
 #include "trackfile/gp2info_writer.h"
-#include "demo/sample_tracks.h"
 #include "trackfile/track_presenter.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,8 @@ TEST(ReadTrackInfo, ReadsTheBlockEntriesByKey) {
          fields({{&T::LapRecord, "1:31.250"}, {&T::LapRecordQualify, "1:30.500"}})},
         {"empty values", "#GP2INFO|Name||Country||", fields({})},
         {"the first of two occurrences counts", "#GP2INFO|Name|First|Name|Second|", fields({{&T::Name, "First"}})},
-        {"a key before the marker counts", "|Year|1998|#GP2INFO|Name|X|", fields({{&T::Year, "1998"}, {&T::Name, "X"}})},
+        {"a key before the marker counts", "|Year|1998|#GP2INFO|Name|X|",
+         fields({{&T::Year, "1998"}, {&T::Name, "X"}})},
         {"keys are case-sensitive", "#GP2INFO|name|lower|NAME|upper|", fields({})},
         {"multi-line description and the Created text",
          "#GP2INFO|Desc|line one\r\nline two|Created|ignored|Author|Anna|",
@@ -59,13 +60,29 @@ TEST(ReadTrackInfo, ReadsTheBlockEntriesByKey) {
         {"a value with a bar ends at the bar", "#GP2INFO|Event|F1|2|Slot|3|",
          fields({{&T::Event, "F1"}, {&T::Slot, "3"}})},
         {"a full block as the writer makes it",
-         GP2InfoText(fields({{&T::Name, "Spa"}, {&T::Country, "Belgium"}, {&T::Year, "1994"}, {&T::Author, "Anna"},
-                             {&T::Laps, "44"}, {&T::Tyre, "25892"}, {&T::LengthMeters, "6940"},
-                             {&T::LapRecord, "1:57.117"}, {&T::LapRecordQualify, "2:21.163"}, {&T::Slot, "11"},
-                             {&T::Event, "Formula 1"}, {&T::Desc, "Ardennes"}})),
-         fields({{&T::Name, "Spa"}, {&T::Country, "Belgium"}, {&T::Year, "1994"}, {&T::Author, "Anna"},
-                 {&T::Laps, "44"}, {&T::Tyre, "25892"}, {&T::LengthMeters, "6940"}, {&T::LapRecord, "1:57.117"},
-                 {&T::LapRecordQualify, "2:21.163"}, {&T::Slot, "11"}, {&T::Event, "Formula 1"},
+         GP2InfoText(fields({{&T::Name, "Spa"},
+                             {&T::Country, "Belgium"},
+                             {&T::Year, "1994"},
+                             {&T::Author, "Anna"},
+                             {&T::Laps, "44"},
+                             {&T::Tyre, "25892"},
+                             {&T::LengthMeters, "6940"},
+                             {&T::LapRecord, "1:57.117"},
+                             {&T::LapRecordQualify, "2:21.163"},
+                             {&T::Slot, "11"},
+                             {&T::Event, "Formula 1"},
+                             {&T::Desc, "Ardennes"}})),
+         fields({{&T::Name, "Spa"},
+                 {&T::Country, "Belgium"},
+                 {&T::Year, "1994"},
+                 {&T::Author, "Anna"},
+                 {&T::Laps, "44"},
+                 {&T::Tyre, "25892"},
+                 {&T::LengthMeters, "6940"},
+                 {&T::LapRecord, "1:57.117"},
+                 {&T::LapRecordQualify, "2:21.163"},
+                 {&T::Slot, "11"},
+                 {&T::Event, "Formula 1"},
                  {&T::Desc, "Ardennes"}})},
     };
     for (const BlockCase& c : cases) {
@@ -222,8 +239,7 @@ TEST(ReadTrackInfo, BrokenInputsGiveAClearResultOrErrorAndAreNeverWritten) {
         {"empty", {"empty", 63, " is too short to be a GP2 track file (0 bytes)."}},
         {"one byte", {"one byte", 63, " is too short to be a GP2 track file (1 byte)."}},
         {"seven bytes", {"seven bytes", 63, " is too short to be a GP2 track file (7 bytes)."}},
-        {"truncated track",
-         {"truncated track", 5, " has no closing bar within the first 4000 bytes."}},
+        {"truncated track", {"truncated track", 5, " has no closing bar within the first 4000 bytes."}},
     };
     for (const BrokenInput& input : brokenInputs()) {
         SCOPED_TRACE(input.name);
@@ -239,10 +255,9 @@ TEST(ReadTrackInfo, BrokenInputsGiveAClearResultOrErrorAndAreNeverWritten) {
             } catch (const Error& e) {
                 EXPECT_EQ(e.number(), expected->second.number);
                 if (expected->second.number == 5)
-                    EXPECT_EQ(e.description(), "The GP2Info entry Name of " + file.string() +
-                                                   expected->second.description);
-                else
-                    EXPECT_EQ(e.description(), file.string() + expected->second.description);
+                    EXPECT_EQ(e.description(),
+                              "The GP2Info entry Name of " + file.string() + expected->second.description);
+                else EXPECT_EQ(e.description(), file.string() + expected->second.description);
                 EXPECT_EQ(e.source(), "ReadTrackInfo");
             }
             EXPECT_TRUE(h.prompter.messages.empty());

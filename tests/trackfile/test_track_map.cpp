@@ -36,7 +36,7 @@ const std::vector<TrackSector> kEight = {{14, 0}, {66, -745}, {28, 0}, {66, 745}
 // the start, and a loop that turns 0 times must cross itself.
 const std::vector<TrackSector> kTouchingCircles = {{32, 2048}, {32, -2048}};
 // The rectangle without its last straight: it turns a full turn but does not close.
-const std::vector<TrackSector> kOpen = {{40, 0}, kRightQuarter, {20, 0}, kRightQuarter,
+const std::vector<TrackSector> kOpen = {{40, 0}, kRightQuarter, {20, 0},      kRightQuarter,
                                         {40, 0}, kRightQuarter, kRightQuarter};
 
 struct Box {
@@ -127,12 +127,12 @@ TEST(TrackMap, LoopCheckTolerances) {
         bool closed;
     };
     const Case cases[] = {
-        {1.0, 0.0, 1000, true},     {-1.0, 0.0, 1000, true},  {0.0, 0.0, 1000, true},
+        {1.0, 0.0, 1000, true},     {-1.0, 0.0, 1000, true},    {0.0, 0.0, 1000, true},
         {-1.0023, 4.8, 3326, true},  // as GP2's Monaco reads
         {1.0049, 4.9, 1000, true},  {1.0051, 0.0, 1000, false}, {1.0, 5.1, 1000, false},
         {1.009, 0.0, 1000, false},  {1.0, 8.6, 1000, false},  // what a 1% check let through
-        {5.35, 617, 6900, false},    // a misread track: many turns and a wide gap
-        {2.0, 0.0, 1000, false},    {1.0, 0.0, 0.0, false},   {std::nan(""), 0.0, 1000, false},
+        {5.35, 617, 6900, false},                             // a misread track: many turns and a wide gap
+        {2.0, 0.0, 1000, false},    {1.0, 0.0, 0.0, false},     {std::nan(""), 0.0, 1000, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsClosedLoop(c.turns, c.gap, c.length), c.closed) << c.turns << " " << c.gap << " " << c.length;
@@ -200,9 +200,7 @@ std::string trackWithHeaderTail(const std::vector<TrackSector>& sectors, const s
     return checksum::repaired(bytes);
 }
 
-std::string word(int value) {
-    return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
+std::string word(int value) { return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)}; }
 
 // A sector's ten bytes: length, 0, curvature, height, flags, two verges.
 // Height, flags and verges are 0xF7 bytes, so that no reading that starts
@@ -258,7 +256,8 @@ TEST(TrackMap, TheDocumentedHeaderLengthComesFromTheKerbType) {
     const std::vector<TrackSector> circuit = SampleCircuit(1, 3874);
     const std::string head = word(8) + word(0x1F) + word(0x39) + word(8);
     const std::string two = trackWithHeaderTail(circuit, std::string(1, '\3') + '\0' + head);
-    const std::string three = trackWithHeaderTail(circuit, std::string(1, '\4') + '\0' + head + word(0x1F) + word(0x39));
+    const std::string three = trackWithHeaderTail(circuit,
+                                                  std::string(1, '\4') + '\0' + head + word(0x1F) + word(0x39));
     EXPECT_EQ(DocumentedTrackHeaderLength(two, 0x1020), 28u);
     EXPECT_EQ(DocumentedTrackHeaderLength(three, 0x1020), 32u);
     EXPECT_EQ(ReadTrackSectors(three, 32), circuit);
@@ -311,7 +310,7 @@ TEST(TrackMap, NoMapForAnOpenFigureOrBrokenData) {
 
     const std::string whole = MakeSampleTrack(SampleTrack{});
     EXPECT_FALSE(TrackMapOf(whole.substr(0, 0x1000 + 100)));  // cut off inside the sectors
-    EXPECT_FALSE(TrackMapOf(whole.substr(0, 0x1012)));         // cut off inside the offsets
+    EXPECT_FALSE(TrackMapOf(whole.substr(0, 0x1012)));        // cut off inside the offsets
     EXPECT_FALSE(TrackMapOf(""));
     std::string farPointer = whole;
     farPointer[0x1013] = '\x7F';  // the track data would lie far beyond the end

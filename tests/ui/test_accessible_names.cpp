@@ -18,10 +18,10 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
-#include <QScrollBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -93,8 +93,8 @@ QString currentValue(QWidget* w) {
 }
 
 QString describe(QWidget* w) {
-    return QStringLiteral("%1 \"%2\" (%3)").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
-                                                 accessibleName(w));
+    return QStringLiteral("%1 \"%2\" (%3)")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), accessibleName(w));
 }
 
 // The controls of `top` (a window or a dialog), keyed by object: hidden ones
@@ -208,8 +208,8 @@ private slots:
         QVERIFY(h.start());
         const QStringList levels = {"Rookie", "Amateur", "Semi-Pro", "Pro", "Ace"};
         const QStringList rows = {"R", "A", "S", "P", "AC"};
-        const QStringList aids = {"Auto Brakes",  "Auto Gears",     "Self-Correcting Spins", "Indestructible",
-                                  "Ideal Line",   "Suggested Gear", "Traction Control"};
+        const QStringList aids = {"Auto Brakes", "Auto Gears",     "Self-Correcting Spins", "Indestructible",
+                                  "Ideal Line",  "Suggested Gear", "Traction Control"};
         std::set<QString> names;
         for (int r = 0; r < 5; ++r) {
             for (int c = 0; c < 7; ++c) {
@@ -276,8 +276,8 @@ private slots:
         showWindow(h);
         h.window->setBrowserTrack(track, true);
         const std::vector<std::pair<const char*, const char*>> dialogs = {
-            {"mnuExport", "frmExport"},     {"mnuImport", "frmImport"},          {"mnuPoint", "frmPoint"},
-            {"mnuRestore", "frmRestore"},   {"mnuConvert", "frmConvert"},      {"mnuTrackSettings", "frmCCSetup"},
+            {"mnuExport", "frmExport"},   {"mnuImport", "frmImport"},   {"mnuPoint", "frmPoint"},
+            {"mnuRestore", "frmRestore"}, {"mnuConvert", "frmConvert"}, {"mnuTrackSettings", "frmCCSetup"},
         };
         for (const auto& [action, name] : dialogs) {
             h.action(action)->trigger();

@@ -88,7 +88,8 @@ private slots:
         const QModelIndex top = model.indexOfPath(root);
         QTRY_COMPARE(model.rowCount(top), 1);
         QCOMPARE(model.index(0, 0, top).data().toString(), QString("Tracks"));
-        QCOMPARE(model.mapToSource(model.index(0, 0, top)), files.index(QString::fromStdString((dir / "Tracks").string())));
+        QCOMPARE(model.mapToSource(model.index(0, 0, top)),
+                 files.index(QString::fromStdString((dir / "Tracks").string())));
     }
 };
 

@@ -2,12 +2,13 @@
 // The File Manager tab and the season tree's drops, driven as a user does:
 // mouse clicks on item rectangles, keys, and drop events with built data.
 #include "demo/demo_installation.h"
+#include "demo/sample_tracks.h"
 #include "gp2/checksum.h"
 #include "gp2/startup.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "season/string_table.h"
 #include "safety/restore_point.h"
+#include "season/string_table.h"
 #include "support/run_process.h"
 #include "support/window_harness.h"
 #include "trackfile/gp2info_writer.h"
@@ -18,24 +19,23 @@
 #include "ui/files/folder_tree.h"
 #include "ui/season/season_tree_view.h"
 #include "ui/trackmap/track_map_widget.h"
-#include "demo/sample_tracks.h"
 
 #include <QAccessible>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QMimeData>
-#include <QPlainTextEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
-#include <QStatusBar>
 #include <QtTest>
 
 using namespace lapforge;
@@ -346,9 +346,8 @@ private slots:
             b.h.prompter.answers = {c.answer};
             b.clickRow(next);
             QCOMPARE(b.h.prompter.messages.size(), std::size_t(1));
-            QCOMPARE(q(b.h.prompter.messages[0].text),
-                     "The Track File Info of " + q(file.filename().string()) +
-                         " was changed. Save GP2Info? No drops the changes.");
+            QCOMPARE(q(b.h.prompter.messages[0].text), "The Track File Info of " + q(file.filename().string()) +
+                                                           " was changed. Save GP2Info? No drops the changes.");
             QVERIFY(b.h.prompter.messages[0].buttons == Buttons::YesNoCancel);
             if (c.movesOn) {
                 QCOMPARE(b.h.edit("lblTrackName")->text(), q(infoOf(next).Name));
@@ -458,9 +457,10 @@ private slots:
             const TrackFileInfo info = infoOf(file);
             const std::string section = "Track " + std::to_string(slot);
             const std::pair<const char*, std::string> values[] = {
-                {"TPath", file.string()}, {"Name", info.Name}, {"Country", info.Country},
-                {"Adjective", CountryAdjective(trimBlanks(info.Country))}, {"Laps", info.Laps},
-                {"Length", info.LengthMeters}, {"Ware", info.Tyre}, {"QTime", info.LapRecordQualify},
+                {"TPath", file.string()},  {"Name", info.Name},
+                {"Country", info.Country}, {"Adjective", CountryAdjective(trimBlanks(info.Country))},
+                {"Laps", info.Laps},       {"Length", info.LengthMeters},
+                {"Ware", info.Tyre},       {"QTime", info.LapRecordQualify},
                 {"RTime", info.LapRecord},
             };
             for (const auto& [key, value] : values)
@@ -568,8 +568,10 @@ private slots:
         QVERIFY2(window->width() <= available.width() && window->height() <= available.height(),
                  qPrintable(QString("%1 x %2").arg(window->width()).arg(window->height())));
         // Small enough for a 1280 x 1024 screen at QT_SCALE_FACTOR=2 (640 x 512).
-        QVERIFY2(window->minimumSizeHint().width() <= 640 && window->minimumSizeHint().height() <= 512,
-                 qPrintable(QString("%1 x %2").arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height())));
+        QVERIFY2(
+            window->minimumSizeHint().width() <= 640 && window->minimumSizeHint().height() <= 512,
+            qPrintable(
+                QString("%1 x %2").arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height())));
         window->resize(800, 600);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -583,14 +585,17 @@ private slots:
                                   qobject_cast<QAbstractButton*>(w) || qobject_cast<QScrollBar*>(w);
                 if (!text) continue;
                 QSize need = qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->wordWrap()
-                                       ? w->minimumSizeHint().expandedTo(w->sizeHint())
-                                       : w->minimumSizeHint();
+                                 ? w->minimumSizeHint().expandedTo(w->sizeHint())
+                                 : w->minimumSizeHint();
                 // A size fixed on purpose (the Laps arrows match the box) is no clipping.
                 need = need.boundedTo(w->maximumSize());
                 if (w->width() < need.width() || w->height() < need.height())
                     clipped << QString("%1 %2 %3x%4 < %5x%6")
                                    .arg(w->metaObject()->className(), w->objectName())
-                                   .arg(w->width()).arg(w->height()).arg(need.width()).arg(need.height());
+                                   .arg(w->width())
+                                   .arg(w->height())
+                                   .arg(need.width())
+                                   .arg(need.height());
             }
             if (!clipped.isEmpty()) qWarning("%s: %s", page, qPrintable(clipped.join("; ")));
             return clipped.isEmpty();

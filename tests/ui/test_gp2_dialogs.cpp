@@ -14,6 +14,7 @@
 #include <QAbstractSlider>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QGroupBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -78,7 +78,8 @@ ProcessResult cli(const WindowHarness& h, const fs::path& gp2, std::vector<std::
 // Every file of GP2 that an export may change.
 std::vector<fs::path> gp2Files(const fs::path& folder) {
     std::vector<fs::path> files = {"gp2.exe", "f1gstate.sav"};
-    for (int n = 1; n <= 16; ++n) files.push_back(fs::path("Circuits") / ((n < 10 ? "f1ct0" : "f1ct") + std::to_string(n) + ".dat"));
+    for (int n = 1; n <= 16; ++n)
+        files.push_back(fs::path("Circuits") / ((n < 10 ? "f1ct0" : "f1ct") + std::to_string(n) + ".dat"));
     for (fs::path& f : files) f = folder / f;
     return files;
 }
@@ -171,9 +172,9 @@ private slots:
         QCOMPARE(h.prompter.messages.size(), std::size_t(1));
         QVERIFY(q(h.prompter.messages[0].text).contains("a new one was written"));
 
-        ProcessResult r = cli(h, h.dir / "gp2cli",
-                              {"export", season.string(), "--gp2lap", "--track", "--names", "--laps", "--length",
-                               "--no-run"});
+        ProcessResult r =
+            cli(h, h.dir / "gp2cli",
+                {"export", season.string(), "--gp2lap", "--track", "--names", "--laps", "--length", "--no-run"});
         QVERIFY2(r.status == 0, r.err.c_str());
         QCOMPARE(readFile(h.gp2Folder() / "Circuits/f1ct01.dat"), circuitBefore);
         QCOMPARE(q(readFile(h.gp2Folder() / "gp2lap.cfg")), q(readFile(h.dir / "gp2cli" / "gp2lap.cfg")));
@@ -204,11 +205,16 @@ private slots:
             const char* name;
             const char* caption;
             bool ticked;
-        } boxes[] = {{"chkTheTrack", "Track", true},         {"chkTrackName", "Track Name/Country", true},
-                     {"chkLap", "Lap Data", true},           {"chkTrackLength", "Track Length", true},
-                     {"chkWare", "Tyre Wear", false},        {"chkTimes", "Lap Times", false},
-                     {"chkPicture", "Menu Pictures", false}, {"chkPoint", "Points", false},
-                     {"chkSettings", "GP2 Settings", false}, {"chkDosPath", "GP2Edit File", false},
+        } boxes[] = {{"chkTheTrack", "Track", true},
+                     {"chkTrackName", "Track Name/Country", true},
+                     {"chkLap", "Lap Data", true},
+                     {"chkTrackLength", "Track Length", true},
+                     {"chkWare", "Tyre Wear", false},
+                     {"chkTimes", "Lap Times", false},
+                     {"chkPicture", "Menu Pictures", false},
+                     {"chkPoint", "Points", false},
+                     {"chkSettings", "GP2 Settings", false},
+                     {"chkDosPath", "GP2Edit File", false},
                      {"chkAll", "Select/Deselect All", false}};
         for (const auto& b : boxes) {
             auto* box = child<QCheckBox*>(dialog, b.name);
@@ -234,7 +240,8 @@ private slots:
             QVERIFY2(box->y() > lastY, name);
             lastY = box->y();
         }
-        const QString redNote("Red: replaces GP2's own circuit files and track names (Restore GP2 Files puts them back).");
+        const QString redNote(
+            "Red: replaces GP2's own circuit files and track names (Restore GP2 Files puts them back).");
         QCOMPARE(child<QLabel*>(dialog, "lblRedNote")->text(), redNote);
         QVERIFY(frame->isAncestorOf(child<QLabel*>(dialog, "lblRedNote")));
         QCOMPARE(child<QCheckBox*>(dialog, "chkTheTrack")->toolTip(), redNote);
@@ -296,7 +303,7 @@ private slots:
             const char* name;
             const char* caption;
             bool ticked;
-        } boxes[] = {{"chkTrackName", "Track Name", true},  {"chkLap", "Lap Data", true},
+        } boxes[] = {{"chkTrackName", "Track Name", true},     {"chkLap", "Lap Data", true},
                      {"chkTrackLength", "Track Length", true}, {"chkWare", "Tyre Wear", true},
                      {"chkPoint", "Point Data", true},         {"chkTime", "Lap Times", false},
                      {"chkSettings", "GP2 Settings", false},   {"chkAll", "Select/Deselect All", false}};
@@ -308,7 +315,8 @@ private slots:
         click(child<QPushButton*>(dialog, "cmdImport"));
         QVERIFY(!dialog->isVisible());
         QCOMPARE(h.window->windowTitle(), QString("GP2 Lapforge v1.4[*]"));
-        QCOMPARE(h.node("t13")->text(0), q("3. " + h.ctx.misc.ReadINI("Track 3", "Name", h.window->document().WorkingCopy)));
+        QCOMPARE(h.node("t13")->text(0),
+                 q("3. " + h.ctx.misc.ReadINI("Track 3", "Name", h.window->document().WorkingCopy)));
         QVERIFY(h.window->document().isChanged());
 
         const fs::path out = h.dir / "cli-import.lfs";
@@ -382,8 +390,9 @@ private slots:
         const fs::path season = fullSeason(h);
         writeFile(h.dir / "outside" / "secret.dat", trackBytes(1));
         writeFile(h.gp2Folder() / "LFTRACKS" / "README.DAT", "no track at all");
-        writeFile(h.gp2Folder() / "gp2lap.cfg", "[Track Files]\r\nf1ct01 = \"..\\outside\\secret.dat\"\r\n"
-                                                 "f1ct02 = \"LFTRACKS\\README.DAT\"\r\n");
+        writeFile(h.gp2Folder() / "gp2lap.cfg",
+                  "[Track Files]\r\nf1ct01 = \"..\\outside\\secret.dat\"\r\n"
+                  "f1ct02 = \"LFTRACKS\\README.DAT\"\r\n");
         QVERIFY(h.start({season.string()}));
         h.action("mnuImport")->trigger();
         QDialog* dialog = openDialog(h, "frmImport");
@@ -397,7 +406,8 @@ private slots:
                    "names LFTRACKS\\README.DAT, which is not a GP2 track file: it was not taken; the slot names "
                    "GP2's own circuit file."));
         const fs::path wc = h.window->document().WorkingCopy;
-        QCOMPARE(q(h.ctx.misc.ReadINI("Track 1", "TPath", wc)), q((h.gp2Folder() / "Circuits" / "f1ct01.dat").string()));
+        QCOMPARE(q(h.ctx.misc.ReadINI("Track 1", "TPath", wc)),
+                 q((h.gp2Folder() / "Circuits" / "f1ct01.dat").string()));
     }
 
     void selectAllAndTheNoteWithoutGameState() {
@@ -425,8 +435,8 @@ private slots:
         };
         // Ticks every box the user can tick and itself; a disabled box (the
         // game-state boxes, GP2Edit File without a patch file) is never ticked.
-        const qsizetype disabled =
-            std::count_if(boxes.begin(), boxes.end(), [](QCheckBox* b) { return !b->isEnabled(); });
+        const qsizetype disabled = std::count_if(boxes.begin(), boxes.end(),
+                                                 [](QCheckBox* b) { return !b->isEnabled(); });
         QVERIFY(disabled >= 2);
         QVERIFY(!child<QCheckBox*>(dialog, "chkDosPath")->isEnabled());
         click(all);
@@ -445,8 +455,7 @@ private slots:
         QCOMPARE(count(), boxes.size() - disabled);
         // The disabled game-state boxes are left out: nothing reaches DOS.
         for (int i = 1; i < 16; ++i) click(child<QCheckBox*>(dialog, QStringLiteral("chkTrack(%1)").arg(i)));
-        for (const char* off : {"chkTheTrack", "chkTrackName", "chkPicture"})
-            click(child<QCheckBox*>(dialog, off));
+        for (const char* off : {"chkTheTrack", "chkTrackName", "chkPicture"}) click(child<QCheckBox*>(dialog, off));
         click(child<QPushButton*>(dialog, "cmdExport"));
         QVERIFY(!fs::exists(h.gp2Folder() / "f1gstate.sav"));
         QCOMPARE(h.shell.started.size(), std::size_t(0));
@@ -619,7 +628,8 @@ private slots:
         auto* note = child<QLabel*>(dialog, "lblSlots");
         // Every slot is ticked when the dialog opens.
         QVERIFY(note->isVisible());
-        QCOMPARE(note->text(), QString("Slot 5 is empty: it is skipped. Slots 2 and 9 hold the same track file: t2.dat."));
+        QCOMPARE(note->text(),
+                 QString("Slot 5 is empty: it is skipped. Slots 2 and 9 hold the same track file: t2.dat."));
         click(child<QCheckBox*>(dialog, "chkTrack(4)"));  // slot 5
         QCOMPARE(note->text(), QString("Slots 2 and 9 hold the same track file: t2.dat."));
         click(child<QCheckBox*>(dialog, "chkTrack(8)"));  // slot 9
@@ -653,7 +663,8 @@ private slots:
         QCOMPARE(h.prompter.messages.size(), std::size_t(1));
         QVERIFY(h.prompter.messages[0].buttons == Buttons::YesNo);
         QVERIFY(h.prompter.messages[0].defaultNo);  // Enter does not put back over a changed file
-        QVERIFY(h.prompter.messages[0].text.find((h.gp2Folder() / "Circuits/f1ct02.dat").string()) != std::string::npos);
+        QVERIFY(h.prompter.messages[0].text.find((h.gp2Folder() / "Circuits/f1ct02.dat").string()) !=
+                std::string::npos);
         QVERIFY(h.prompter.messages[0].text.find("gp2.exe") == std::string::npos);
         QVERIFY(readAllBytes(h.gp2Folder() / "gp2.exe") != exeBefore);  // refused: nothing put back
         QVERIFY(dialog->isVisible());
@@ -765,8 +776,10 @@ private slots:
         for (int i = 0; i < tabs->count(); ++i) {
             QStringList keys;
             for (QLabel* l : tabs->widget(i)->findChildren<QLabel*>()) keys << ui::accessKeyOf(l->text());
-            for (QAbstractButton* b : tabs->widget(i)->findChildren<QAbstractButton*>()) keys << ui::accessKeyOf(b->text());
-            for (const QString& k : keys) QVERIFY2(k.isEmpty() || !menuKeys.contains(k), qPrintable(tabs->tabText(i) + ": " + k));
+            for (QAbstractButton* b : tabs->widget(i)->findChildren<QAbstractButton*>())
+                keys << ui::accessKeyOf(b->text());
+            for (const QString& k : keys)
+                QVERIFY2(k.isEmpty() || !menuKeys.contains(k), qPrintable(tabs->tabText(i) + ": " + k));
         }
         QCOMPARE(h.find<QPushButton*>("cmdExportSettings")->text().remove('&'), QString("Export"));
         QVERIFY(ui::accessKeyOf(h.find<QPushButton*>("cmdExportSettings")->text()) != "e");

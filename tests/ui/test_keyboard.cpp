@@ -167,7 +167,8 @@ private slots:
         // An access key presses its button as a click shown for a moment.
         w.key(Qt::Key_E, Qt::AltModifier);
         QTRY_VERIFY(!dialog->isVisible());
-        QVERIFY2(w.h.prompter.messages.empty(), w.h.prompter.messages.empty() ? "" : w.h.prompter.messages[0].text.c_str());
+        QVERIFY2(w.h.prompter.messages.empty(),
+                 w.h.prompter.messages.empty() ? "" : w.h.prompter.messages[0].text.c_str());
         QCOMPARE(noMouse.seen, 0);
 
         makeGp2Fixture(w.h.dir / "gp2cli");
@@ -177,7 +178,8 @@ private slots:
         const auto gui = gp2Files(w.h.gp2Folder()), byCli = gp2Files(w.h.dir / "gp2cli");
         for (std::size_t i = 0; i < gui.size(); ++i)
             QVERIFY2(readAllBytes(gui[i]) == readAllBytes(byCli[i]), qPrintable(q(gui[i].string())));
-        QVERIFY(readAllBytes(w.h.gp2Folder() / "Circuits/f1ct16.dat") == readAllBytes(w.demo.tracksFolder / "Fjord.dat"));
+        QVERIFY(readAllBytes(w.h.gp2Folder() / "Circuits/f1ct16.dat") ==
+                readAllBytes(w.demo.tracksFolder / "Fjord.dat"));
     }
 
     // The file list's pop-up menu holds Put on Slot; a picture goes on the
@@ -218,8 +220,9 @@ private slots:
     // pop-up menu, as its drop does: the record lands in the slot, the panel
     // keeps the slot it showed.
     void aLapTimeRowPutOnASlot() {
-        KeyboardWindow w("1:24.145;1999-06-19;Race;M. Schumacher;Ferrari;Imola\r\n"
-                         "1:18.002;1998-05-24;Qual;Hill;Williams;Monaco\r\n");
+        KeyboardWindow w(
+            "1:24.145;1999-06-19;Race;M. Schumacher;Ferrari;Imola\r\n"
+            "1:18.002;1998-05-24;Qual;Hill;Williams;Monaco\r\n");
         auto* list = w.h.find<QTreeWidget*>("lstFile");
         QVERIFY(w.tabTo(list));
         w.key(Qt::Key_Home);

@@ -14,6 +14,7 @@
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,7 +24,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
-#include <QDir>
 #include <QtTest>
 
 using namespace lapforge;
@@ -119,8 +119,9 @@ private slots:
         QCOMPARE(model.index(1, 0).data(Qt::UserRole).toString(), QString("k1"));
         QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsDragEnabled);
         model.sort(2, Qt::AscendingOrder);
-        QCOMPARE(rows(&model).join(u','), QString("4|(damaged) typed by hand|||,3|Spa|alesi|1:50.500|Race,2|Monaco|Hill|1:18.002|Qual,"
-                                                  "1|Imola|M. Schumacher|1:24.145|Race"));
+        QCOMPARE(rows(&model).join(u','),
+                 QString("4|(damaged) typed by hand|||,3|Spa|alesi|1:50.500|Race,2|Monaco|Hill|1:18.002|Qual,"
+                         "1|Imola|M. Schumacher|1:24.145|Race"));
         model.sort(3, Qt::DescendingOrder);
         QCOMPARE(model.recordNumber(0), std::size_t(2));
         // New rows keep the sort order.
@@ -154,9 +155,9 @@ private slots:
         QVERIFY(view->uniformRowHeights());
         clickRow(view, 0);  // Imola
         QHeaderView* header = view->header();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(2) + header->sectionSize(2) / 2,
-                                 header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2));
         QCOMPARE(rows(view->model()), (QStringList{"3|Spa|alesi|1:50.500|Race", "2|Monaco|Hill|1:18.002|Qual",
                                                    "1|Imola|M. Schumacher|1:24.145|Race"}));
         QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
@@ -272,7 +273,8 @@ private slots:
             QCOMPARE(edit->text(), text);
         }
         // Pasted over what the box holds (a box selects all when it gets the focus).
-        for (const auto& [edit, text] : {std::pair{time, QString("1:21.500")}, std::pair{date, QString("2001-09-16")}}) {
+        for (const auto& [edit, text] :
+             {std::pair{time, QString("1:21.500")}, std::pair{date, QString("2001-09-16")}}) {
             QGuiApplication::clipboard()->setText(text);
             QTest::mouseClick(edit, Qt::LeftButton);
             edit->selectAll();
@@ -342,14 +344,15 @@ private slots:
     void damagedLinesShowAsDamaged() {
         WindowHarness h;
         writeFile(h.ctx.appFolder / "Time.lda",
-                  std::string(kThreeRecords) + ";1999--0-6-;Qual;Test Driver;Ferrari;Monza\r\n1:00.000;;Qual;D2;X;T2\r\n");
+                  std::string(kThreeRecords) +
+                      ";1999--0-6-;Qual;Test Driver;Ferrari;Monza\r\n1:00.000;;Qual;D2;X;T2\r\n");
         QVERIFY(h.start());
         h.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
         clickTab(h, 4);
         auto* model = h.find<QTreeView*>("lstTime")->model();
-        QCOMPARE(rows(model).mid(3), (QStringList{"4|(damaged) ;1999--0-6-;Qual;Test Driver;Ferrari;Monza|||",
-                                                  "5|T2|D2|1:00.000|Qual"}));
+        QCOMPARE(rows(model).mid(3),
+                 (QStringList{"4|(damaged) ;1999--0-6-;Qual;Test Driver;Ferrari;Monza|||", "5|T2|D2|1:00.000|Qual"}));
     }
 
     void theDialogsTimeMaskLetsSeparatorsBeDeleted() {
@@ -413,8 +416,8 @@ private slots:
         const struct {
             const char* key;
             const char* value;
-        } saved[] = {{"QTime", "1:18.002"}, {"QDate", "1998-05-24"},    {"QDriver", "Hill"},
-                     {"QTeam", "Williams"}, {"RTime", "1:24.145"},      {"RDate", "1999-06-19"},
+        } saved[] = {{"QTime", "1:18.002"},        {"QDate", "1998-05-24"}, {"QDriver", "Hill"},
+                     {"QTeam", "Williams"},        {"RTime", "1:24.145"},   {"RDate", "1999-06-19"},
                      {"RDriver", "M. Schumacher"}, {"RTeam", "Ferrari"}};
         for (const auto& s : saved) QCOMPARE(q(h.ctx.misc.ReadINI("Track 3", s.key, season)), QString(s.value));
 
@@ -534,7 +537,8 @@ private slots:
         QTest::mouseClick(h.find<QPushButton*>("cmdConvert"), Qt::LeftButton);
         QCOMPARE(h.prompter.messages.size(), std::size_t(1));
         const QString database = q((h.ctx.appFolder / "Time.lda").string());
-        QCOMPARE(q(h.prompter.messages[0].text), "1 record (2 lap times) added to the lap-time database " + database + ".");
+        QCOMPARE(q(h.prompter.messages[0].text),
+                 "1 record (2 lap times) added to the lap-time database " + database + ".");
         const QStringList shown{"1|Imola|M. Schumacher|1:24.145|Race", "2|Monza|D. Hill|1:23.844|Qual",
                                 "3|Monza|J. Alesi|1:25.930|Race"};
         QCOMPARE(rows(h.find<QTreeView*>("lstTime")->model()), shown);
@@ -586,7 +590,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         const QString built = about.findChild<QLabel*>("lblBuilt")->text();
         QVERIFY2(built.startsWith(QString("Built with Qt %1").arg(QT_VERSION_STR)), qPrintable(built));
-        QVERIFY2(built.contains(QRegularExpression("(GCC|Clang) \\d+\\.\\d+\\.\\d+, C\\+\\+20\\.$")), qPrintable(built));
+        QVERIFY2(built.contains(QRegularExpression("(GCC|Clang) \\d+\\.\\d+\\.\\d+, C\\+\\+20\\.$")),
+                 qPrintable(built));
         QCOMPARE(about.findChild<QLabel*>("lblINet")->palette().color(QPalette::WindowText), QColor(120, 170, 255));
         for (QLabel* label : about.findChildren<QLabel*>())
             QVERIFY(label->palette().color(QPalette::WindowText) != QColor(0, 0, 128));

@@ -11,9 +11,8 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
-#include <QTreeView>
-#include <QHeaderView>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -23,6 +22,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include "gp2/checksum.h"
 
 #include <QWindow>
@@ -321,8 +321,8 @@ private slots:
             bool ends;
             bool saved;
         } cases[] = {
-            {true, Answer::Yes, true, true},   {true, Answer::No, true, false},   {true, Answer::Cancel, false, false},
-            {false, Answer::Yes, true, true},  {false, Answer::No, true, false},  {false, Answer::Cancel, false, false},
+            {true, Answer::Yes, true, true},  {true, Answer::No, true, false},  {true, Answer::Cancel, false, false},
+            {false, Answer::Yes, true, true}, {false, Answer::No, true, false}, {false, Answer::Cancel, false, false},
         };
         for (const auto& c : cases) {
             WindowHarness h;
@@ -711,11 +711,13 @@ private slots:
         // Performance Edit: a value is at most a frame's width from its caption.
         tabs->setCurrentIndex(3);
         QApplication::processEvents();
-        for (const auto& [caption, value] : {std::pair{"lblWeight", "lblWeight2"}, std::pair{"Label14(0)", "lblCWeight"},
-                                             std::pair{"lblPit", "lblPitSpeed"}}) {
+        for (const auto& [caption, value] :
+             {std::pair{"lblWeight", "lblWeight2"}, std::pair{"Label14(0)", "lblCWeight"},
+              std::pair{"lblPit", "lblPitSpeed"}}) {
             auto* c = h.find<QLabel*>(caption);
             auto* v = h.find<QLabel*>(value);
-            const int gap = v->mapTo(h.window.get(), QPoint(v->width(), 0)).x() - c->mapTo(h.window.get(), QPoint()).x();
+            const int gap = v->mapTo(h.window.get(), QPoint(v->width(), 0)).x() -
+                            c->mapTo(h.window.get(), QPoint()).x();
             QVERIFY2(gap > 0 && gap <= ch * 70, qPrintable(QString("%1: %2 px").arg(value).arg(gap)));
         }
 
@@ -928,7 +930,8 @@ private slots:
         h.type("txtQDriver", "Hill");
         h.type("txtQTeam", "Williams");
         h.find<QPushButton*>("cmdSaveQual")->click();
-        QCOMPARE(q(readFile(h.ctx.appFolder / "Time.lda")), QString("1:24.145;1999-06-19;Qual;Hill;Williams;Monza\r\n"));
+        QCOMPARE(q(readFile(h.ctx.appFolder / "Time.lda")),
+                 QString("1:24.145;1999-06-19;Qual;Hill;Williams;Monza\r\n"));
         auto* list = h.find<QTreeView*>("lstTime");
         QCOMPARE(list->model()->rowCount(), 1);
         QCOMPARE(list->model()->index(0, 2).data().toString(), QString("Hill"));

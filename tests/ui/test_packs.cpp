@@ -121,9 +121,8 @@ private slots:
         const fs::path opened = w.doc().SeasonPath;
         QCOMPARE(opened, folder / "League.lfs");
         QCOMPARE(w.h.prompter.messages.size(), std::size_t{1});
-        QVERIFY2(w.h.prompter.messages[0].text.rfind("The files of the season pack League.lfpack went into " +
-                                                         folder.string() + ".",
-                                                     0) == 0,
+        QVERIFY2(w.h.prompter.messages[0].text.rfind(
+                     "The files of the season pack League.lfpack went into " + folder.string() + ".", 0) == 0,
                  w.h.prompter.messages[0].text.c_str());
         QCOMPARE(w.h.window->windowTitle(), QString("GP2 Lapforge v1.4 [League.lfs][*]"));
         // Every slot names its unpacked track, byte for byte the original.
@@ -181,7 +180,8 @@ private slots:
         // A changed season: the user drops a track from the desktop on slot 2.
         QTreeWidget* tree = w.h.tree();
         tree->scrollToItem(w.h.node(slotKey(2)));
-        dropOn(tree->viewport(), desktopFile(w.demo.trackFiles[20]), tree->visualItemRect(w.h.node(slotKey(2))).center());
+        dropOn(tree->viewport(), desktopFile(w.demo.trackFiles[20]),
+               tree->visualItemRect(w.h.node(slotKey(2))).center());
         QVERIFY(w.doc().isChanged());
         w.h.prompter.messages.clear();
         // Cancel at the save question: nothing is unpacked, the season stays.

@@ -10,8 +10,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace lapforge;
@@ -52,9 +52,7 @@ void typeInto(QLineEdit* box, const QString& text) {
     QTest::keyClicks(box, text);
 }
 
-std::string stored(const WindowHarness& h, const char* value) {
-    return h.reg.value(kSettingsKey, value).asText();
-}
+std::string stored(const WindowHarness& h, const char* value) { return h.reg.value(kSettingsKey, value).asText(); }
 
 }  // namespace
 

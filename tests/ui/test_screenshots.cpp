@@ -4,16 +4,16 @@
 // checks that every tab renders.
 #include "archive/zip_builder.h"
 #include "demo/demo_installation.h"
-#include "ui/files/archive_folder_model.h"
-#include "ui/converter/converter_dialog.h"
-#include "ui/files/folder_tree.h"
-#include "ui/laptimes/add_time_dialog.h"
-#include "ui/filemanager/file_manager_tab.h"
 #include "demo/sample_tracks.h"
 #include "platform/files.h"
 #include "support/window_harness.h"
 #include "ui/advanced/advanced_settings_dialog.h"
+#include "ui/converter/converter_dialog.h"
+#include "ui/filemanager/file_manager_tab.h"
+#include "ui/files/archive_folder_model.h"
+#include "ui/files/folder_tree.h"
 #include "ui/jamcheck/jam_check_window.h"
+#include "ui/laptimes/add_time_dialog.h"
 #include "ui/trackmap/track_map_widget.h"
 
 #include <QComboBox>
@@ -21,22 +21,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <QAbstractProxyModel>
 #include <QFileSystemModel>
-#include <QScrollBar>
 #include <QImage>
-#include <QTreeView>
-#include <QListWidget>
-#include <QPushButton>
 #include <QLinearGradient>
+#include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace lapforge;
@@ -136,8 +136,11 @@ private slots:
             const char* name;
             const char* country;
             const char* laps;
-        } tracks[] = {{1, "Interlagos", "Brazil", "71"}, {2, "Aida", "Pacific", "83"}, {3, "Imola", "San Marino", "61"},
-                      {4, "Monte Carlo", "Monaco", "78"}, {5, "Barcelona", "Spain", "65"}};
+        } tracks[] = {{1, "Interlagos", "Brazil", "71"},
+                      {2, "Aida", "Pacific", "83"},
+                      {3, "Imola", "San Marino", "61"},
+                      {4, "Monte Carlo", "Monaco", "78"},
+                      {5, "Barcelona", "Spain", "65"}};
         for (const auto& t : tracks) {
             const std::string section = trackSection(t.slot);
             h.ctx.misc.WriteINI(section, "TPath", "/home/gp2/tracks/" + std::string(t.name) + ".dat", wc);
@@ -281,12 +284,11 @@ private slots:
         const fs::path downloads = home / "Downloads";
         fs::create_directories(downloads);
         fs::create_directories(home / "Tracks");
-        writeFile(downloads / "Imola 1994.zip",
-                  makeZip({{"Imola/", "", AE_IFDIR},
-                           {"Imola/Imola.dat", readFile(demo.trackFiles[8])},
-                           {"Imola/Imola_big.bmp", readFile(demo.bigPictures[1])},
-                           {"Imola/Imola_small.bmp", readFile(demo.smallPictures[1])},
-                           {"Imola/readme.txt", "Drive it well."}}));
+        writeFile(downloads / "Imola 1994.zip", makeZip({{"Imola/", "", AE_IFDIR},
+                                                         {"Imola/Imola.dat", readFile(demo.trackFiles[8])},
+                                                         {"Imola/Imola_big.bmp", readFile(demo.bigPictures[1])},
+                                                         {"Imola/Imola_small.bmp", readFile(demo.smallPictures[1])},
+                                                         {"Imola/readme.txt", "Drive it well."}}));
         QVERIFY(h.start());
         h.window->resize(900, 640);
         h.window->show();
@@ -298,8 +300,8 @@ private slots:
         // The picture shows the user's home folder, not the test's folders.
         neutralisePaths(h.window.get(), QString::fromStdString(h.dir.path().string()), QStringLiteral("/home/user"));
         view->setRootIndex(model->indexOfPath(QString::fromStdString(home.string())));
-        const QPersistentModelIndex zip =
-            model->index(0, 0, model->indexOfPath(QString::fromStdString(downloads.string())));
+        const QPersistentModelIndex zip = model->index(0, 0,
+                                                       model->indexOfPath(QString::fromStdString(downloads.string())));
         view->scrollTo(zip);
         QApplication::processEvents();
         view->scrollTo(zip);

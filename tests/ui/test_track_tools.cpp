@@ -19,8 +19,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QtTest>
 
 using namespace lapforge;
@@ -56,10 +56,9 @@ fs::path seasonWithTrack(const WindowHarness& h, const fs::path& track) {
                                                     {"LAPFORGE_REGISTRY", (h.dir / "cliregistry").string()}};
     fs::create_directories(h.dir / "cliapp");
     fs::copy_file(h.ctx.appFolder / "Mall.lda", h.dir / "cliapp/Mall.lda", fs::copy_options::overwrite_existing);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"season", "new", file.string()},
-          {"season", "set", file.string(), "Track 1", "TPath", track.string()},
-          {"season", "set", file.string(), "Track 1", "Name", "Monza"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"season", "new", file.string()},
+                                                 {"season", "set", file.string(), "Track 1", "TPath", track.string()},
+                                                 {"season", "set", file.string(), "Track 1", "Name", "Monza"}}) {
         const ProcessResult r = runCli(args, env);
         if (r.status != 0) qFatal("lapforge-cli failed: %s", r.err.c_str());
     }
@@ -147,10 +146,8 @@ private slots:
         QCOMPARE(list->headerItem()->text(0), QString("Jam File"));
         QCOMPARE(list->headerItem()->text(1), QString("Found/Not Found"));
         const std::vector<std::pair<QString, QString>> expected = {
-            {"Jam Check", "Failed!!"},
-            {"", ""},
-            {"gamejams\\grass.jam", "Found"},
-            {"gamejams\\kerb.jam", "Not Found!!!"},
+            {"Jam Check", "Failed!!"},         {"", ""},
+            {"gamejams\\grass.jam", "Found"},  {"gamejams\\kerb.jam", "Not Found!!!"},
             {"gamejams\\tarmac.jam", "Found"},
         };
         QCOMPARE(rowsOf(list), expected);
@@ -343,9 +340,10 @@ private slots:
         h.prompter.answers = {Answer::No};
         QTest::keyClick(h.window.get(), Qt::Key_R, Qt::ControlModifier);
         QCOMPARE(h.prompter.messages.size(), size_t(1));
-        QCOMPARE(q(h.prompter.messages[0].text),
-                 "Random Season puts sixteen tracks drawn from " + q(folder.string()) +
-                     " on the slots. The tracks and records of the 16 filled slots are replaced. Draw a random season?");
+        QCOMPARE(
+            q(h.prompter.messages[0].text),
+            "Random Season puts sixteen tracks drawn from " + q(folder.string()) +
+                " on the slots. The tracks and records of the 16 filled slots are replaced. Draw a random season?");
         QVERIFY(h.prompter.messages[0].defaultNo);
         QVERIFY(readFileBytes(h.window->document().WorkingCopy) == drawn);
         QCOMPARE(h.window->document().CurrentSlot, 1);

@@ -5,13 +5,13 @@
 #include "platform/error.h"
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <fcntl.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace lapforge::cli {
 
@@ -43,7 +43,8 @@ std::string fileProblem(const std::filesystem::path& file) {
         return "";
     }
     if (std::filesystem::is_directory(file, ec)) return file.string() + " is a folder, not a file";
-    if (const std::string kind = notAFileKind(file); !kind.empty()) return file.string() + " is " + kind + ", not a file";
+    if (const std::string kind = notAFileKind(file); !kind.empty())
+        return file.string() + " is " + kind + ", not a file";
     return "File not found: " + file.string();
 }
 
@@ -146,13 +147,9 @@ int usageError(Invocation& inv, const std::string& message) {
     return kUsage;
 }
 
-void warning(Invocation& inv, const std::string& message) {
-    inv.err << "lapforge-cli: warning: " << message << "\n";
-}
+void warning(Invocation& inv, const std::string& message) { inv.err << "lapforge-cli: warning: " << message << "\n"; }
 
-void note(Invocation& inv, const std::string& message) {
-    inv.err << "lapforge-cli: note: " << message << "\n";
-}
+void note(Invocation& inv, const std::string& message) { inv.err << "lapforge-cli: note: " << message << "\n"; }
 
 int failure(Invocation& inv, const std::string& message) {
     inv.err << "lapforge-cli: " << message << "\n";

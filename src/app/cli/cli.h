@@ -35,8 +35,8 @@ struct Invocation {
 // terminal gave them): the flags that were set, the options with their value
 // and the operands in order.  `--` ends the options.
 struct Arguments {
-    std::set<std::string> flags;                 // "--force"
-    std::map<std::string, std::string> values;   // "--output" -> "x.lfs"
+    std::set<std::string> flags;                // "--force"
+    std::map<std::string, std::string> values;  // "--output" -> "x.lfs"
     std::vector<std::string> operands;
 
     bool has(const std::string& flag) const { return flags.count(flag) > 0; }

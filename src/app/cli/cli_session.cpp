@@ -3,9 +3,9 @@
 
 #include "gp2/checksum.h"
 
+#include "gp2/batch_runner.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
-#include "gp2/batch_runner.h"
 #include "platform/files.h"
 #include "program/app_folder.h"
 #include "program/dosbox_settings.h"
@@ -28,9 +28,7 @@ const typename Rules::value_type* findRule(const Rules& rules, const std::string
 
 TerminalPrompter::TerminalPrompter(std::ostream& err) : err_(err) {}
 
-void TerminalPrompter::answer(std::string textFragment, Answer a) {
-    answers_.push_back({std::move(textFragment), a});
-}
+void TerminalPrompter::answer(std::string textFragment, Answer a) { answers_.push_back({std::move(textFragment), a}); }
 void TerminalPrompter::needsOption(std::string textFragment, std::string option) {
     options_.push_back({std::move(textFragment), std::move(option)});
 }
@@ -87,8 +85,8 @@ CliSession::CliSession(Invocation& inv)
     : inv_(inv),
       reg_(),
       prompter_(inv.err),
-      shell_(inv.err, chooseDosBoxSettings(storedDosBoxSettings(reg_), inv.dosbox, inv.dosboxConf),
-             systemDosBoxProbe(), "lapforge-cli: "),
+      shell_(inv.err, chooseDosBoxSettings(storedDosBoxSettings(reg_), inv.dosbox, inv.dosboxConf), systemDosBoxProbe(),
+             "lapforge-cli: "),
       ctx_(prepareAppFolder(appFolderSources(inv.appFolder, executableFolder()), &dataNotes_), prompter_, shell_,
            clock_, random_, reg_) {
     for (const std::string& note : dataNotes_) inv_.err << "lapforge-cli: " << note << "\n";
@@ -122,8 +120,8 @@ std::string CliSession::missingLfcheck(const fs::path& folder, const fs::path& f
     if (FindLfcheck(ctx_, folder).found()) return "";
     const std::string where = (ctx_.appFolder / "GP2Utils").string();
     if (yes) {
-        return "the checksum of " + file.string() + " was not repaired: lfcheck.exe is neither in " +
-               folder.string() + " nor in " + where + ".";
+        return "the checksum of " + file.string() + " was not repaired: lfcheck.exe is neither in " + folder.string() +
+               " nor in " + where + ".";
     }
     return "lfcheck.exe is neither in " + folder.string() + " nor in " + where + ", so the checksum of " +
            file.string() + " cannot be repaired; nothing was written. Use --yes to write it all the same.";

@@ -6,10 +6,10 @@
 #include "gp2/checksum.h"
 #include "gp2/checksum_repair.h"
 #include "platform/cp1252.h"
-#include "platform/size_limit.h"
-#include "trackfile/track_bytes.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/size_limit.h"
+#include "trackfile/track_bytes.h"
 
 #include <functional>
 
@@ -28,7 +28,8 @@ int forEachFile(Invocation& inv, const Arguments& args, const std::function<bool
     int result = kOk;
     for (const std::string& operand : args.operands) {
         try {
-            if (const std::string problem = fileProblem(operand); !problem.empty()) throw Error(kErrFileNotFound, problem);
+            if (const std::string problem = fileProblem(operand); !problem.empty())
+                throw Error(kErrFileNotFound, problem);
             if (!each(operand)) result = kFailed;
         } catch (const Error& e) {
             failure(inv, operand + ": " + terminalText(e.description()));
@@ -69,23 +70,27 @@ int runRepair(Invocation& inv, const Arguments& args) {
     });
 }
 
-const Registrar registrar{Command{
-    "checksum",
-    "verify or repair the checksum of GP2 track files and f1gstate.sav",
-    kDetails,
-    {},
-    {},
-    nullptr,
-    {Command{"verify", "print valid or invalid for each file (status 1 when one is invalid)", "", {},
-             {{"FILE", "a file (- for standard input, ARCHIVE//PATH/INSIDE.dat for a file in an archive)", -1}},
-             runVerify, {}},
-     Command{"repair",
-             "write the right checksum into each file, behind a restore point (a file needs at least 5 bytes)",
-             "",
-             {},
-             {{"FILE", "a file", -1}},
-             runRepair,
-             {}}}}};
+const Registrar registrar{
+    Command{"checksum",
+            "verify or repair the checksum of GP2 track files and f1gstate.sav",
+            kDetails,
+            {},
+            {},
+            nullptr,
+            {Command{"verify",
+                     "print valid or invalid for each file (status 1 when one is invalid)",
+                     "",
+                     {},
+                     {{"FILE", "a file (- for standard input, ARCHIVE//PATH/INSIDE.dat for a file in an archive)", -1}},
+                     runVerify,
+                     {}},
+             Command{"repair",
+                     "write the right checksum into each file, behind a restore point (a file needs at least 5 bytes)",
+                     "",
+                     {},
+                     {{"FILE", "a file", -1}},
+                     runRepair,
+                     {}}}}};
 
 }  // namespace
 }  // namespace lapforge::cli

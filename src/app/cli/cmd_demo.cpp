@@ -50,9 +50,14 @@ int runDemo(Invocation& inv, const Arguments& args) {
     return kOk;
 }
 
-const Registrar registrar({"demo", "create a made-up GP2 installation and sample tracks to try the program",
-                           kDetails, {{"--store", "", "also keep DIR/Tracks as the default track path (the window's file browser starts there)"}},
-                           {{"DIR", "the folder that receives GP2/ and Tracks/"}}, runDemo, {}});
+const Registrar registrar(
+    {"demo",
+     "create a made-up GP2 installation and sample tracks to try the program",
+     kDetails,
+     {{"--store", "", "also keep DIR/Tracks as the default track path (the window's file browser starts there)"}},
+     {{"DIR", "the folder that receives GP2/ and Tracks/"}},
+     runDemo,
+     {}});
 
 }  // namespace
 }  // namespace lapforge::cli

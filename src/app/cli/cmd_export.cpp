@@ -4,12 +4,12 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
 #include "gp2/gp2_export_presenter.h"
-#include "trackfile/track_info.h"
 #include "platform/cp1252.h"
 #include "platform/dos_path.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "season/season_check.h"
+#include "trackfile/track_info.h"
 
 #include <algorithm>
 #include <array>
@@ -148,7 +148,9 @@ int runExport(Invocation& inv, const Arguments& args) {
         for (const std::string& note : r.notes) inv.out << terminalText(note) << "\n";
         if (!r.restorePoint.empty()) inv.out << "restore point " << r.restorePoint << "\n";
         if (!r.batchFile.empty()) {
-            inv.out << (r.batchStarted ? "started " : options.startBatch ? "could not start " : "not started: ")
+            inv.out << (r.batchStarted       ? "started "
+                        : options.startBatch ? "could not start "
+                                             : "not started: ")
                     << r.batchFile.string() << "\n";
         }
         return kOk;
@@ -176,8 +178,13 @@ std::vector<OptionDef> exportOptions() {
     return options;
 }
 
-const Registrar registrar{Command{"export", "write a season into the GP2 installation", kDetails, exportOptions(),
-                                  {{"SEASON", "the season file"}}, runExport, {}}};
+const Registrar registrar{Command{"export",
+                                  "write a season into the GP2 installation",
+                                  kDetails,
+                                  exportOptions(),
+                                  {{"SEASON", "the season file"}},
+                                  runExport,
+                                  {}}};
 
 }  // namespace
 }  // namespace lapforge::cli

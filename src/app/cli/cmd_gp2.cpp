@@ -14,7 +14,6 @@
 #include "trackfile/track_info.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <iterator>
 #include <system_error>
 
@@ -223,7 +222,8 @@ int runQuick(Invocation& inv, const Arguments& args, bool exporting) {
             QuickExportResult r = QuickExportSettings(ctx, doc, startBatch);
             for (const std::string& w : r.warnings) warning(inv, terminalText(w));
             inv.out << "wrote the settings into " << gp2ExePath(ctx.gp2Folder).string() << "\n";
-            if (r.quickRaceWritten) inv.out << "wrote the quick race length into " << gameStatePath(ctx.gp2Folder).string() << "\n";
+            if (r.quickRaceWritten)
+                inv.out << "wrote the quick race length into " << gameStatePath(ctx.gp2Folder).string() << "\n";
             if (!r.restorePoint.empty()) inv.out << "restore point " << r.restorePoint << "\n";
             if (r.checksumStarted) inv.out << "started " << r.batchFile.string() << "\n";
             else if (!r.batchFile.empty() && !startBatch) inv.out << "not started: " << r.batchFile.string() << "\n";
@@ -253,21 +253,39 @@ std::vector<OptionDef> importOptions() {
 
 const OperandDef kSeason{"SEASON", "the season file"};
 
-const Registrar detectRegistrar{Command{
-    "detect", "show the GP2 version of the GP2 folder", kDetectDetails,
-    {{"--store", "", "also keep the folder as the GP2 folder of later calls (it must hold gp2.exe)"},
-     jsonOption("release (number), name, folder, stored (true with --store)")}, {},
-    runDetect, {}}};
-const Registrar importRegistrar{Command{"import", "read the season installed in GP2 into a season file",
-                                        kImportDetails, importOptions(), {kSeason}, runImport, {}}};
-const Registrar quickExportRegistrar{Command{
-    "quick-export", "write a season's game settings into GP2", kQuickExportDetails,
-    {{"--no-run", "", "write Export.bat but do not start it"},
-     {"--yes", "", "write f1gstate.sav also when lfcheck.exe is missing (its checksum is then not repaired)"}},
-    {kSeason}, [](Invocation& inv, const Arguments& args) { return runQuick(inv, args, true); }, {}}};
-const Registrar quickImportRegistrar{Command{
-    "quick-import", "read GP2's game settings into a season file", kQuickImportDetails, {}, {kSeason},
-    [](Invocation& inv, const Arguments& args) { return runQuick(inv, args, false); }, {}}};
+const Registrar detectRegistrar{
+    Command{"detect",
+            "show the GP2 version of the GP2 folder",
+            kDetectDetails,
+            {{"--store", "", "also keep the folder as the GP2 folder of later calls (it must hold gp2.exe)"},
+             jsonOption("release (number), name, folder, stored (true with --store)")},
+            {},
+            runDetect,
+            {}}};
+const Registrar importRegistrar{Command{"import",
+                                        "read the season installed in GP2 into a season file",
+                                        kImportDetails,
+                                        importOptions(),
+                                        {kSeason},
+                                        runImport,
+                                        {}}};
+const Registrar quickExportRegistrar{
+    Command{"quick-export",
+            "write a season's game settings into GP2",
+            kQuickExportDetails,
+            {{"--no-run", "", "write Export.bat but do not start it"},
+             {"--yes", "", "write f1gstate.sav also when lfcheck.exe is missing (its checksum is then not repaired)"}},
+            {kSeason},
+            [](Invocation& inv, const Arguments& args) { return runQuick(inv, args, true); },
+            {}}};
+const Registrar quickImportRegistrar{
+    Command{"quick-import",
+            "read GP2's game settings into a season file",
+            kQuickImportDetails,
+            {},
+            {kSeason},
+            [](Invocation& inv, const Arguments& args) { return runQuick(inv, args, false); },
+            {}}};
 
 }  // namespace
 }  // namespace lapforge::cli

@@ -275,9 +275,8 @@ int runAdd(Invocation& inv, const Arguments& args) {
 
 int runDelete(Invocation& inv, const Arguments& args) {
     const std::string& text = args.operands[0];
-    if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        })) {
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return usageError(inv, "laptimes delete: POS is a position number as list shows it");
     }
     const int pos = std::stoi(text);
@@ -300,23 +299,37 @@ int runDelete(Invocation& inv, const Arguments& args) {
 std::vector<OptionDef> addOptions() {
     std::vector<OptionDef> options = {{"--type", "Qual|Race", "the type of the lap time (default: Qual)"}};
     for (const AddField& f : kAddFields) {
-        options.push_back({f.option, "TEXT", std::string(f.help) + ", at most " + std::to_string(f.limit) + " characters"});
+        options.push_back(
+            {f.option, "TEXT", std::string(f.help) + ", at most " + std::to_string(f.limit) + " characters"});
     }
     return options;
 }
 
-const Registrar registrar{Command{
-    "laptimes", "list, add and delete the lap times of Time.lda", "The lap-time database Time.lda of the application folder.",
-    {}, {}, nullptr,
-    {
-        {"list", "print Pos., track, driver, time and type of every record",
-         "--json prints one object per line of the database; valid is false for a\n"
-         "line that is no record (its texts are then empty).",
-         {jsonOption("pos, track, driver, team, time, date, type, valid")}, {}, runList, {}},
-        {"add", "append a record; every field not given is empty", "", addOptions(), {}, runAdd, {}},
-        {"delete", "delete the record shown at position POS by list", "", {},
-         {{"POS", "the position number as list shows it"}}, runDelete, {}},
-    }}};
+const Registrar registrar{
+    Command{"laptimes",
+            "list, add and delete the lap times of Time.lda",
+            "The lap-time database Time.lda of the application folder.",
+            {},
+            {},
+            nullptr,
+            {
+                {"list",
+                 "print Pos., track, driver, time and type of every record",
+                 "--json prints one object per line of the database; valid is false for a\n"
+                 "line that is no record (its texts are then empty).",
+                 {jsonOption("pos, track, driver, team, time, date, type, valid")},
+                 {},
+                 runList,
+                 {}},
+                {"add", "append a record; every field not given is empty", "", addOptions(), {}, runAdd, {}},
+                {"delete",
+                 "delete the record shown at position POS by list",
+                 "",
+                 {},
+                 {{"POS", "the position number as list shows it"}},
+                 runDelete,
+                 {}},
+            }}};
 
 }  // namespace
 }  // namespace lapforge::cli

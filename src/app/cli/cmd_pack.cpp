@@ -133,48 +133,49 @@ int runArchiveExtract(Invocation& inv, const Arguments& args) {
     }
 }
 
-const Registrar packRegistrar{Command{
-    "pack",
-    "write a season with its tracks and pictures into one season pack (*.lfpack)",
-    kPackDetails,
-    {{"--name", "TEXT", "the pack's name (default: the season file's name)"},
-     {"--author", "TEXT", "who made the pack"},
-     {"--note", "TEXT", "a note for the players"},
-     {"--force", "", "replace an existing OUT"}},
-    {{"SEASON", "the season file (.lfs)"}, {"OUT", "the pack to write (.lfpack)"}},
-    runPack,
-    {}}};
+const Registrar packRegistrar{Command{"pack",
+                                      "write a season with its tracks and pictures into one season pack (*.lfpack)",
+                                      kPackDetails,
+                                      {{"--name", "TEXT", "the pack's name (default: the season file's name)"},
+                                       {"--author", "TEXT", "who made the pack"},
+                                       {"--note", "TEXT", "a note for the players"},
+                                       {"--force", "", "replace an existing OUT"}},
+                                      {{"SEASON", "the season file (.lfs)"}, {"OUT", "the pack to write (.lfpack)"}},
+                                      runPack,
+                                      {}}};
 
-const Registrar unpackRegistrar{Command{
-    "unpack",
-    "check a season pack and unpack it into a folder of its own; prints the season's path",
-    kUnpackDetails,
-    {{"--into", "DIR", "the folder that gets the pack's folder (default: the Packs folder)"}},
-    {{"PACK", "the season pack (.lfpack)"}},
-    runUnpack,
-    {}}};
+const Registrar unpackRegistrar{
+    Command{"unpack",
+            "check a season pack and unpack it into a folder of its own; prints the season's path",
+            kUnpackDetails,
+            {{"--into", "DIR", "the folder that gets the pack's folder (default: the Packs folder)"}},
+            {{"PACK", "the season pack (.lfpack)"}},
+            runUnpack,
+            {}}};
 
-const Registrar archiveRegistrar{Command{
-    "archive",
-    "list the tracks and pictures of a downloaded .zip, .7z or .rar archive, or unpack one",
-    kArchiveDetails,
-    {},
-    {},
-    nullptr,
-    {Command{"list", "print kind, size and path of each track and picture (tab-separated)", "",
-             {jsonOption("archive, entry, kind (track or picture), size")},
-             {{"ARCHIVE", "the archive"}},
-             runArchiveList,
-             {}},
-     Command{"extract",
-             "unpack one track or picture, never overwriting a file; prints the unpacked file's path",
-             "Without --into the file goes to a folder named after the archive in the\n"
-             "default track path.  A file there with the same bytes is used as it is;\n"
-             "one with other bytes keeps its name and the new file gets \"NAME (2)\".\n",
-             {{"--into", "DIR", "the folder to unpack into"}},
-             {{"ARCHIVE", "the archive"}, {"ENTRY", "the path of the file inside the archive"}},
-             runArchiveExtract,
-             {}}}}};
+const Registrar archiveRegistrar{
+    Command{"archive",
+            "list the tracks and pictures of a downloaded .zip, .7z or .rar archive, or unpack one",
+            kArchiveDetails,
+            {},
+            {},
+            nullptr,
+            {Command{"list",
+                     "print kind, size and path of each track and picture (tab-separated)",
+                     "",
+                     {jsonOption("archive, entry, kind (track or picture), size")},
+                     {{"ARCHIVE", "the archive"}},
+                     runArchiveList,
+                     {}},
+             Command{"extract",
+                     "unpack one track or picture, never overwriting a file; prints the unpacked file's path",
+                     "Without --into the file goes to a folder named after the archive in the\n"
+                     "default track path.  A file there with the same bytes is used as it is;\n"
+                     "one with other bytes keeps its name and the new file gets \"NAME (2)\".\n",
+                     {{"--into", "DIR", "the folder to unpack into"}},
+                     {{"ARCHIVE", "the archive"}, {"ENTRY", "the path of the file inside the archive"}},
+                     runArchiveExtract,
+                     {}}}}};
 
 }  // namespace
 }  // namespace lapforge::cli

@@ -32,8 +32,7 @@ constexpr const char* kRestoreDetails =
 int runRestore(Invocation& inv, const Arguments& args) {
     const bool list = args.has("--list"), force = args.has("--force");
     if (args.has("--json") && !list) return usageError(inv, "restore: --json goes with --list");
-    if (list && (force || !args.operands.empty()))
-        return usageError(inv, "restore: --list takes no ID and no --force");
+    if (list && (force || !args.operands.empty())) return usageError(inv, "restore: --list takes no ID and no --force");
     try {
         CliSession session(inv);
         AppContext& ctx = session.ctx();
@@ -48,7 +47,8 @@ int runRestore(Invocation& inv, const Arguments& args) {
                     record["restored"] = p.restored;
                     record["damage"] = cp1252ToUtf8(p.damage);
                     Json files = Json::array();
-                    for (const RestoreFile& f : p.files) files.push_back(Json{{"path", f.path.string()}, {"existed", f.existed}});
+                    for (const RestoreFile& f : p.files)
+                        files.push_back(Json{{"path", f.path.string()}, {"existed", f.existed}});
                     record["files"] = std::move(files);
                     printJson(inv.out, record);
                 }

@@ -7,10 +7,10 @@
 #include "platform/cp1252.h"
 #include "platform/error.h"
 #include "platform/files.h"
-#include "platform/text.h"
-#include "season/aids.h"
-#include "program/misc.h"
 #include "platform/ini_file.h"
+#include "platform/text.h"
+#include "program/misc.h"
+#include "season/aids.h"
 #include "season/season_check.h"
 #include "season/season_file.h"
 
@@ -119,20 +119,23 @@ int runSet(Invocation& inv, const Parsed& p) {
 using S = SlotData;
 using G = GlobalSettings;
 const char* const kShowSlotKeys[] = {
-    seasonKey(&S::name),           seasonKey(&S::country),          seasonKey(&S::adjective),
-    seasonKey(&S::laps),           seasonKey(&S::length),           seasonKey(&S::tyreWear),
-    seasonKey(&S::trackFile),      seasonKey(&S::qualifyingTime),   seasonKey(&S::qualifyingDriver),
-    seasonKey(&S::qualifyingTeam), seasonKey(&S::qualifyingDate),   seasonKey(&S::raceTime),
-    seasonKey(&S::raceDriver),     seasonKey(&S::raceTeam),         seasonKey(&S::raceDate)};
-const char* const kShowMiscKeys[] = {seasonKey(&G::year),         seasonKey(&G::quickRaceLaps),
-                                     seasonKey(&G::computerCarWeight), seasonKey(&G::showCar1As0),
-                                     seasonKey(&G::saveLapTimes), seasonKey(&G::aids),
-                                     kPointsKey,                  kGP2EditPathKey,
+    seasonKey(&S::name),           seasonKey(&S::country),        seasonKey(&S::adjective),
+    seasonKey(&S::laps),           seasonKey(&S::length),         seasonKey(&S::tyreWear),
+    seasonKey(&S::trackFile),      seasonKey(&S::qualifyingTime), seasonKey(&S::qualifyingDriver),
+    seasonKey(&S::qualifyingTeam), seasonKey(&S::qualifyingDate), seasonKey(&S::raceTime),
+    seasonKey(&S::raceDriver),     seasonKey(&S::raceTeam),       seasonKey(&S::raceDate)};
+const char* const kShowMiscKeys[] = {seasonKey(&G::year),
+                                     seasonKey(&G::quickRaceLaps),
+                                     seasonKey(&G::computerCarWeight),
+                                     seasonKey(&G::showCar1As0),
+                                     seasonKey(&G::saveLapTimes),
+                                     seasonKey(&G::aids),
+                                     kPointsKey,
+                                     kGP2EditPathKey,
                                      kGP2EditChoiceKey};
-const char* const kShowPlayerKeys[] = {seasonKey(&G::racePower),    seasonKey(&G::qualifyingPower),
-                                       seasonKey(&G::grip),         seasonKey(&G::carWeight),
-                                       seasonKey(&G::pitLaneSpeed), seasonKey(&G::noSpeedLimit),
-                                       seasonKey(&G::useTeamPower)};
+const char* const kShowPlayerKeys[] = {
+    seasonKey(&G::racePower),    seasonKey(&G::qualifyingPower), seasonKey(&G::grip),        seasonKey(&G::carWeight),
+    seasonKey(&G::pitLaneSpeed), seasonKey(&G::noSpeedLimit),    seasonKey(&G::useTeamPower)};
 
 // The text of one setting as the file holds it.
 template <class Member>
@@ -153,8 +156,10 @@ void showJson(Invocation& inv, const std::function<std::string(const std::string
     }
     Json record;
     record["record"] = "settings";
-    for (const auto& [section, keys] : {std::pair{kMiscSection, std::vector<const char*>(std::begin(kShowMiscKeys), std::end(kShowMiscKeys))},
-                                        std::pair{kPlayerSection, std::vector<const char*>(std::begin(kShowPlayerKeys), std::end(kShowPlayerKeys))}}) {
+    for (const auto& [section, keys] :
+         {std::pair{kMiscSection, std::vector<const char*>(std::begin(kShowMiscKeys), std::end(kShowMiscKeys))},
+          std::pair{kPlayerSection,
+                    std::vector<const char*>(std::begin(kShowPlayerKeys), std::end(kShowPlayerKeys))}}) {
         for (const char* key : keys) record[section][key] = shown(key, get(section, key));
     }
     printJson(inv.out, record);
@@ -164,7 +169,8 @@ int runShow(Invocation& inv, const Parsed& p) {
     const InputFile input(p.operands[0]);
     const fs::path& file = input.path();
     if (const std::string problem = fileProblem(file); !problem.empty()) return failure(inv, input.named(problem));
-    if (const std::string why = notASeasonBySize(file); !why.empty()) return failure(inv, input.named(terminalText(why)));
+    if (const std::string why = notASeasonBySize(file); !why.empty())
+        return failure(inv, input.named(terminalText(why)));
     // Read once: the test and every value below use the one document.
     const std::string bytes = readFileBytes(file);
     const ProfileDocument season(bytes);
@@ -180,7 +186,8 @@ int runShow(Invocation& inv, const Parsed& p) {
     out << "Slot  " << cell("Name", 24) << "  " << cell("Country", 16) << "  " << cell("Adjective", 12) << "  "
         << "Laps  Length   Ware  Track file\n";
     std::array<SlotData, 16> slots;
-    for (int n = 1; n <= 16; ++n) loadSlotFields(get, trackSection(n), slots[static_cast<std::size_t>(n - 1)], slotFields());
+    for (int n = 1; n <= 16; ++n)
+        loadSlotFields(get, trackSection(n), slots[static_cast<std::size_t>(n - 1)], slotFields());
     for (int n = 1; n <= 16; ++n) {
         const SlotData& s = slots[static_cast<std::size_t>(n - 1)];
         out << right(std::to_string(n), 4) << "  " << cell(s.name, 24) << "  " << cell(s.country, 16) << "  "
@@ -236,30 +243,50 @@ const OperandDef kFile{"FILE", "the season file (or any profile file)"};
 const OperandDef kSection{"SECTION", "the section, e.g. \"Track 1\" or Misc"};
 const OperandDef kKey{"KEY", "the key, e.g. Laps"};
 
-const Registrar registrar{Command{
-    "season", "create, read, change and show season files", "", {}, {}, nullptr,
-    {
-        {"new", "write a new season file made from the template Mall.lda", "An existing FILE is replaced only with --force.",
-         {{"--force", "", "replace an existing FILE"}}, {{"FILE", "the new season file"}},
-         [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runNew); }, {}},
-        {"get", "print the value of KEY in SECTION (an empty line when it is missing)", "", {},
-         {kFile, kSection, kKey}, [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runGet); }, {}},
-        {"set", "write VALUE as KEY in SECTION", "E.g. season set s.lfs \"Track 1\" Laps 53.  A missing FILE is created\n"
-         "(its folder must exist).  '--' ends the options, so that a VALUE may begin with a dash.", {},
-         {kFile, kSection, kKey, {"VALUE", "the new value"}},
-         [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runSet); }, {}},
-        {"show", "print the sixteen slots and the settings of the season",
-         "FILE - reads standard input.  With --json: sixteen objects with record \"slot\",\n"
-         "slot (1-16) and the slot's keys as the season file names them (Name,\n"
-         "Country, Adjective, Laps, Length, Ware, TPath, QTime, QDriver, QTeam, QDate,\n"
-         "RTime, RDriver, RTeam, RDate), then one with record \"settings\" and the\n"
-         "objects Misc (Year, Quick, CWeight, 0as1, SaveLap, Aids, Point, ExePath,\n"
-         "Exe) and Player (RPower, QPower, Grip, Weight, Speed, NoSpeed, UseTeam).\n"
-         "Values are strings.",
-         {jsonOption("record, slot, the season's own keys (see below)")},
-         {{"FILE", "the season file (- for standard input)"}},
-         [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runShow); }, {}},
-    }}};
+const Registrar registrar{
+    Command{"season",
+            "create, read, change and show season files",
+            "",
+            {},
+            {},
+            nullptr,
+            {
+                {"new",
+                 "write a new season file made from the template Mall.lda",
+                 "An existing FILE is replaced only with --force.",
+                 {{"--force", "", "replace an existing FILE"}},
+                 {{"FILE", "the new season file"}},
+                 [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runNew); },
+                 {}},
+                {"get",
+                 "print the value of KEY in SECTION (an empty line when it is missing)",
+                 "",
+                 {},
+                 {kFile, kSection, kKey},
+                 [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runGet); },
+                 {}},
+                {"set",
+                 "write VALUE as KEY in SECTION",
+                 "E.g. season set s.lfs \"Track 1\" Laps 53.  A missing FILE is created\n"
+                 "(its folder must exist).  '--' ends the options, so that a VALUE may begin with a dash.",
+                 {},
+                 {kFile, kSection, kKey, {"VALUE", "the new value"}},
+                 [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runSet); },
+                 {}},
+                {"show",
+                 "print the sixteen slots and the settings of the season",
+                 "FILE - reads standard input.  With --json: sixteen objects with record \"slot\",\n"
+                 "slot (1-16) and the slot's keys as the season file names them (Name,\n"
+                 "Country, Adjective, Laps, Length, Ware, TPath, QTime, QDriver, QTeam, QDate,\n"
+                 "RTime, RDriver, RTeam, RDate), then one with record \"settings\" and the\n"
+                 "objects Misc (Year, Quick, CWeight, 0as1, SaveLap, Aids, Point, ExePath,\n"
+                 "Exe) and Player (RPower, QPower, Grip, Weight, Speed, NoSpeed, UseTeam).\n"
+                 "Values are strings.",
+                 {jsonOption("record, slot, the season's own keys (see below)")},
+                 {{"FILE", "the season file (- for standard input)"}},
+                 [](Invocation& inv, const Parsed& p) { return guarded(inv, p, runShow); },
+                 {}},
+            }}};
 
 }  // namespace
 }  // namespace lapforge::cli

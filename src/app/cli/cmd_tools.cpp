@@ -4,8 +4,6 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_session.h"
-#include "tools/tools_presenter.h"
-#include "trackfile/track_messages.h"
 #include "gp2/batch_runner.h"
 #include "laptimes/lap_time_database.h"
 #include "platform/cp1252.h"
@@ -13,6 +11,8 @@
 #include "tools/file_converter.h"
 #include "tools/point_editor.h"
 #include "tools/random_season.h"
+#include "tools/tools_presenter.h"
+#include "trackfile/track_messages.h"
 
 #include <functional>
 #include <optional>
@@ -116,7 +116,8 @@ int runPointsShow(Invocation& inv, const Parsed& p) {
     });
 }
 
-int storePoints(Invocation& inv, const fs::path& season, const std::function<void(PointFields&, SeasonDocument&)>& fill) {
+int storePoints(Invocation& inv, const fs::path& season,
+                const std::function<void(PointFields&, SeasonDocument&)>& fill) {
     if (const std::string problem = fileProblem(season); !problem.empty()) return failure(inv, problem);
     return guarded(inv, [&] {
         CliSession session(inv);
@@ -197,26 +198,51 @@ int runConvert(Invocation& inv, const Parsed& p) {
 
 const OperandDef kSeason{"SEASON", "the season file"};
 
-const Registrar randomRegistrar{Command{
-    "random", "fill a season with sixteen track files drawn at random", kRandomDetails,
-    {{"--add-gp2info", "", "add a #GP2INFO block to a drawn track file that has none (without it such files are "
-                           "used as they are)"},
-     {"--yes", "", "with --add-gp2info: add blocks also where lfcheck.exe would be needed and is missing"}},
-    {kSeason, {"FOLDER", "the folder of track files"}}, runRandom, {}}};
-const Registrar pointsRegistrar{Command{
-    "points", "show and set the points table of a season", "", {}, {}, nullptr,
-    {
-        {"show", "print the points of finishing positions 1 to 26", "", {}, {kSeason}, runPointsShow, {}},
-        {"set", "store the 26 points (each 0 to 99) and save the season", "", {},
-         {kSeason, {"POINTS", "the points of positions 1 to 26", 26}}, runPointsSet, {}},
-        {"preset", "store the Formula 1 (10 6 4 3 2 1) or Cart (20 16 14 12 10 8 6 5 4 3 2 1) table and save the season",
-         "", {}, {kSeason, {"PRESET", "f1 or cart"}}, runPointsPreset, {}},
-    }}};
-const Registrar convertRegistrar{Command{
-    "convert", "convert old season files and lap-time databases", kConvertDetails,
-    {{"--output", "FILE", "the new season file (replaced when it exists); by default lf14<INPUT's name> beside "
-                          "INPUT, for WinTrackMan <name>.lfs"}},
-    {{"INPUT", "the old file"}}, runConvert, {}}};
+const Registrar randomRegistrar{
+    Command{"random",
+            "fill a season with sixteen track files drawn at random",
+            kRandomDetails,
+            {{"--add-gp2info", "",
+              "add a #GP2INFO block to a drawn track file that has none (without it such files are "
+              "used as they are)"},
+             {"--yes", "", "with --add-gp2info: add blocks also where lfcheck.exe would be needed and is missing"}},
+            {kSeason, {"FOLDER", "the folder of track files"}},
+            runRandom,
+            {}}};
+const Registrar pointsRegistrar{
+    Command{"points",
+            "show and set the points table of a season",
+            "",
+            {},
+            {},
+            nullptr,
+            {
+                {"show", "print the points of finishing positions 1 to 26", "", {}, {kSeason}, runPointsShow, {}},
+                {"set",
+                 "store the 26 points (each 0 to 99) and save the season",
+                 "",
+                 {},
+                 {kSeason, {"POINTS", "the points of positions 1 to 26", 26}},
+                 runPointsSet,
+                 {}},
+                {"preset",
+                 "store the Formula 1 (10 6 4 3 2 1) or Cart (20 16 14 12 10 8 6 5 4 3 2 1) table and save the season",
+                 "",
+                 {},
+                 {kSeason, {"PRESET", "f1 or cart"}},
+                 runPointsPreset,
+                 {}},
+            }}};
+const Registrar convertRegistrar{
+    Command{"convert",
+            "convert old season files and lap-time databases",
+            kConvertDetails,
+            {{"--output", "FILE",
+              "the new season file (replaced when it exists); by default lf14<INPUT's name> beside "
+              "INPUT, for WinTrackMan <name>.lfs"}},
+            {{"INPUT", "the old file"}},
+            runConvert,
+            {}}};
 
 }  // namespace
 }  // namespace lapforge::cli

@@ -3,14 +3,14 @@
 // reads from and writes into GP2 track files.
 
 #include "app/cli/cli.h"
-#include "archive/archive_reader.h"
 #include "app/cli/cli_session.h"
 #include "app/cli/json_output.h"
-#include "platform/files.h"
-#include "gp2/checksum.h"
+#include "archive/archive_reader.h"
 #include "gp2/batch_runner.h"
+#include "gp2/checksum.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "trackfile/cc_setup.h"
 #include "trackfile/gp2info_writer.h"
 #include "trackfile/jam_check.h"
@@ -363,9 +363,9 @@ int runCCSetupSet(Invocation& inv, const Arguments& args) {
         std::string CCSetupBoxes::*box;
         std::size_t limit;
     } numbers[] = {
-        {"--front-wing", &CCSetupBoxes::txtFWing, 2},   {"--rear-wing", &CCSetupBoxes::txtRWing, 2},
-        {"--grip", &CCSetupBoxes::txtGrip, 3},          {"--brake-balance", &CCSetupBoxes::txtBrack, 3},
-        {"--acceleration", &CCSetupBoxes::txtAcce, 3},  {"--air-resistance", &CCSetupBoxes::txtAir, 3},
+        {"--front-wing", &CCSetupBoxes::txtFWing, 2},  {"--rear-wing", &CCSetupBoxes::txtRWing, 2},
+        {"--grip", &CCSetupBoxes::txtGrip, 3},         {"--brake-balance", &CCSetupBoxes::txtBrack, 3},
+        {"--acceleration", &CCSetupBoxes::txtAcce, 3}, {"--air-resistance", &CCSetupBoxes::txtAir, 3},
         {"--fuel", &CCSetupBoxes::txtFuel, 5},
     };
     // An empty value is an empty box: leaving it gives the box its default.
@@ -374,8 +374,8 @@ int runCCSetupSet(Invocation& inv, const Arguments& args) {
         const auto it = args.values.find(n.option);
         if (it == args.values.end()) continue;
         const bool signedBox = n.box == &CCSetupBoxes::txtBrack;
-        const std::string digits =
-            signedBox && !it->second.empty() && it->second[0] == '-' ? it->second.substr(1) : it->second;
+        const std::string digits = signedBox && !it->second.empty() && it->second[0] == '-' ? it->second.substr(1)
+                                                                                            : it->second;
         if (!isDigits(digits) || (signedBox && digits.empty() && !it->second.empty()))
             return usageError(inv, std::string("ccsetup set: ") + n.option + " takes digits only");
         if (it->second.size() > n.limit) {
@@ -459,7 +459,8 @@ std::vector<OptionDef> gp2InfoOptions() {
     std::vector<OptionDef> options;
     for (const TextOption& o : kInfoOptions) options.push_back({o.option, o.digitsOnly ? "N" : "TEXT", o.help});
     options.push_back({"--no-run", "", "write gp2info.bat but do not start it"});
-    options.push_back({"--yes", "", "write the block also when lfcheck.exe is missing (the checksum is then not repaired)"});
+    options.push_back(
+        {"--yes", "", "write the block also when lfcheck.exe is missing (the checksum is then not repaired)"});
     return options;
 }
 
@@ -480,31 +481,63 @@ const OptionDef kCCSetupOptions[] = {
 const OperandDef kTrackFile{"FILE", "the track file"};
 
 const Registrar trackInfoRegistrar{Command{
-    "trackinfo", "show the #GP2INFO fields of track files", kTrackInfoDetails,
-    {{"--add-gp2info", "", "give a track file without a block an empty #GP2INFO block and repair its checksum "
-                           "(without it no file is changed)"},
-     {"--yes", "", "with --add-gp2info: add blocks also when lfcheck.exe is missing (checksums are then not "
-                   "repaired)"},
+    "trackinfo",
+    "show the #GP2INFO fields of track files",
+    kTrackInfoDetails,
+    {{"--add-gp2info", "",
+      "give a track file without a block an empty #GP2INFO block and repair its checksum "
+      "(without it no file is changed)"},
+     {"--yes", "",
+      "with --add-gp2info: add blocks also when lfcheck.exe is missing (checksums are then not "
+      "repaired)"},
      jsonOption("file, Name, Country, Year, Author, Laps, Tyre, LengthMeters, LapRecord, LapRecordQualify, "
                 "Slot, Event, Desc, accepted, checksumValid")},
-    {{"FILE", "the track files (- for standard input, ARCHIVE//PATH/INSIDE.dat for a track in an archive)", -1}}, runTrackInfo, {}}};
-const Registrar gp2InfoRegistrar{Command{
-    "gp2info", "write the #GP2INFO block of a track file", "", {}, {}, nullptr,
-    {{"write", "write a new #GP2INFO block into the track file", kGP2InfoDetails, gp2InfoOptions(), {kTrackFile},
-      runGP2Info, {}}}}};
-const Registrar ccSetupRegistrar{Command{
-    "ccsetup", "show and change the computer cars' setup of a track file", "", {}, {}, nullptr,
-    {
-        {"show", "print the computer cars' setup as the Advanced Track Settings dialog shows it",
-         "--json prints one object; the values are numbers (null for an empty box),\n"
-         "the compound a letter.", {jsonOption(kCCSetupJsonKeys)},
-         {kTrackFile}, runCCSetupShow, {}},
-        {"set", "change the computer cars' setup", kCCSetupSetDetails,
-         std::vector<OptionDef>(std::begin(kCCSetupOptions), std::end(kCCSetupOptions)), {kTrackFile},
-         runCCSetupSet, {}},
-    }}};
-const Registrar jamCheckRegistrar{Command{"jamcheck", "check that the jam files of a track file are installed",
-                                          kJamCheckDetails, {jsonOption("jam (the file name), found (true or false)")},
-                                          {kTrackFile}, runJamCheck, {}}};
+    {{"FILE", "the track files (- for standard input, ARCHIVE//PATH/INSIDE.dat for a track in an archive)", -1}},
+    runTrackInfo,
+    {}}};
+const Registrar gp2InfoRegistrar{Command{"gp2info",
+                                         "write the #GP2INFO block of a track file",
+                                         "",
+                                         {},
+                                         {},
+                                         nullptr,
+                                         {{"write",
+                                           "write a new #GP2INFO block into the track file",
+                                           kGP2InfoDetails,
+                                           gp2InfoOptions(),
+                                           {kTrackFile},
+                                           runGP2Info,
+                                           {}}}}};
+const Registrar ccSetupRegistrar{
+    Command{"ccsetup",
+            "show and change the computer cars' setup of a track file",
+            "",
+            {},
+            {},
+            nullptr,
+            {
+                {"show",
+                 "print the computer cars' setup as the Advanced Track Settings dialog shows it",
+                 "--json prints one object; the values are numbers (null for an empty box),\n"
+                 "the compound a letter.",
+                 {jsonOption(kCCSetupJsonKeys)},
+                 {kTrackFile},
+                 runCCSetupShow,
+                 {}},
+                {"set",
+                 "change the computer cars' setup",
+                 kCCSetupSetDetails,
+                 std::vector<OptionDef>(std::begin(kCCSetupOptions), std::end(kCCSetupOptions)),
+                 {kTrackFile},
+                 runCCSetupSet,
+                 {}},
+            }}};
+const Registrar jamCheckRegistrar{Command{"jamcheck",
+                                          "check that the jam files of a track file are installed",
+                                          kJamCheckDetails,
+                                          {jsonOption("jam (the file name), found (true or false)")},
+                                          {kTrackFile},
+                                          runJamCheck,
+                                          {}}};
 }  // namespace
 }  // namespace lapforge::cli

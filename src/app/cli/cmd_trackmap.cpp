@@ -33,7 +33,8 @@ int runTrackMap(Invocation& inv, const Arguments& args) {
     if (svg && *svg == "-" && json) return usageError(inv, "trackmap: --svg - and --json both want standard output");
     if (const std::string problem = input.problem(); !problem.empty()) return failure(inv, input.named(problem));
     try {
-        const std::optional<TrackOutline> outline = TrackMapOf(readFileBytesOfKind(input.path(), kTrackFileLimit, kTrackFileKind));
+        const std::optional<TrackOutline> outline =
+            TrackMapOf(readFileBytesOfKind(input.path(), kTrackFileLimit, kTrackFileKind));
         if (json) {
             Json record;
             record["file"] = name;
@@ -72,12 +73,15 @@ int runTrackMap(Invocation& inv, const Arguments& args) {
     }
 }
 
-const Registrar registrar{Command{"trackmap", "draw the outline of a track file's circuit", kDetails,
-                                  {{"--svg", "OUT", "write the outline as an SVG picture (- for standard output)"},
-                                   jsonOption("file, closed, length (m), sectors, outline ([x, y] points in m)")},
-                                  {{"FILE", "the track file (- for standard input, ARCHIVE//PATH/INSIDE.dat for a track in an archive)"}},
-                                  runTrackMap,
-                                  {}}};
+const Registrar registrar{
+    Command{"trackmap",
+            "draw the outline of a track file's circuit",
+            kDetails,
+            {{"--svg", "OUT", "write the outline as an SVG picture (- for standard output)"},
+             jsonOption("file, closed, length (m), sectors, outline ([x, y] points in m)")},
+            {{"FILE", "the track file (- for standard input, ARCHIVE//PATH/INSIDE.dat for a track in an archive)"}},
+            runTrackMap,
+            {}}};
 
 }  // namespace
 }  // namespace lapforge::cli

@@ -16,7 +16,8 @@ void defineCommand(CLI::App& app, const Command& command, const Command*& chosen
     for (const OptionDef& o : command.options) {
         const std::string name = o.name;
         if (o.valueName.empty()) {
-            app.add_flag_callback(name, [&arguments, name] { arguments.flags.insert(name); }, o.help);
+            app.add_flag_callback(
+                name, [&arguments, name] { arguments.flags.insert(name); }, o.help);
         } else {
             app.add_option_function<std::string>(
                    name, [&arguments, name](const std::string& v) { arguments.values[name] = v; }, o.help)
@@ -146,9 +147,13 @@ int runHelp(Invocation& inv, const Arguments&) {
     return usageError(inv, "help takes the names of a command and its subcommand");
 }
 
-const Registrar helpRegistrar{Command{"help", "show the help of the tool or of COMMAND",
-                                      "E.g. lapforge-cli help season show.", {},
-                                      {{"COMMAND", "the command (and subcommand)", 0}}, runHelp, {}}};
+const Registrar helpRegistrar{Command{"help",
+                                      "show the help of the tool or of COMMAND",
+                                      "E.g. lapforge-cli help season show.",
+                                      {},
+                                      {{"COMMAND", "the command (and subcommand)", 0}},
+                                      runHelp,
+                                      {}}};
 
 int runWords(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
     Invocation inv{std::nullopt, std::nullopt, out, err};
@@ -157,7 +162,8 @@ int runWords(const std::vector<std::string>& given, std::ostream& out, std::ostr
         if (args[at] == "help" && (at + 1 >= args.size() || args[at + 1] != "--help")) {
             args = helpWords(args, at);
         }
-        if (const std::size_t command = commandWordIndex(args); command < args.size() && !isKnownCommand(args[command])) {
+        if (const std::size_t command = commandWordIndex(args);
+            command < args.size() && !isKnownCommand(args[command])) {
             // Before the parser, which would take the word for an operand of
             // a later command.
             return usageError(inv, "unknown command '" + args[at] + "'");
@@ -169,8 +175,7 @@ int runWords(const std::vector<std::string>& given, std::ostream& out, std::ostr
     std::string appFolder, gp2Folder;
     app.add_option("--app-folder", appFolder, "the application folder (Mall.lda, Time.lda, File/, Bat/)")
         ->type_name("DIR");
-    app.add_option("--gp2", gp2Folder, "the GP2 folder for this call (default: the stored GP2Path)")
-        ->type_name("DIR");
+    app.add_option("--gp2", gp2Folder, "the GP2 folder for this call (default: the stored GP2Path)")->type_name("DIR");
     std::optional<std::string> dosbox, dosboxConf;
     app.add_option_function<std::string>(
            "--dosbox", [&dosbox](const std::string& v) { dosbox = v; },
@@ -183,8 +188,9 @@ int runWords(const std::vector<std::string>& given, std::ostream& out, std::ostr
         ->type_name("FILE");
     app.set_version_flag("--version", std::string("lapforge-cli ") + LAPFORGE_VERSION, "the program version");
     app.require_subcommand(1);
-    app.footer("COMMAND --help shows the command's usage; -- ends the options.\n\n"
-               "Exit status: 0 success, 1 the operation failed or found a problem, 2 usage error.");
+    app.footer(
+        "COMMAND --help shows the command's usage; -- ends the options.\n\n"
+        "Exit status: 0 success, 1 the operation failed or found a problem, 2 usage error.");
     const Command* chosen = nullptr;
     Arguments arguments;
     defineCommands(app, chosen, arguments);

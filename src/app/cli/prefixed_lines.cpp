@@ -3,8 +3,7 @@
 
 namespace lapforge::cli {
 
-PrefixedLines::PrefixedLines(std::ostream& target, std::string prefix)
-    : target_(target), prefix_(std::move(prefix)) {}
+PrefixedLines::PrefixedLines(std::ostream& target, std::string prefix) : target_(target), prefix_(std::move(prefix)) {}
 
 PrefixedLines::~PrefixedLines() {
     // A last line without its newline: it still gets the prefix.
@@ -12,7 +11,9 @@ PrefixedLines::~PrefixedLines() {
     target_.flush();
 }
 
-void PrefixedLines::put(const std::string& text) { target_.write(text.data(), static_cast<std::streamsize>(text.size())); }
+void PrefixedLines::put(const std::string& text) {
+    target_.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
 
 PrefixedLines::int_type PrefixedLines::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);

@@ -3,15 +3,15 @@
 #include "platform/random_source.h"
 #include "program/app_context.h"
 #include "program/app_folder.h"
-#include "season/app_lifecycle.h"
 #include "program/settings_store.h"
+#include "season/app_lifecycle.h"
 #include "season/string_table.h"
 #include "ui/first_paint_probe.h"
 #include "ui/gui_arguments.h"
 #include "ui/main_window.h"
+#include "ui/program_icon.h"
 #include "ui/qt_prompter.h"
 #include "ui/qt_shell.h"
-#include "ui/program_icon.h"
 #include "ui/qt_text.h"
 
 #include <QApplication>

@@ -18,8 +18,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QRegularExpressionValidator>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace lapforge::ui {
@@ -75,10 +75,10 @@ AdvancedSettingsDialog::AdvancedSettingsDialog(AppContext& ctx, CCSetupDialog se
     cboTire_->setObjectName(QStringLiteral("cboTire"));
     for (const char* compound : kCCCompounds) cboTire_->addItem(QString::fromLatin1(compound));
 
-    const std::pair<QLineEdit*, CCBox> ranged[] = {
-        {txtFWing_, CCBox::FrontWing}, {txtRWing_, CCBox::RearWing},     {txtGrip_, CCBox::Grip},
-        {txtBrack_, CCBox::BrakeBalance}, {txtAcce_, CCBox::Acceleration}, {txtAir_, CCBox::AirResistance},
-        {txtFuel_, CCBox::Fuel}};
+    const std::pair<QLineEdit*, CCBox> ranged[] = {{txtFWing_, CCBox::FrontWing},   {txtRWing_, CCBox::RearWing},
+                                                   {txtGrip_, CCBox::Grip},         {txtBrack_, CCBox::BrakeBalance},
+                                                   {txtAcce_, CCBox::Acceleration}, {txtAir_, CCBox::AirResistance},
+                                                   {txtFuel_, CCBox::Fuel}};
     for (const auto& [box, kind] : ranged) {
         box->setProperty(kBoxRole, static_cast<int>(kind));
         box->installEventFilter(this);
@@ -201,7 +201,8 @@ void AdvancedSettingsDialog::save() {
     if (const auto problem = CCBoxOutOfRange(setup_.boxes)) {
         ctx_.prompter.message(problem->message, Buttons::OK, Icon::Exclamation, kMessageTitle);
         for (QLineEdit* box : findChildren<QLineEdit*>()) {
-            if (box->property(kBoxRole).isValid() && static_cast<CCBox>(box->property(kBoxRole).toInt()) == problem->box) {
+            if (box->property(kBoxRole).isValid() &&
+                static_cast<CCBox>(box->property(kBoxRole).toInt()) == problem->box) {
                 box->setFocus();
                 box->selectAll();
             }
@@ -212,7 +213,8 @@ void AdvancedSettingsDialog::save() {
     const CCSetupSaveResult result = SaveCCSetup(ctx_, setup_);
     showBoxes(setup_.boxes);
     if (auto* main = qobject_cast<QMainWindow*>(parentWidget()); main && result.written)
-        main->statusBar()->showMessage(QString::fromStdString(trackSaveStatus("Computer car setup", setup_.path, result)));
+        main->statusBar()->showMessage(
+            QString::fromStdString(trackSaveStatus("Computer car setup", setup_.path, result)));
     if (result.written) emit saved();
 }
 

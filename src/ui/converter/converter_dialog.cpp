@@ -3,8 +3,8 @@
 
 #include "platform/error.h"
 #include "program/app_context.h"
-#include "season/dialog_folders.h"
 #include "program/error_report.h"
+#include "season/dialog_folders.h"
 #include "tools/file_converter.h"
 #include "tools/tools_presenter.h"
 #include "ui/files/folder_tree.h"

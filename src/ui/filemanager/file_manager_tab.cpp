@@ -13,8 +13,8 @@
 #include "season/slot_choice.h"
 #include "season/string_table.h"
 #include "trackfile/gp2info_writer.h"
-#include "trackfile/track_messages.h"
 #include "trackfile/track_map.h"
+#include "trackfile/track_messages.h"
 #include "trackfile/track_save.h"
 #include "ui/field_filters.h"
 #include "ui/filemanager/file_item_mime.h"
@@ -26,12 +26,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
-#include <QImage>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -397,15 +397,16 @@ void FileManagerTab::examineArchivePicture(const FileListItem& item, const Archi
     const std::string bytes = readArchiveEntry(entry.archive, entry.entry);
     QImage picture;
     picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
-    const MenuPictureKind kind =
-        item.kind == FileKind::Bitmap ? MenuPictureKindOf({picture.width(), picture.height()}) : MenuPictureKind::Unsupported;
+    const MenuPictureKind kind = item.kind == FileKind::Bitmap ? MenuPictureKindOf({picture.width(), picture.height()})
+                                                               : MenuPictureKind::Unsupported;
     if (kind == MenuPictureKind::Unsupported) {
         if (item.kind == FileKind::Bitmap)
             ctx_.prompter.message(kMsgPictureNotSupported, Buttons::OK, Icon::Information, kMessageTitle);
         dragPermission_ = false;
         return;
     }
-    imgPre_->setPixmap(QPixmap::fromImage(picture).scaled(imgPre_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    imgPre_->setPixmap(
+        QPixmap::fromImage(picture).scaled(imgPre_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     lblPicInfo_->setText(kind == MenuPictureKind::Big ? tr("Large Menu Picture") : tr("Small Menu Picture"));
     itemKind_ = dropKindOf(kind);
     dragPermission_ = true;

@@ -98,8 +98,7 @@ QModelIndex ArchiveFolderModel::index(int row, int column, const QModelIndex& pa
     const Node* node = nodeOf(parent);
     if (!node) node = archiveNode(parent);
     if (!node) return QIdentityProxyModel::index(row, column, parent);
-    if (row < 0 || column < 0 || row >= static_cast<int>(node->children.size()) || column >= columnCount())
-        return {};
+    if (row < 0 || column < 0 || row >= static_cast<int>(node->children.size()) || column >= columnCount()) return {};
     return createIndex(row, column, node->children[static_cast<std::size_t>(row)].get());
 }
 

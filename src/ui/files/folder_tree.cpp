@@ -84,16 +84,15 @@ FolderTree::FolderTree(QWidget* parent) : QWidget(parent) {
     layout->addWidget(places_);
     layout->addWidget(view_, 1);
 
-    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (!current.isValid()) return;
-                const ArchiveFolderModel::Place place = folders_->placeOf(current);
-                if (place.inArchive()) {
-                    pickedArchive(place.archive, place.inner);
-                } else if (!place.path.isEmpty()) {
-                    picked(place.path);
-                }
-            });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!current.isValid()) return;
+        const ArchiveFolderModel::Place place = folders_->placeOf(current);
+        if (place.inArchive()) {
+            pickedArchive(place.archive, place.inner);
+        } else if (!place.path.isEmpty()) {
+            picked(place.path);
+        }
+    });
     connect(places_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { setFolder(item->data(kPathRole).toString()); });
     connect(places_, &QListWidget::itemClicked, this,

@@ -46,8 +46,9 @@ JamCheckWindow::JamCheckWindow(AppContext& ctx, QWidget* parent) : QDialog(paren
     lstJam_->header()->setStretchLastSection(false);
     lstJam_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     // Grid lines as the list of the original shows them.
-    lstJam_->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(midlight); "
-                                          "border-right: 1px solid palette(midlight); }"));
+    lstJam_->setStyleSheet(
+        QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(midlight); "
+                       "border-right: 1px solid palette(midlight); }"));
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);

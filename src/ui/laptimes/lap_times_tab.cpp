@@ -79,8 +79,7 @@ LapTimesTab::LapTimesTab(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     connect(cmdDelete_, &QPushButton::clicked, this, &LapTimesTab::deleteSelected);
     // Delete only while there is a record to delete.
     cmdDelete_->setEnabled(false);
-    connect(model_, &QAbstractItemModel::modelReset, this,
-            [this] { cmdDelete_->setEnabled(model_->rowCount() > 0); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { cmdDelete_->setEnabled(model_->rowCount() > 0); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdAdd_);

@@ -57,8 +57,7 @@ std::optional<fs::path> SeasonPacks::unpack(const fs::path& pack) {
         WaitCursor wait;
         unpacked = unpackSeasonPack(ctx_, pack);
     } catch (const Error& e) {
-        ctx_.prompter.message("The season pack " + pack.filename().string() + " was not unpacked:\n" +
-                                  e.description(),
+        ctx_.prompter.message("The season pack " + pack.filename().string() + " was not unpacked:\n" + e.description(),
                               Buttons::OK, Icon::Exclamation, kMessageTitle);
         return std::nullopt;
     }

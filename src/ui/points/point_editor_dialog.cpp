@@ -74,7 +74,8 @@ PointFields PointEditorDialog::read() const {
 }
 
 void PointEditorDialog::write(const PointFields& fields) {
-    for (std::size_t i = 0; i < txtPoint_.size(); ++i) txtPoint_[i]->setText(QString::fromStdString(fields.txtPoint[i]));
+    for (std::size_t i = 0; i < txtPoint_.size(); ++i)
+        txtPoint_[i]->setText(QString::fromStdString(fields.txtPoint[i]));
 }
 
 void PointEditorDialog::showBox(int box) {

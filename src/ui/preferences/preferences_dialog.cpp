@@ -25,8 +25,8 @@ namespace {
 
 // A line edit with its label (the label's text without "&" and ":" is its
 // accessible name) and a Browse button named after it.
-QLineEdit* addRow(QGridLayout* grid, int row, const QString& caption, const QString& objectName,
-                  QPushButton* browse, const QString& browseName) {
+QLineEdit* addRow(QGridLayout* grid, int row, const QString& caption, const QString& objectName, QPushButton* browse,
+                  const QString& browseName) {
     auto* label = new QLabel(caption);
     auto* field = new QLineEdit;
     field->setObjectName(objectName);
@@ -57,7 +57,8 @@ PreferencesDialog::PreferencesDialog(AppContext& ctx, const DosBoxSettings& sett
     txtDosBoxConf_ = addRow(grid, 1, tr("DOSBox configuration &file:"), QStringLiteral("txtDosBoxConf"), cmdBrowseConf,
                             QStringLiteral("cmdBrowseConf"));
     txtDosBoxCommand_->setText(fromNativePath(settings.command));
-    txtDosBoxCommand_->setPlaceholderText(found.empty() ? tr("none found") : tr("found: %1").arg(fromNativePath(found)));
+    txtDosBoxCommand_->setPlaceholderText(found.empty() ? tr("none found")
+                                                        : tr("found: %1").arg(fromNativePath(found)));
     txtDosBoxConf_->setText(fromNativePath(settings.confFile));
     txtDosBoxConf_->setPlaceholderText(tr("DOSBox's own"));
 

@@ -34,7 +34,8 @@ RestoreDialog::RestoreDialog(const std::vector<RestorePoint>& points, QWidget* p
         for (const RestoreFile& f : p.files) files << fromNativePath(f.path.string());
         QString when = QString::fromStdString(p.created);
         if (!p.restored.empty()) when += tr(" (put back %1)").arg(QString::fromStdString(p.restored));
-        auto* item = new QTreeWidgetItem(lstRestore_, {when, fromCp1252(p.operation), files.join(QStringLiteral(", "))});
+        auto* item = new QTreeWidgetItem(lstRestore_,
+                                         {when, fromCp1252(p.operation), files.join(QStringLiteral(", "))});
         item->setData(0, Qt::UserRole, QString::fromStdString(p.id));
         item->setToolTip(2, files.join(u'\n'));
     }
@@ -80,8 +81,7 @@ std::optional<std::string> restoreChosenPoint(AppContext& ctx, const std::string
             for (const auto& p : outcome.changedSince) text += "\n" + p.string();
             text += "\n\nPut them back all the same? What was changed since is then lost.";
             // The second, explicit confirmation; No is the default.
-            if (ctx.prompter.askDefaultNo(text, Icon::Exclamation, kMessageTitle) != Answer::Yes)
-                return std::nullopt;
+            if (ctx.prompter.askDefaultNo(text, Icon::Exclamation, kMessageTitle) != Answer::Yes) return std::nullopt;
             outcome = RestoreFromPoint(ctx, id, true);
         }
         ctx.prompter.message(outcome.message, Buttons::OK, outcome.restored ? Icon::Information : Icon::Exclamation,

@@ -97,8 +97,8 @@ inline void runCliBeside(const WindowHarness& h, const std::vector<std::string>&
     std::filesystem::create_directories(app);
     std::filesystem::copy_file(h.ctx.appFolder / "Mall.lda", app / "Mall.lda",
                                std::filesystem::copy_options::skip_existing);
-    ProcessResult r = runCli(args, {{"LAPFORGE_APP_FOLDER", app.string()},
-                                    {"LAPFORGE_REGISTRY", (h.dir / "cliregistry").string()}});
+    ProcessResult r =
+        runCli(args, {{"LAPFORGE_APP_FOLDER", app.string()}, {"LAPFORGE_REGISTRY", (h.dir / "cliregistry").string()}});
     if (r.status != 0) qFatal("lapforge-cli failed: %s", r.err.c_str());
 }
 
