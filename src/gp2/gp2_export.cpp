@@ -128,7 +128,7 @@ bool refuseOn(ExportPlan& plan, const std::vector<std::string>& problems) {
 // its gp2lap.cfg.
 std::vector<std::string> fixedFileProblems(const fs::path& gp2Folder, const ExportOptions& options) {
     std::vector<std::string> names = {"gp2.exe", kGameState};
-    if (options.chkTheTrack && options.gp2LapTrackSet) {
+    if (options.trackFiles && options.gp2LapTrackSet) {
         names.emplace_back(kGp2LapProgram);
         names.emplace_back(kGp2LapConfig);
     }
@@ -175,20 +175,20 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
     const fs::path exePath = gp2ExePath(ctx.gp2Folder);
     plan.savPath = findInFolder(ctx.gp2Folder, kGameState);
     const std::optional<fs::path>& savPath = plan.savPath;
-    const bool timesOn = options.chkTimes && savPath;
-    const bool settingsOn = options.chkSettings && savPath;
-    const bool dosOn = options.chkDosPath && !key(kMiscSection, kGP2EditPathKey).empty();
-    const bool gp2LapOn = options.chkTheTrack && options.gp2LapTrackSet;
-    plan.batchWanted = dosOn || timesOn || settingsOn || options.chkPicture;
+    const bool timesOn = options.lapTimes && savPath;
+    const bool settingsOn = options.gp2Settings && savPath;
+    const bool dosOn = options.gp2EditFile && !key(kMiscSection, kGP2EditPathKey).empty();
+    const bool gp2LapOn = options.trackFiles && options.gp2LapTrackSet;
+    plan.batchWanted = dosOn || timesOn || settingsOn || options.menuPictures;
     plan.gp2LapTrackSet = gp2LapOn;
     // Without f1gstate.sav the boxes that write into it are left out; the
     // user hears so.
-    if (!savPath && (options.chkTimes || options.chkSettings)) {
-        std::string what = options.chkTimes && options.chkSettings ? "the lap records and the GP2 settings"
-                           : options.chkTimes                      ? "the lap records"
+    if (!savPath && (options.lapTimes || options.gp2Settings)) {
+        std::string what = options.lapTimes && options.gp2Settings ? "the lap records and the GP2 settings"
+                           : options.lapTimes                      ? "the lap records"
                                                                    : "the GP2 settings";
         plan.warnings.push_back(std::string(kGameState) + " was not found in " + ctx.gp2Folder.string() + ": " + what +
-                                (options.chkSettings ? " (the quick-race length among them)" : "") +
+                                (options.gp2Settings ? " (the quick-race length among them)" : "") +
                                 " were not written.");
     }
 
@@ -214,11 +214,11 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
     std::optional<TextBlock> installed;
     try {
         Gp2File exe(exePath, Gp2File::Mode::Read);
-        if (options.chkTrackName && exe.size() <= static_cast<std::uint64_t>(info.Text(release))) {
+        if (options.trackNames && exe.size() <= static_cast<std::uint64_t>(info.Text(release))) {
             problems.push_back(exePath.string() + " is too short: it has " + std::to_string(exe.size()) +
                                " bytes and ends before the track names at byte " + std::to_string(info.Text(release)) +
                                ".");
-        } else if (options.chkTrackName) {
+        } else if (options.trackNames) {
             installed = readInstalledTextBlock(exe, release);
         }
     } catch (const Error& e) {
@@ -232,12 +232,12 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
     }
 
     for (int n = 1; n <= kSlotCount; ++n) {
-        if (!options.chkTrack[static_cast<std::size_t>(n - 1)]) continue;
+        if (!options.tracks[static_cast<std::size_t>(n - 1)]) continue;
         const std::string section = trackSection(n);
-        if (options.chkLap) patchExe(lapsPatches(release, n, key(section, seasonKey(&SlotData::laps))));
-        if (options.chkWare) patchExe(warePatches(n, key(section, seasonKey(&SlotData::tyreWear))));
-        if (options.chkTrackLength) patchExe(lengthPatches(release, n, key(section, seasonKey(&SlotData::length))));
-        if (options.chkPicture) {
+        if (options.lapData) patchExe(lapsPatches(release, n, key(section, seasonKey(&SlotData::laps))));
+        if (options.tyreWear) patchExe(warePatches(n, key(section, seasonKey(&SlotData::tyreWear))));
+        if (options.trackLength) patchExe(lengthPatches(release, n, key(section, seasonKey(&SlotData::length))));
+        if (options.menuPictures) {
             try {
                 std::size_t before = plan.missingPictures.size();
                 AddPictureLines(ctx, doc, n, plan.pictureLines, plan.missingPictures);
@@ -264,7 +264,7 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
                         {n, source, std::move(bytes), trimBlanks(key(section, seasonKey(&SlotData::name)))});
                 });
             }
-        } else if (options.chkTheTrack) {
+        } else if (options.trackFiles) {
             const std::string tpath = key(section, seasonKey(&SlotData::trackFile));
             const std::string relative = "Circuits/F1ct" + twoDigits(n) + ".dat";
             const fs::path target = resolveNoCase(ctx.gp2Folder, relative);
@@ -295,9 +295,12 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
         }
     }
 
-    if (options.chkPoint) patchExe(pointsPatches(release, key(kMiscSection, kPointsKey)));
+    if (options.points) patchExe(pointsPatches(release, key(kMiscSection, kPointsKey)));
 
-    if (settingsOn) planSettingAreas(patches, settingAreas(), release, key, exePath, *savPath);
+    if (settingsOn) {
+        const std::vector<SettingArea>& table = options.settingTable ? *options.settingTable : settingAreas();
+        planSettingAreas(patches, table, release, key, exePath, *savPath);
+    }
 
     if (dosOn) {
         try {
@@ -379,7 +382,7 @@ ExportPlan planExport(AppContext& ctx, const SeasonDocument& doc, const ExportOp
     // gp2.exe, f1gstate.sav, the circuit files or the track set.
     problems.clear();
     try {
-        if (options.chkPicture && !hipicInGp2 && !hipicSource.empty()) {
+        if (options.menuPictures && !hipicInGp2 && !hipicSource.empty()) {
             plan.changes.replace(joinPath(ctx.gp2Folder, "gp2hipic.exe"), readFileBytes(hipicSource));
         }
         if (!plan.checksumLines.empty() && !lfcheck.source.empty()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gp2/batch_runner.h"
+#include "gp2/gp2_areas.h"
 #include "platform/error.h"
 #include "platform/outcome.h"
 #include "program/app_context.h"
@@ -17,21 +18,21 @@
 
 namespace lapforge {
 
-// The ticks of the export dialog frmExport, named after its check boxes,
-// with their initial values.
+// What an export writes: the ticks of the export dialog, one member a check
+// box (its caption in the comment), with their initial values.
 struct ExportOptions {
-    std::array<bool, 16> chkTrack{true, true, true, true, true, true, true, true,
-                                  true, true, true, true, true, true, true, true};  // "Track 1".."Track 16"
-    bool chkTheTrack = true;     // "Track": copy the track file over the circuit file
-    bool chkTrackName = true;    // "Track Name/Country": the TextBlock
-    bool chkLap = true;          // "Lap Data"
-    bool chkTrackLength = true;  // "Track Length"
-    bool chkWare = false;        // "Tyre Wear"
-    bool chkTimes = false;       // "Lap Times" (needs f1gstate.sav)
-    bool chkPicture = false;     // "Menu Pictures"
-    bool chkPoint = false;       // "Points"
-    bool chkSettings = false;    // "GP2 Settings" (needs f1gstate.sav)
-    bool chkDosPath = false;     // "GP2Edit File" (needs an attached patch file)
+    std::array<bool, 16> tracks{true, true, true, true, true, true, true, true,
+                                true, true, true, true, true, true, true, true};  // "Track 1".."Track 16"
+    bool trackFiles = true;     // "Track": copy the track file over the circuit file
+    bool trackNames = true;     // "Track Name/Country": the TextBlock
+    bool lapData = true;        // "Lap Data"
+    bool trackLength = true;    // "Track Length"
+    bool tyreWear = false;      // "Tyre Wear"
+    bool lapTimes = false;      // "Lap Times" (needs f1gstate.sav)
+    bool menuPictures = false;  // "Menu Pictures"
+    bool points = false;        // "Points"
+    bool gp2Settings = false;   // "GP2 Settings" (needs f1gstate.sav)
+    bool gp2EditFile = false;   // "GP2Edit File" (needs an attached patch file)
     // "Track set for GP2Lap", beside "Track": instead of copying over the
     // circuit files, the track files go into gp2lap.cfg (see gp2lap_export.h),
     // with CatchTrackInfos = 1 unless catchTrackInfos is off.
@@ -45,14 +46,19 @@ struct ExportOptions {
     // file it refuses is only copied over a circuit file when the user says
     // so; without a test every file is taken as it is.
     std::function<bool(const std::filesystem::path&)> isTrackFile;
+
+    // Where "GP2 Settings" writes each setting: the program's own table
+    // (settingAreas()) unless another is named, as a build with one more
+    // setting names its longer table.
+    const std::vector<SettingArea>* settingTable = nullptr;
 };
 
 // Which boxes the dialog enables when it is shown.
 struct ExportDialogState {
-    bool timesEnabled = false;  // chkTimes and chkSettings: f1gstate.sav exists
+    bool timesEnabled = false;  // "Lap Times" and "GP2 Settings": f1gstate.sav exists
     bool settingsEnabled = false;
     bool noteVisible = true;      // lblNote, shown while they are disabled
-    bool dosPathEnabled = false;  // chkDosPath: the season has a GP2Edit file
+    bool dosPathEnabled = false;  // "GP2Edit File": the season has one
 };
 ExportDialogState ActivateExportDialog(AppContext& ctx, const SeasonDocument& doc);
 

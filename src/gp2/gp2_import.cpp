@@ -17,6 +17,13 @@ void write(AppContext& ctx, SeasonDocument& doc, const std::string& section, con
     ctx.misc.WriteINI(section, key, value, doc.WorkingCopy);
 }
 
+// A setting goes under the section and key the season schema gives it.
+template <class Value>
+void writeSetting(AppContext& ctx, SeasonDocument& doc, Value GlobalSettings::*member, const std::string& value) {
+    const SettingField& field = settingField(member);
+    write(ctx, doc, field.section, field.key, value);
+}
+
 }  // namespace
 
 std::filesystem::path gameStatePath(const std::filesystem::path& gp2Folder) {
@@ -83,57 +90,55 @@ void ImportLapRecords(AppContext& ctx, SeasonDocument& doc, Gp2File& sav) {
 }
 
 void ImportOneAsNull(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, kMiscSection, seasonKey(&GlobalSettings::showCar1As0), readOneAsNull(exe, ctx.gp2Release));
+    writeSetting(ctx, doc, &GlobalSettings::showCar1As0, readOneAsNull(exe, ctx.gp2Release));
 }
 
 void ImportYear(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, kMiscSection, seasonKey(&GlobalSettings::year), readYear(exe, ctx.gp2Release));
+    writeSetting(ctx, doc, &GlobalSettings::year, readYear(exe, ctx.gp2Release));
 }
 
 void ImportSaveLap(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
     const std::string value = readSaveLap(exe);
-    write(ctx, doc, kMiscSection, seasonKey(&GlobalSettings::saveLapTimes), value);
+    writeSetting(ctx, doc, &GlobalSettings::saveLapTimes, value);
     doc.settingsPanel.saveLapTimes = value == "1";
 }
 
 void ImportAids(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, kMiscSection, seasonKey(&GlobalSettings::aids), readAids(exe));
+    writeSetting(ctx, doc, &GlobalSettings::aids, readAids(exe));
 }
 
 void ImportQPower(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::qualifyingPower), readQPower(exe));
+    writeSetting(ctx, doc, &GlobalSettings::qualifyingPower, readQPower(exe));
 }
 
 void ImportRPower(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::racePower), readRPower(exe));
+    writeSetting(ctx, doc, &GlobalSettings::racePower, readRPower(exe));
 }
 
 void ImportGrip(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::grip), readGrip(exe));
+    writeSetting(ctx, doc, &GlobalSettings::grip, readGrip(exe));
 }
 
 void ImportPitSpeed(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
     // A switch byte GP2 does not use leaves NoSpeed as it is.
-    if (auto noSpeed = readNoSpeed(exe))
-        write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::noSpeedLimit), *noSpeed);
-    write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::pitLaneSpeed), readPitSpeed(exe));
+    if (auto noSpeed = readNoSpeed(exe)) writeSetting(ctx, doc, &GlobalSettings::noSpeedLimit, *noSpeed);
+    writeSetting(ctx, doc, &GlobalSettings::pitLaneSpeed, readPitSpeed(exe));
 }
 
 void ImportCWeight(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, kMiscSection, seasonKey(&GlobalSettings::computerCarWeight), readCWeight(exe));
+    writeSetting(ctx, doc, &GlobalSettings::computerCarWeight, readCWeight(exe));
 }
 
 void ImportWeight(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::carWeight), readWeight(exe));
+    writeSetting(ctx, doc, &GlobalSettings::carWeight, readWeight(exe));
 }
 
 void ImportUseTeam(AppContext& ctx, SeasonDocument& doc, Gp2File& exe) {
-    if (auto useTeam = readUseTeam(exe))
-        write(ctx, doc, kPlayerSection, seasonKey(&GlobalSettings::useTeamPower), *useTeam);
+    if (auto useTeam = readUseTeam(exe)) writeSetting(ctx, doc, &GlobalSettings::useTeamPower, *useTeam);
 }
 
 void ImportQuickRace(AppContext& ctx, SeasonDocument& doc, Gp2File& sav) {
-    write(ctx, doc, kMiscSection, seasonKey(&GlobalSettings::quickRaceLaps), readQuickRace(sav));
+    writeSetting(ctx, doc, &GlobalSettings::quickRaceLaps, readQuickRace(sav));
 }
 
 ImportResult importFromGP2(AppContext& ctx, SeasonDocument& doc, const ImportOptions& options) {
@@ -149,19 +154,19 @@ ImportResult importFromGP2(AppContext& ctx, SeasonDocument& doc, const ImportOpt
         // "Lap Times" can only be ticked while f1gstate.sav exists.
         const auto sav = gameStatePath(ctx.gp2Folder);
 
-        if (options.chkWare) ImportWare(ctx, doc, exe);
-        if (options.chkTrackName) {
+        if (options.tyreWear) ImportWare(ctx, doc, exe);
+        if (options.trackNames) {
             result.warnings = ImportTrackTexts(ctx, doc, exe, options.isTrackFile);
             doc.ImportedTracks = true;
         }
-        if (options.chkPoint) ImportPoints(ctx, doc, exe);
-        if (options.chkLap) ImportLaps(ctx, doc, exe);
-        if (options.chkTrackLength) ImportLength(ctx, doc, exe);
-        if (options.chkTime && !sav.empty()) {
+        if (options.points) ImportPoints(ctx, doc, exe);
+        if (options.lapData) ImportLaps(ctx, doc, exe);
+        if (options.trackLength) ImportLength(ctx, doc, exe);
+        if (options.lapTimes && !sav.empty()) {
             Gp2File state(sav, Gp2File::Mode::Read);
             ImportLapRecords(ctx, doc, state);
         }
-        if (options.chkSettings) {
+        if (options.gp2Settings) {
             ImportOneAsNull(ctx, doc, exe);
             ImportYear(ctx, doc, exe);
             ImportSaveLap(ctx, doc, exe);

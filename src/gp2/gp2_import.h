@@ -17,13 +17,13 @@ namespace lapforge {
 
 // The check boxes of the import dialog, with their initial ticks.
 struct ImportOptions {
-    bool chkTrackName = true;    // "Track Name": names, countries, adjectives, circuit paths
-    bool chkLap = true;          // "Lap Data"
-    bool chkTrackLength = true;  // "Track Length"
-    bool chkWare = true;         // "Tyre Wear"
-    bool chkPoint = true;        // "Point Data"
-    bool chkTime = false;        // "Lap Times" (only with f1gstate.sav)
-    bool chkSettings = false;    // "GP2 Settings"
+    bool trackNames = true;    // "Track Name": names, countries, adjectives, circuit paths
+    bool lapData = true;       // "Lap Data"
+    bool trackLength = true;   // "Track Length"
+    bool tyreWear = true;      // "Tyre Wear"
+    bool points = true;        // "Point Data"
+    bool lapTimes = false;     // "Lap Times" (only with f1gstate.sav)
+    bool gp2Settings = false;  // "GP2 Settings"
 
     // Whether a file gp2lap.cfg names is a GP2 track file (the track
     // reader's test); a file it refuses is not taken.  Without a test every
@@ -37,7 +37,7 @@ struct ImportOptions {
 private:
     static ImportOptions with(bool tick) {
         ImportOptions o;
-        o.chkTrackName = o.chkLap = o.chkTrackLength = o.chkWare = o.chkPoint = o.chkTime = o.chkSettings = tick;
+        o.trackNames = o.lapData = o.trackLength = o.tyreWear = o.points = o.lapTimes = o.gp2Settings = tick;
         return o;
     }
 };
@@ -90,7 +90,7 @@ void ImportPoints(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
 void ImportLapRecords(AppContext& ctx, SeasonDocument& doc, Gp2File& sav);  // all 16 slots
 void ImportOneAsNull(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
 void ImportYear(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
-void ImportSaveLap(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);  // also sets chkSave
+void ImportSaveLap(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);  // also sets saveLapTimes
 void ImportAids(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
 void ImportQPower(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);
 void ImportRPower(AppContext& ctx, SeasonDocument& doc, Gp2File& exe);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "season/season_model.h"
+
 #include <cstdint>
 
 namespace lapforge {
@@ -54,7 +56,6 @@ inline constexpr std::int32_t kLapRecordSize = 88;
 inline constexpr std::int32_t kGameStateMinSize = kLapRecordFirst + kSlotCount * kLapRecordSize;
 
 // Layout of one slot's lap-record block.
-enum class RecordKind { Qualifying, Race };
 inline constexpr int kRecordDriverWidth = 22;
 inline constexpr int kRecordTeamWidth = 12;
 struct LapRecordLayout {

@@ -39,7 +39,7 @@ std::int32_t recordNumberOf(const std::string& data) {
 }  // namespace
 
 LapTimeRecord slotRecord(const SlotData& panel, RecordKind kind) {
-    if (kind == RecordKind::Qual) {
+    if (kind == RecordKind::Qualifying) {
         return {panel.qualifyingTime,   panel.qualifyingDate, kQualType,
                 panel.qualifyingDriver, panel.qualifyingTeam, panel.name};
     }

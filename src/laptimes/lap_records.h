@@ -14,8 +14,6 @@
 
 namespace lapforge {
 
-enum class RecordKind { Qual, Race };
-
 // The database record of the slot's qualifying or race lap record as the
 // panel holds it: time;date;type;driver;team;track name.
 LapTimeRecord slotRecord(const SlotData& panel, RecordKind kind);

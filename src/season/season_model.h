@@ -10,6 +10,9 @@ namespace lapforge {
 // The keys, ranges and order of these fields in a season file are those of
 // the season schema (season_schema.h).
 
+// A slot's two lap records: the qualifying lap and the race lap.
+enum class RecordKind { Qualifying, Race };
+
 // The track panel of the "Track Data" tab: the 17 fields of the current slot,
 // as the text boxes hold them (Windows-1252, not trimmed, not validated).
 // The three paths trackFile, bigPicture and smallPicture are native path bytes (as the

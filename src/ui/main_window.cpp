@@ -987,7 +987,7 @@ void MainWindow::resetRecords() {
 void MainWindow::storeRecord(bool qualifying) {
     WaitCursor wait;
     try {
-        SaveSlotRecord(ctx_, trackPanel_->read(), qualifying ? RecordKind::Qual : RecordKind::Race);
+        SaveSlotRecord(ctx_, trackPanel_->read(), qualifying ? RecordKind::Qualifying : RecordKind::Race);
     } catch (const Error& e) {
         ReportError(ctx_, qualifying ? "SaveQualifyingRecord" : "SaveRaceRecord", e);
     }

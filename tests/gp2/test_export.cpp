@@ -168,7 +168,7 @@ struct ExportEnv : ExportHarness {
 
 ExportOptions everything() {
     ExportOptions o;
-    o.chkWare = o.chkTimes = o.chkPicture = o.chkPoint = o.chkSettings = o.chkDosPath = true;
+    o.tyreWear = o.lapTimes = o.menuPictures = o.points = o.gp2Settings = o.gp2EditFile = true;
     return o;
 }
 
@@ -307,8 +307,8 @@ INSTANTIATE_TEST_SUITE_P(AllReleases, ExportPerRelease, ::testing::Range(1, 8));
 TEST(Export, OnlySlot3KeepsTheOtherSlotsAsInstalled) {
     ExportEnv e(4);
     ExportOptions o;
-    o.chkTrack.fill(false);
-    o.chkTrack[2] = true;
+    o.tracks.fill(false);
+    o.tracks[2] = true;
     e.set("Track 3", "Name", "  Bahrain  ");  // trimmed; shorter than "Imola"? no: fits the room
     e.set("Track 3", "Country", "");          // empty: the installed country stays
     e.set("Track 3", "Adjective", "Sakhir");
@@ -352,7 +352,7 @@ TEST(Export, TheNamesBlockGrowsBackToTheLongestBlockSeen) {
     const std::uint64_t text = kAreas[1].text;
     const std::size_t original = buildTextBlock(v.names, v.countries, v.adjectives).size();
     ExportOptions o;
-    o.chkLap = o.chkTrackLength = o.chkTheTrack = false;
+    o.lapData = o.trackLength = o.trackFiles = false;
     auto setNames = [&](const std::function<std::string(int)>& name) {
         for (int n = 1; n <= 16; ++n) e.set("Track " + std::to_string(n), "Name", name(n));
     };
@@ -410,9 +410,9 @@ TEST(Export, WithoutTrackNameTheTextAreaIsUntouched) {
     ExportEnv e(2);
     e.set("Track 1", "Name", "A name far too long to fit into the room of the installed block at all");
     ExportOptions o;
-    o.chkTrackName = false;
-    o.chkLap = o.chkTrackLength = o.chkTheTrack = false;
-    o.chkPoint = true;
+    o.trackNames = false;
+    o.lapData = o.trackLength = o.trackFiles = false;
+    o.points = true;
 
     ExportResult r = ExportGP2(e.ctx, e.doc, o);
 
@@ -466,7 +466,7 @@ TEST(Export, AFailedCheckLeavesEveryFileAsItWas) {
          [](ExportEnv& e) { e.set("Misc", "ExePath", (e.dir / "gone.exe").string()); },
          [] {
              ExportOptions o;
-             o.chkDosPath = true;
+             o.gp2EditFile = true;
              return o;
          }(),
          {},
@@ -482,7 +482,7 @@ TEST(Export, AFailedCheckLeavesEveryFileAsItWas) {
          },
          [] {
              ExportOptions o;
-             o.chkDosPath = true;
+             o.gp2EditFile = true;
              return o;
          }(),
          {},
@@ -499,7 +499,7 @@ TEST(Export, AFailedCheckLeavesEveryFileAsItWas) {
          },
          [] {
              ExportOptions o;
-             o.chkPicture = true;
+             o.menuPictures = true;
              return o;
          }(),
          {},
@@ -527,7 +527,7 @@ TEST(Export, AFailedCheckLeavesEveryFileAsItWas) {
          [](ExportEnv& e) { fs::remove(e.ctx.appFolder / "GP2Utils" / "lfcheck.exe"); },
          [] {
              ExportOptions o;
-             o.chkTimes = true;
+             o.lapTimes = true;
              return o;
          }(),
          {Answer::No},
@@ -544,7 +544,7 @@ TEST(Export, AFailedCheckLeavesEveryFileAsItWas) {
          },
          [] {
              ExportOptions o;
-             o.chkPicture = true;
+             o.menuPictures = true;
              return o;
          }(),
          {Answer::No},
@@ -597,22 +597,22 @@ ExportOptions with(void (*tick)(ExportOptions&)) {
 
 TEST(Export, BatchFileHoldsPicturesPatchAndChecksumAndStartsOnlyWhenNeeded) {
     static const BatchCase cases[] = {
-        {"lap data and track", with([](ExportOptions& o) { o.chkTrackName = o.chkTrackLength = false; }), false, true,
+        {"lap data and track", with([](ExportOptions& o) { o.trackNames = o.trackLength = false; }), false, true,
          [](const ExportEnv&) { return std::vector<std::string>{}; }},
         {"points alone", with([](ExportOptions& o) {
-             o.chkTheTrack = o.chkTrackName = o.chkLap = o.chkTrackLength = false;
-             o.chkPoint = true;
+             o.trackFiles = o.trackNames = o.lapData = o.trackLength = false;
+             o.points = true;
          }),
          false, true, [](const ExportEnv&) { return std::vector<std::string>{}; }},
-        {"lap times", with([](ExportOptions& o) { o.chkTimes = true; }), false, true,
+        {"lap times", with([](ExportOptions& o) { o.lapTimes = true; }), false, true,
          [](const ExportEnv& e) { return e.checksumLines(); }},
-        {"settings", with([](ExportOptions& o) { o.chkSettings = true; }), false, true,
+        {"settings", with([](ExportOptions& o) { o.gp2Settings = true; }), false, true,
          [](const ExportEnv& e) { return e.checksumLines(); }},
-        {"lap times without f1gstate.sav", with([](ExportOptions& o) { o.chkTimes = o.chkSettings = true; }), false,
+        {"lap times without f1gstate.sav", with([](ExportOptions& o) { o.lapTimes = o.gp2Settings = true; }), false,
          false, [](const ExportEnv&) { return std::vector<std::string>{}; }},
         {"pictures, slot 16 not ticked", with([](ExportOptions& o) {
-             o.chkPicture = true;
-             o.chkTrack[15] = false;
+             o.menuPictures = true;
+             o.tracks[15] = false;
          }),
          true, true,
          [](const ExportEnv& e) {
@@ -620,13 +620,13 @@ TEST(Export, BatchFileHoldsPicturesPatchAndChecksumAndStartsOnlyWhenNeeded) {
              l.pop_back();
              return l;
          }},
-        {"pictures and patch", with([](ExportOptions& o) { o.chkPicture = o.chkDosPath = true; }), true, true,
+        {"pictures and patch", with([](ExportOptions& o) { o.menuPictures = o.gp2EditFile = true; }), true, true,
          [](const ExportEnv& e) {
              auto l = e.pictureLines(true);
              l.push_back(e.gp2EditLine());
              return l;
          }},
-        {"patch ticked but none attached", with([](ExportOptions& o) { o.chkDosPath = true; }), false, true,
+        {"patch ticked but none attached", with([](ExportOptions& o) { o.gp2EditFile = true; }), false, true,
          [](const ExportEnv&) { return std::vector<std::string>{}; }},
     };
     for (const BatchCase& c : cases) {
@@ -658,9 +658,9 @@ TEST(Export, TwoExportsGiveTwoSeparateBatchFiles) {
     ExportEnv e;
     e.addPicturesAndPatch();
     ExportOptions first;
-    first.chkPicture = true;
+    first.menuPictures = true;
     ExportOptions second;
-    second.chkTimes = true;
+    second.lapTimes = true;
 
     ExportResult r1 = ExportGP2(e.ctx, e.doc, first);
     ExportResult r2 = ExportGP2(e.ctx, e.doc, second);
@@ -679,7 +679,7 @@ TEST(Export, TwoExportsGiveTwoSeparateBatchFiles) {
 TEST(Export, NoRunWritesTheBatchWithoutStartingIt) {
     ExportEnv e;
     ExportOptions o;
-    o.chkTimes = true;
+    o.lapTimes = true;
     o.startBatch = false;
     ExportResult r = ExportGP2(e.ctx, e.doc, o);
     ASSERT_EQ(r.status, ExportStatus::Exported);
@@ -695,7 +695,7 @@ TEST(Export, GoingOnWithoutAMissingUtilityLeavesItsLinesOut) {
     fs::remove(e.ctx.appFolder / "GP2Utils" / "GP2HIPIC.EXE");
     e.prompter.answers = {Answer::Yes, Answer::Yes};
     ExportOptions o;
-    o.chkTimes = o.chkPicture = o.chkDosPath = true;
+    o.lapTimes = o.menuPictures = o.gp2EditFile = true;
 
     ExportResult r = ExportGP2(e.ctx, e.doc, o);
 
@@ -720,7 +720,7 @@ TEST(Export, AMissingPictureIsLeftOutAndReported) {
     e.addPicturesAndPatch();
     fs::remove(e.dir / "Pics" / "Small3.bmp");
     ExportOptions o;
-    o.chkPicture = true;
+    o.menuPictures = true;
 
     ExportResult r = ExportGP2(e.ctx, e.doc, o);
 
@@ -742,7 +742,7 @@ TEST(Export, FindsUpperCaseFilesAndCreatesAMissingCircuitWithItsOwnSpelling) {
     e.set("Track 6", "TPath", (e.ctx.gp2Folder / "Circuits" / "f1ct06.dat").string());
     const std::string circuit6 = readFile(circuits / "F1CT06.DAT");
     ExportOptions o;
-    o.chkTimes = true;
+    o.lapTimes = true;
 
     ExportResult r = ExportGP2(e.ctx, e.doc, o);
 
@@ -779,7 +779,7 @@ TEST(Export, AFailedWriteIsReportedAndLoggedAndGP2IsLeftAsItWas) {
     e.ctx.fileLayer = &layer;
     const auto before = snapshot(e.ctx.gp2Folder);
     ExportOptions o;
-    o.chkTimes = true;
+    o.lapTimes = true;
 
     ExportResult r = ExportGP2(e.ctx, e.doc, o);
 
@@ -804,7 +804,7 @@ TEST(Export, ABatchFileThatCannotBeWrittenStopsTheExportBeforeGP2Changes) {
     fs::create_directories(e.ctx.batFolder() / "Export.bat" / "x");
     const auto before = snapshot(e.ctx.gp2Folder);
     ExportOptions o;
-    o.chkTimes = true;
+    o.lapTimes = true;
 
     ExportResult r = ExportGP2(e.ctx, e.doc, o);
 
@@ -834,7 +834,7 @@ TEST(Export, EveryRefusalAndFailureLeavesGP2AsItWas) {
          ExportStatus::CheckFailed, [](ExportEnv& e) { return e.fx.install.circuits[9].string() + " is read-only"; }},
         {"read-only f1gstate.sav",
          [&](ExportEnv& e, ExportOptions& o) {
-             o.chkTimes = true;
+             o.lapTimes = true;
              readOnly(e.fx.install.gameState);
          },
          ExportStatus::CheckFailed, [](ExportEnv& e) { return e.fx.install.gameState.string() + " is read-only"; }},
@@ -851,7 +851,7 @@ TEST(Export, EveryRefusalAndFailureLeavesGP2AsItWas) {
          ExportStatus::CheckFailed, [](ExportEnv& e) { return e.fx.install.exe.string() + " is too short"; }},
         {"too short f1gstate.sav",
          [](ExportEnv& e, ExportOptions& o) {
-             o.chkTimes = true;
+             o.lapTimes = true;
              fs::resize_file(e.fx.install.gameState, 700);
          },
          ExportStatus::CheckFailed, [](ExportEnv& e) { return e.fx.install.gameState.string() + " is too short"; }},
@@ -923,8 +923,8 @@ TEST(Export, WithoutTheSettingsFileSaysWhatWasNotWritten) {
     for (const Case& c : cases) {
         ExportEnv e(1, InstallNameCase::Mixed, false);
         ExportOptions o;
-        o.chkTimes = c.times;
-        o.chkSettings = c.settings;
+        o.lapTimes = c.times;
+        o.gp2Settings = c.settings;
         ExportResult r = ExportGP2(e.ctx, e.doc, o);
         ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
         const std::vector<std::string> expected =
@@ -940,7 +940,7 @@ TEST(Export, ThenRestoreGivesByteIdenticalFiles) {
     ExportEnv e;
     const auto before = snapshot(e.ctx.gp2Folder);
     ExportOptions o;
-    o.chkTimes = o.chkSettings = o.chkPoint = o.chkWare = true;
+    o.lapTimes = o.gp2Settings = o.points = o.tyreWear = true;
 
     ExportResult r = ExportGP2(e.ctx, e.doc, o);
     ASSERT_EQ(r.status, ExportStatus::Exported) << r.message;
@@ -960,7 +960,7 @@ TEST(Export, ThenRestoreGivesByteIdenticalFiles) {
 TEST(Export, AnExportThatChangesNothingMakesNoRestorePointAndSaysSo) {
     ExportEnv e;
     ExportOptions o;
-    o.chkTimes = o.chkSettings = o.chkPoint = o.chkWare = true;
+    o.lapTimes = o.gp2Settings = o.points = o.tyreWear = true;
     o.startBatch = false;
     ExportResult first = ExportGP2(e.ctx, e.doc, o);
     ASSERT_EQ(first.status, ExportStatus::Exported) << first.message;
@@ -999,9 +999,9 @@ struct Killed {};
 // then goes through.
 void stopOrFailAtEachWrite(bool kill) {
     ExportOptions o;
-    o.chkTimes = o.chkSettings = o.chkPoint = o.chkWare = true;
-    o.chkTrack = {true,  false, true,  false, false, false, false, false,
-                  false, false, false, false, false, false, false, true};  // three circuits are enough
+    o.lapTimes = o.gp2Settings = o.points = o.tyreWear = true;
+    o.tracks = {true,  false, true,  false, false, false, false, false,
+                false, false, false, false, false, false, false, true};  // three circuits are enough
     o.startBatch = false;
     std::map<std::string, std::string> before, exported;
     int writes = 0;
@@ -1082,9 +1082,9 @@ void stopAtEachWriteAndPatch(
     const std::function<void(FailingFileLayer&, int n, ExportEnv&, const ExportOptions&)>& stop,
     const std::function<bool(int n, int writes)>& which) {
     ExportOptions o;
-    o.chkTimes = o.chkSettings = o.chkPoint = o.chkWare = true;
-    o.chkTrack = {true,  false, true,  false, false, false, false, false,
-                  false, false, false, false, false, false, false, true};
+    o.lapTimes = o.gp2Settings = o.points = o.tyreWear = true;
+    o.tracks = {true,  false, true,  false, false, false, false, false,
+                false, false, false, false, false, false, false, true};
     o.startBatch = false;
     std::map<std::string, std::string> before, exported;
     int writes = 0;
@@ -1175,7 +1175,7 @@ TEST(Export, WarnsOfTheMissingChecksumRepairOnlyAfterWriting) {
         }
         e.prompter.answers.push_back(Answer::Yes);  // go on without lfcheck.exe
         ExportOptions o;
-        o.chkTimes = true;
+        o.lapTimes = true;
         ExportResult r = ExportGP2(e.ctx, e.doc, o);
         if (writable) {
             EXPECT_EQ(r.status, ExportStatus::Exported);
@@ -1209,7 +1209,7 @@ TEST(Export, PlanTouchesNothingAndListsItsQuestions) {
     ExportEnv e;
     fs::remove(e.ctx.appFolder / "GP2Utils" / "lfcheck.exe");
     ExportOptions o;
-    o.chkTimes = true;
+    o.lapTimes = true;
     o.isTrackFile = [&](const fs::path& p) { return p != e.trackFile(3); };
     const auto before = snapshot(e.ctx.gp2Folder);
 
@@ -1256,7 +1256,7 @@ TEST(Export, DecisionsAnswerTheQuestionsWithoutThePrompter) {
         ExportEnv e;
         fs::remove(e.ctx.appFolder / "GP2Utils" / "lfcheck.exe");
         ExportOptions o;
-        o.chkTimes = true;
+        o.lapTimes = true;
         o.isTrackFile = [&](const fs::path& p) { return p != e.trackFile(3); };
         const auto before = snapshot(e.ctx.gp2Folder);
         std::vector<std::string> asked;

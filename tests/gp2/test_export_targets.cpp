@@ -93,7 +93,7 @@ TEST(ExportTargets, AGP2FileThatIsNoRegularFileIsRefusedByNameAndNothingIsWritte
             k.make(target);
             const auto before = entries(e.fx.folder());
             ExportOptions o;
-            o.chkTimes = o.chkSettings = true;  // f1gstate.sav is read
+            o.lapTimes = o.gp2Settings = true;  // f1gstate.sav is read
             o.gp2LapTrackSet = f.gp2Lap;
 
             const ExportResult r = ExportGP2(e.ctx, e.doc, o);

@@ -119,8 +119,8 @@ struct Gp2LapEnv : ExportHarness {
 
     ExportResult exportSet(const std::array<bool, 16>& slots, bool catchTrackInfos = true) {
         ExportOptions o;
-        o.chkTrack = slots;
-        o.chkTrackName = o.chkLap = o.chkTrackLength = false;
+        o.tracks = slots;
+        o.trackNames = o.lapData = o.trackLength = false;
         o.gp2LapTrackSet = true;
         o.catchTrackInfos = catchTrackInfos;
         return ExportGP2(ctx, doc, o);
@@ -387,7 +387,7 @@ TEST(Gp2LapExport, ImportTakesTheTrackFilesGp2LapCfgNames) {
     imported.WorkingCopy = e.ctx.appFolder / "File" / "lf2000.lda";
     writeFile(imported.WorkingCopy, seasonWorkingCopyText());
     ImportOptions o = ImportOptions::none();
-    o.chkTrackName = true;
+    o.trackNames = true;
     ASSERT_EQ(ImportGP2(e.ctx, imported, o).status, ImportStatus::Done);
     auto tpath = [&](int n) { return readProfileString("Track " + std::to_string(n), "TPath", imported.WorkingCopy); };
     EXPECT_EQ(tpath(1), (e.fx.folder() / "LFTRACKS" / "INTERLAG.DAT").string());
@@ -699,7 +699,7 @@ TEST(Gp2LapConfigFile, AFileOrLineFarBeyondARealOneIsRefusedAsDamaged) {
         imported.WorkingCopy = e.ctx.appFolder / "File" / "lf2000.lda";
         writeFile(imported.WorkingCopy, seasonWorkingCopyText());
         ImportOptions o = ImportOptions::none();
-        o.chkTrackName = true;
+        o.trackNames = true;
         const ImportResult back = ImportGP2(e.ctx, imported, o);
         ASSERT_EQ(back.status, ImportStatus::Done);
         EXPECT_EQ(back.warnings, std::vector<std::string>{expected.substr(0, expected.size() - 1) +
@@ -738,7 +738,7 @@ TEST(Gp2LapImport, AFileOutsideTheFolderOrNoTrackIsNamedAndNotTaken) {
     imported.WorkingCopy = e.ctx.appFolder / "File" / "lf2000.lda";
     writeFile(imported.WorkingCopy, seasonWorkingCopyText());
     ImportOptions o = ImportOptions::none();
-    o.chkTrackName = true;
+    o.trackNames = true;
     o.isTrackFile = [](const fs::path& p) { return readFile(p).find("a track") == 0; };
 
     const ImportResult r = ImportGP2(e.ctx, imported, o);

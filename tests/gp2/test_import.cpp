@@ -118,7 +118,7 @@ TEST(ImportGP2, InitialTicksLeaveRecordsAndSettingsAlone) {
 TEST(ImportGP2, OnlyTrackNamesPointsTheSlotsAtGP2sCircuitsInTheirOwnCase) {
     ImportEnv env(releaseOptions(3, InstallNameCase::Upper));
     ImportOptions only = ImportOptions::none();
-    only.chkTrackName = true;
+    only.trackNames = true;
     ASSERT_EQ(ImportGP2(env.ctx, env.doc, only).status, ImportStatus::Done);
     for (int n = 1; n <= 16; ++n) {
         std::string number = (n < 10 ? "0" : "") + std::to_string(n);
@@ -165,7 +165,7 @@ TEST(ImportGP2, SwitchBytesSetTheKeysOrLeaveThemAlone) {
             exe.write(678539, std::string(1, c.useTeam));
         }
         ImportOptions settings = ImportOptions::none();
-        settings.chkSettings = true;
+        settings.gp2Settings = true;
         ASSERT_EQ(ImportGP2(env.ctx, env.doc, settings).status, ImportStatus::Done);
         EXPECT_EQ(env.key("Misc", "SaveLap"), c.saveLap);
         EXPECT_EQ(env.doc.settingsPanel.saveLapTimes, std::string(c.saveLap) == "1");

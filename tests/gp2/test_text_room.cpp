@@ -143,7 +143,7 @@ TEST(TextBlockRoom, AnExportThroughALinkFillsTheRoomAnotherPathLeft) {
     doc.WorkingCopy = h.ctx.appFolder / "File" / "lf1442.lda";
     writeFile(doc.WorkingCopy, seasonWorkingCopyText());
     ExportOptions o;
-    o.chkLap = o.chkTrackLength = o.chkTheTrack = false;
+    o.lapData = o.trackLength = o.trackFiles = false;
 
     // Short names ("Old") through the folder's own path.
     h.ctx.gp2Folder = fx.folder();
@@ -170,7 +170,7 @@ TEST(TextBlockRoom, AnExportThroughABindMountFillsTheRoomAnotherPathLeft) {
     doc.WorkingCopy = h.ctx.appFolder / "File" / "lf1442.lda";
     writeFile(doc.WorkingCopy, seasonWorkingCopyText());
     ExportOptions o;
-    o.chkLap = o.chkTrackLength = o.chkTheTrack = false;
+    o.lapData = o.trackLength = o.trackFiles = false;
 
     h.ctx.gp2Folder = fx.folder();
     ASSERT_EQ(ExportGP2(h.ctx, doc, o).status, ExportStatus::Exported);

@@ -129,8 +129,8 @@ void exportWithForeignChecksum(ExportedBatch& e) {
     writeFile(doc.WorkingCopy, seasonText());
 
     ExportOptions options;
-    options.chkTheTrack = false;
-    options.chkTimes = true;
+    options.trackFiles = false;
+    options.lapTimes = true;
     options.startBatch = false;
     const ExportResult result = ExportGP2(ctx, doc, options);
     ASSERT_EQ(result.status, ExportStatus::Exported) << result.message;
@@ -253,7 +253,7 @@ TEST(DosBoxBatch, EveryTrackOfAGp2LapTrackSetIsFoundFromTheGP2Folder) {
     }
 
     ExportOptions options;
-    options.chkTrackName = options.chkLap = options.chkTrackLength = false;
+    options.trackNames = options.lapData = options.trackLength = false;
     options.gp2LapTrackSet = true;
     const ExportResult result = ExportGP2(ctx, doc, options);
     ASSERT_EQ(result.status, ExportStatus::Exported) << result.message;

@@ -91,9 +91,9 @@ TEST_F(LapRecordsTest, SavingASlotRecordAppendsItWithTheTrackName) {
     doc.trackPanel.raceDate = "1994-05-15";
     doc.trackPanel.raceDriver = "Drevanholt";
     doc.trackPanel.raceTeam = "Microprose";
-    SaveSlotRecord(ctx, doc.trackPanel, RecordKind::Qual);
+    SaveSlotRecord(ctx, doc.trackPanel, RecordKind::Qualifying);
     SaveSlotRecord(ctx, doc.trackPanel, RecordKind::Race);
-    SaveSlotRecord(ctx, doc.trackPanel, RecordKind::Qual);
+    SaveSlotRecord(ctx, doc.trackPanel, RecordKind::Qualifying);
     EXPECT_EQ(readFile(ctx.appFolder / "Time.lda"), std::string(kDatabase) +
                                                         "1:19.000;1990-05-27;Qual;Senna;McLaren;Monaco\r\n"
                                                         "1:21.500;1994-05-15;Race;Drevanholt;Microprose;Monaco\r\n"

@@ -2,6 +2,7 @@
 #include "season/season_schema.h"
 
 #include "gp2/gp2_areas.h"
+#include "gp2/gp2_export.h"
 #include "platform/files.h"
 #include "season/season_file.h"
 #include "season/settings_controls.h"
@@ -139,6 +140,40 @@ TEST_F(SeasonSchemaTest, AFieldAddedToTheSettingsSchemaIsSavedLoadedComparedAndE
     for (const BytePatch& p : exeChange->patches) patched.replace(p.offset, p.bytes.size(), p.bytes);
     EXPECT_EQ(patched[kFuelOffset], '\x2a');
     EXPECT_EQ(patched.size(), gp2.exeBytes.size());
+}
+
+TEST_F(SeasonSchemaTest, AFieldAddedToTheSettingsSchemaIsWrittenIntoGP2ByTheExport) {
+    FuelSettings settings;
+    settings.year = 2001;
+    settings.startingFuel = 42;
+    storeSettingFields(writer(), settings, fuelSettingFields());
+
+    // The same season exported into two equal installations, by the
+    // program's own table of settings and by the test build's longer one.
+    const std::vector<SettingArea> fuelAreas = fuelSettingAreas();
+    auto exportInto = [&](const fs::path& folder, const std::vector<SettingArea>* table) {
+        const Gp2Fixture gp2 = makeGp2Fixture(folder);
+        ctx.gp2Folder = gp2.folder();
+        ExportOptions options;
+        options.trackFiles = options.trackNames = options.lapData = options.trackLength = false;
+        options.gp2Settings = true;
+        options.startBatch = false;
+        options.settingTable = table;
+        const ExportResult r = exportToGP2(ctx, doc, options, ExportDecisions{});
+        EXPECT_EQ(r.status, ExportStatus::Exported) << r.message;
+        return std::pair{gp2.exeBytes, readAllBytes(gp2.install.exe)};
+    };
+    const auto [installed, withoutFuel] = exportInto(dir / "gp2-plain", nullptr);
+    const auto [installedToo, withFuel] = exportInto(dir / "gp2-fuel", &fuelAreas);
+    ASSERT_TRUE(installed == installedToo);
+    ASSERT_TRUE(withoutFuel != installed);  // the year was written too
+
+    // The one difference is the new setting's byte.
+    ASSERT_EQ(withFuel.size(), withoutFuel.size());
+    EXPECT_EQ(withFuel[kFuelOffset], '\x2a');
+    std::string expected = withoutFuel;
+    expected[kFuelOffset] = '\x2a';
+    EXPECT_TRUE(withFuel == expected);
 }
 
 TEST_F(SeasonSchemaTest, TheDocumentReadsASlotAndTheSettingsAsTheWorkingCopyHoldsThem) {

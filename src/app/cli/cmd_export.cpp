@@ -36,16 +36,16 @@ struct Kind {
     const char* help;
 };
 const Kind kKinds[] = {
-    {"--track", &ExportOptions::chkTheTrack, "copy each slot's track file over GP2's circuit file"},
-    {"--names", &ExportOptions::chkTrackName, "track names, countries and adjectives"},
-    {"--laps", &ExportOptions::chkLap, "number of laps"},
-    {"--length", &ExportOptions::chkTrackLength, "track length"},
-    {"--ware", &ExportOptions::chkWare, "tyre wear"},
-    {"--times", &ExportOptions::chkTimes, "lap records (into f1gstate.sav)"},
-    {"--pictures", &ExportOptions::chkPicture, "menu pictures (through gp2hipic.exe)"},
-    {"--points", &ExportOptions::chkPoint, "points table"},
-    {"--settings", &ExportOptions::chkSettings, "game and player car settings"},
-    {"--gp2edit", &ExportOptions::chkDosPath, "run the season's GP2Edit patch file"},
+    {"--track", &ExportOptions::trackFiles, "copy each slot's track file over GP2's circuit file"},
+    {"--names", &ExportOptions::trackNames, "track names, countries and adjectives"},
+    {"--laps", &ExportOptions::lapData, "number of laps"},
+    {"--length", &ExportOptions::trackLength, "track length"},
+    {"--ware", &ExportOptions::tyreWear, "tyre wear"},
+    {"--times", &ExportOptions::lapTimes, "lap records (into f1gstate.sav)"},
+    {"--pictures", &ExportOptions::menuPictures, "menu pictures (through gp2hipic.exe)"},
+    {"--points", &ExportOptions::points, "points table"},
+    {"--settings", &ExportOptions::gp2Settings, "game and player car settings"},
+    {"--gp2edit", &ExportOptions::gp2EditFile, "run the season's GP2Edit patch file"},
 };
 
 // The slots of "1,3,16"; nullopt when the list is not valid.
@@ -77,12 +77,12 @@ int runExport(Invocation& inv, const Arguments& args) {
     if (const std::string* list = args.value("--slots")) {
         auto slots = parseSlots(*list);
         if (!slots) return usageError(inv, "export: --slots takes slot numbers 1..16 separated by commas");
-        options.chkTrack = *slots;
+        options.tracks = *slots;
     }
     if (args.has("--gp2lap")) {
         // The track set takes the place of the circuit copies.
         options.gp2LapTrackSet = true;
-        options.chkTheTrack = true;
+        options.trackFiles = true;
     } else if (args.has("--no-catch-track-infos")) {
         return usageError(inv, "export: --no-catch-track-infos needs --gp2lap");
     }
@@ -111,12 +111,12 @@ int runExport(Invocation& inv, const Arguments& args) {
         if (const std::string problem = session.gp2FolderProblem(); !problem.empty()) return failure(inv, problem);
         SeasonDocument& doc = session.openSeason(season);
         // The dialog's "GP2Edit File" box is enabled only with a patch file.
-        if (options.chkDosPath && !ActivateExportDialog(session.ctx(), doc).dosPathEnabled) {
+        if (options.gp2EditFile && !ActivateExportDialog(session.ctx(), doc).dosPathEnabled) {
             if (args.has("--gp2edit")) {
                 return failure(inv, season.string() +
                                         " has no GP2Edit patch file attached, so --gp2edit has nothing to run.");
             }
-            options.chkDosPath = false;  // --all: there is nothing to run
+            options.gp2EditFile = false;  // --all: there is nothing to run
         }
         // Each question has its own option: --yes is only for the utilities.
         if (yes) {

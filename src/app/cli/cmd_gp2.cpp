@@ -37,14 +37,14 @@ struct ImportKind {
     const char* help;
 };
 const ImportKind kImportKinds[] = {
-    {"--names", &ImportOptions::chkTrackName,
+    {"--names", &ImportOptions::trackNames,
      "track names, countries, adjectives; the slots get GP2's circuits (or the files gp2lap.cfg names)"},
-    {"--laps", &ImportOptions::chkLap, "number of laps"},
-    {"--length", &ImportOptions::chkTrackLength, "track length"},
-    {"--ware", &ImportOptions::chkWare, "tyre wear"},
-    {"--points", &ImportOptions::chkPoint, "points table"},
-    {"--times", &ImportOptions::chkTime, "lap records (from f1gstate.sav)"},
-    {"--settings", &ImportOptions::chkSettings, "game and player car settings"},
+    {"--laps", &ImportOptions::lapData, "number of laps"},
+    {"--length", &ImportOptions::trackLength, "track length"},
+    {"--ware", &ImportOptions::tyreWear, "tyre wear"},
+    {"--points", &ImportOptions::points, "points table"},
+    {"--times", &ImportOptions::lapTimes, "lap records (from f1gstate.sav)"},
+    {"--settings", &ImportOptions::gp2Settings, "game and player car settings"},
 };
 
 constexpr const char* kQuickExportDetails =
@@ -144,7 +144,7 @@ int runImport(Invocation& inv, const Arguments& args) {
     }
     std::optional<fs::path> tracksTo;
     if (const std::string* t = args.value("--tracks-to")) {
-        if (!options.chkTrackName) return usageError(inv, "import: --tracks-to needs --names");
+        if (!options.trackNames) return usageError(inv, "import: --tracks-to needs --names");
         tracksTo = fs::path(*t);
         std::error_code ec;
         if (!fs::is_directory(*tracksTo, ec)) return failure(inv, "Folder not found: " + tracksTo->string());
@@ -188,7 +188,7 @@ int runImport(Invocation& inv, const Arguments& args) {
         inv.out << "imported GP2 " << trimmedLabel(ctx.gp2Release) << " into " << season.string() << "\n";
         if (copiedTracks) {
             inv.out << "copied the circuit files to " << tracksTo->string() << "\n";
-        } else if (options.chkTrackName) {
+        } else if (options.trackNames) {
             inv.out << "the slots use the circuit files in " << ctx.gp2Folder.string()
                     << "; --tracks-to DIR copies them out\n";
         }

@@ -27,16 +27,16 @@ struct KindRow {
     bool ExportDialogState::*enabledBy;
 };
 const KindRow kKindRows[] = {
-    {"chkTheTrack", "Track", &ExportOptions::chkTheTrack, true, nullptr},
-    {"chkTrackName", "Track Name/Country", &ExportOptions::chkTrackName, true, nullptr},
-    {"chkLap", "Lap Data", &ExportOptions::chkLap, false, nullptr},
-    {"chkTrackLength", "Track Length", &ExportOptions::chkTrackLength, false, nullptr},
-    {"chkWare", "Tyre Wear", &ExportOptions::chkWare, false, nullptr},
-    {"chkTimes", "Lap Times", &ExportOptions::chkTimes, false, &ExportDialogState::timesEnabled},
-    {"chkPicture", "Menu Pictures", &ExportOptions::chkPicture, false, nullptr},
-    {"chkPoint", "Points", &ExportOptions::chkPoint, false, nullptr},
-    {"chkSettings", "GP2 Settings", &ExportOptions::chkSettings, false, &ExportDialogState::settingsEnabled},
-    {"chkDosPath", "GP2Edit File", &ExportOptions::chkDosPath, false, &ExportDialogState::dosPathEnabled},
+    {"chkTheTrack", "Track", &ExportOptions::trackFiles, true, nullptr},
+    {"chkTrackName", "Track Name/Country", &ExportOptions::trackNames, true, nullptr},
+    {"chkLap", "Lap Data", &ExportOptions::lapData, false, nullptr},
+    {"chkTrackLength", "Track Length", &ExportOptions::trackLength, false, nullptr},
+    {"chkWare", "Tyre Wear", &ExportOptions::tyreWear, false, nullptr},
+    {"chkTimes", "Lap Times", &ExportOptions::lapTimes, false, &ExportDialogState::timesEnabled},
+    {"chkPicture", "Menu Pictures", &ExportOptions::menuPictures, false, nullptr},
+    {"chkPoint", "Points", &ExportOptions::points, false, nullptr},
+    {"chkSettings", "GP2 Settings", &ExportOptions::gp2Settings, false, &ExportDialogState::settingsEnabled},
+    {"chkDosPath", "GP2Edit File", &ExportOptions::gp2EditFile, false, &ExportDialogState::dosPathEnabled},
 };
 
 // What the red bold boxes mean, under the frame and as their tips.
@@ -69,7 +69,7 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent) {
     auto* slotGrid = new QGridLayout(slotFrame);
     for (int i = 0; i < 16; ++i) {
         QCheckBox* b = box(QStringLiteral("chkTrack(%1)").arg(i), tr("Track %1").arg(i + 1),
-                           initial.chkTrack[static_cast<std::size_t>(i)]);
+                           initial.tracks[static_cast<std::size_t>(i)]);
         chkTrack_[static_cast<std::size_t>(i)] = b;
         slotGrid->addWidget(b, i % 8, i / 8);
     }
@@ -190,7 +190,7 @@ void ExportDialog::updateSlotNote() {
 
 ExportOptions ExportDialog::options() const {
     ExportOptions o;
-    for (std::size_t i = 0; i < chkTrack_.size(); ++i) o.chkTrack[i] = chkTrack_[i]->isChecked();
+    for (std::size_t i = 0; i < chkTrack_.size(); ++i) o.tracks[i] = chkTrack_[i]->isChecked();
     for (const KindBox& k : kinds_) o.*k.member = k.box->isChecked();
     o.gp2LapTrackSet = chkGP2Lap_->isChecked();
     o.catchTrackInfos = chkCatchTrackInfos_->isChecked();

@@ -16,13 +16,13 @@ struct KindRow {
     bool ImportOptions::*member;
 };
 const KindRow kKindRows[] = {
-    {"chkTrackName", "Track Name", &ImportOptions::chkTrackName},
-    {"chkLap", "Lap Data", &ImportOptions::chkLap},
-    {"chkTrackLength", "Track Length", &ImportOptions::chkTrackLength},
-    {"chkWare", "Tyre Wear", &ImportOptions::chkWare},
-    {"chkPoint", "Point Data", &ImportOptions::chkPoint},
-    {"chkTime", "Lap Times", &ImportOptions::chkTime},
-    {"chkSettings", "GP2 Settings", &ImportOptions::chkSettings},
+    {"chkTrackName", "Track Name", &ImportOptions::trackNames},
+    {"chkLap", "Lap Data", &ImportOptions::lapData},
+    {"chkTrackLength", "Track Length", &ImportOptions::trackLength},
+    {"chkWare", "Tyre Wear", &ImportOptions::tyreWear},
+    {"chkPoint", "Point Data", &ImportOptions::points},
+    {"chkTime", "Lap Times", &ImportOptions::lapTimes},
+    {"chkSettings", "GP2 Settings", &ImportOptions::gp2Settings},
 };
 
 }  // namespace
@@ -47,7 +47,7 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
         QCheckBox* b = makeBox(QString::fromLatin1(row.name), tr(row.caption), initial.*row.member);
         boxes->addWidget(b);
         kinds_.push_back({b, row.member});
-        if (row.member == &ImportOptions::chkTime) chkTime_ = b;
+        if (row.member == &ImportOptions::lapTimes) chkTime_ = b;
     }
     chkAll_ = makeBox(QStringLiteral("chkAll"), tr("Select/Deselect All"), false);
     boxes->addWidget(chkAll_);
