@@ -96,7 +96,7 @@ void MainWindow::buildCommands() {
     exports_ = new ExportCommand(ctx_, doc_, this);
     connect(exports_, &ExportCommand::releaseNotFound, this, &MainWindow::exitCommand);
     connect(exports_, &ExportCommand::statusMessage, this, &MainWindow::showStatus);
-    connect(exports_, &ExportCommand::settingsShown, this, &MainWindow::showSettingsPanel);
+    connect(exports_, &ExportCommand::quickExportDone, this, &MainWindow::showSettingsPanel);
     imports_ = new ImportCommand(ctx_, doc_, this);
     connect(imports_, &ImportCommand::releaseNotFound, this, &MainWindow::exitCommand);
     connect(imports_, &ImportCommand::seasonImported, this, [this] {

@@ -66,7 +66,7 @@ void ExportCommand::quickExport() {
     WaitCursor wait;
     reportErrors(ctx_, "ExportSettings", [this] {
         const QuickExportResult result = QuickExportSettings(ctx_, doc_);
-        emit settingsShown();
+        emit quickExportDone();
         for (const std::string& warning : result.warnings)
             ctx_.prompter.message(warning, Buttons::OK, Icon::Exclamation, kMessageTitle);
     });

@@ -26,18 +26,16 @@ public:
     // Opens the dialog for the working copy as it is now.
     void openDialog();
     // Writes the season's settings into GP2 at once; the panel shows them
-    // again afterwards (settingsShown) and what was left out is named.
+    // again afterwards (quickExportDone) and what was left out is named.
     void quickExport();
-
-    ExportDialog* dialog() const { return dialog_; }
 
 signals:
     // GP2's release was not recognised: the program ends.
     void releaseNotFound();
     // A sentence for the status bar.
     void statusMessage(const QString& text);
-    // The quick export wrote the settings back into the document.
-    void settingsShown();
+    // The quick export wrote GP2's settings: the panel shows the season's again.
+    void quickExportDone();
 
 private:
     void runExport();

@@ -29,8 +29,6 @@ public:
     // value the panel cannot take is named.
     void quickImport();
 
-    ImportDialog* dialog() const { return dialog_; }
-
 signals:
     // GP2's release was not recognised (already said): the program ends.
     void releaseNotFound();
