@@ -1,55 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_window.h"
-#include "laptimes/lap_records_presenter.h"
-#include "tools/tools_presenter.h"
-#include "ui/program_icon.h"
 
-#include "ui/busy_cursor.h"
-
-#include "gp2/export_slot_note.h"
-#include "gp2/gp2_export_presenter.h"
-#include "gp2/gp2_import_presenter.h"
 #include "gp2/gp2_release_presenter.h"
-#include "gp2/gp2edit_patch_presenter.h"
 #include "gp2/gp2lap_export.h"
-#include "gp2/quick_settings.h"
 #include "gp2/startup_presenter.h"
-#include "laptimes/lap_records.h"
-#include "laptimes/lap_time_database.h"
-#include "platform/dos_path.h"
+#include "laptimes/lap_records_presenter.h"
 #include "platform/error.h"
 #include "platform/open_address_presenter.h"
 #include "program/about_box.h"
-#include "program/error_report.h"
-#include "safety/restore_point.h"
 #include "season/app_lifecycle.h"
 #include "season/app_lifecycle_presenter.h"
 #include "season/recent_list_presenter.h"
 #include "season/season_file_presenter.h"
 #include "season/settings_controls.h"
 #include "season/string_table.h"
-#include "tools/file_converter.h"
-#include "tools/point_editor.h"
-#include "tools/random_season.h"
-#include "trackfile/track_info.h"
 #include "ui/about_dialog.h"
 #include "ui/access_keys.h"
 #include "ui/accessible_combo_box.h"
 #include "ui/accessible_tabs.h"
 #include "ui/advanced/advanced_settings_dialog.h"
+#include "ui/busy_cursor.h"
 #include "ui/converter/converter_dialog.h"
-#include "ui/export/export_dialog.h"
+#include "ui/export/export_command.h"
 #include "ui/filemanager/file_manager_tab.h"
 #include "ui/files/folder_tree.h"
-#include "ui/gp2edit/gp2edit_dialog.h"
-#include "ui/import/import_dialog.h"
+#include "ui/gp2edit/gp2edit_command.h"
+#include "ui/import/import_command.h"
 #include "ui/jamcheck/jam_check_window.h"
 #include "ui/laptimes/lap_times_tab.h"
-#include "ui/packs/pack_drop.h"
-#include "ui/points/point_editor_dialog.h"
+#include "ui/packs/pack_drop_target.h"
+#include "ui/points/points_command.h"
 #include "ui/preferences/preferences_dialog.h"
 #include "ui/qt_text.h"
+#include "ui/reporting.h"
 #include "ui/restore/restore_dialog.h"
+#include "ui/season/random_season_command.h"
 #include "ui/season/season_tree_view.h"
 #include "ui/settings_panel_widget.h"
 #include "ui/settings_write_report.h"
@@ -57,32 +42,23 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
+
+#include <utility>
 
 namespace lapforge::ui {
 namespace {
@@ -93,12 +69,12 @@ const QSize kWindowFrameAllowance(16, 48);
 MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx), packs_(ctx) {
     setObjectName(QStringLiteral("frmMain"));
     // Season packs dropped from a file manager.
-    setAcceptDrops(true);
+    new PackDropTarget(this, [this](const std::filesystem::path& pack) { openPack(pack); });
     installTabAccessibility();
     installComboBoxAccessibility();
-    buildActions();
-    buildMenus();
-    buildToolbar();
+    actions_.build(this);
+    buildCommands();
+    wireActions();
     buildCentre();
     buildStatusBar();
     settingsReport_ = new SettingsWriteReport(ctx_.store, ctx_.prompter, this);
@@ -116,229 +92,79 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent) : QMainWindow(parent), 
     resize(size);
 }
 
-void MainWindow::buildActions() {
-    struct MenuEntry {
-        QAction* MainWindow::*action;
-        const char* name;
-        const char* caption;
-        QKeySequence shortcut;
-        bool enabled;
-        void (MainWindow::*command)();  // nullptr: wired below
-    };
-    // Entries whose dialogs are not built yet are present and disabled.
-    const MenuEntry entries[] = {
-        {&MainWindow::mnuNew_, "mnuNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), true, &MainWindow::newSeason},
-        {&MainWindow::mnuOpen_, "mnuOpen", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), true,
-         &MainWindow::openSeason},
-        {&MainWindow::mnuSave_, "mnuSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), true, &MainWindow::saveSeason},
-        {&MainWindow::mnuSaveas_, "mnuSaveas", "Save &as...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), true,
-         &MainWindow::saveSeasonAs},
-        {&MainWindow::mnuConvert_, "mnuConvert", "File &Converter...", QKeySequence(), true,
-         &MainWindow::openConverter},
-        {&MainWindow::mnuImport_, "mnuImport", "&Import from GP2...", QKeySequence(Qt::CTRL | Qt::Key_I), true,
-         &MainWindow::importFromGp2},
-        {&MainWindow::mnuExport_, "mnuExport", "&Export to GP2...", QKeySequence(Qt::CTRL | Qt::Key_E), true,
-         &MainWindow::exportToGp2},
-        {&MainWindow::mnuExportPack_, "mnuExportPack", "Export Season Pac&k...",
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), true, &MainWindow::exportSeasonPack},
-        {&MainWindow::mnuImportPack_, "mnuImportPack", "Import Season &Pack...",
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), true, &MainWindow::importSeasonPack},
-        {&MainWindow::mnuExit_, "mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), true, &MainWindow::exitCommand},
-        {&MainWindow::mnuGP2Path_, "mnuGP2Path", "Select GP2 Path...", QKeySequence(), true, &MainWindow::setGp2Folder},
-        {&MainWindow::mnuTrackPath_, "mnuTrackPath", "Select Default Track Path...", QKeySequence(), true,
-         &MainWindow::setTrackFolder},
-        {&MainWindow::mnuGP2Lap_, "mnuGP2Lap", "Start GP2 through GP2Lap", QKeySequence(), true, nullptr},
-        {&MainWindow::mnuPreferences_, "mnuPreferences", "&Preferences...", QKeySequence(), true,
-         &MainWindow::editPreferences},
-        {&MainWindow::mnuToolbar_, "mnuToolbar", "&Toolbar", QKeySequence(), true, nullptr},
-        {&MainWindow::mnuStatusbar_, "mnuStatusbar", "&Statusbar", QKeySequence(), true, nullptr},
-        {&MainWindow::mnuRand_, "mnuRand", "&Random Season", QKeySequence(Qt::CTRL | Qt::Key_R), true,
-         &MainWindow::randomSeason},
-        {&MainWindow::mnuPoint_, "mnuPoint", "&Point Editor...", QKeySequence(Qt::CTRL | Qt::Key_P), true,
-         &MainWindow::editPoints},
-        {&MainWindow::mnuReset_, "mnuReset", "R&eset all records...", QKeySequence(), true, &MainWindow::resetRecords},
-        {&MainWindow::mnuTrackSettings_, "mnuTrackSettings", "&Advanced Track Settings...",
-         QKeySequence(Qt::CTRL | Qt::Key_A), false, nullptr},
-        {&MainWindow::mnuRestore_, "mnuRestore", "Restore GP2 &Files...", QKeySequence(), true,
-         &MainWindow::restoreGp2Files},
-        {&MainWindow::mnuHelp_, "mnuHelp", "&Help...", QKeySequence(Qt::CTRL | Qt::Key_H), true, &MainWindow::showHelp},
-        {&MainWindow::mnuLFHome_, "mnuLFHome", "Lapforge HomePage", QKeySequence(), true, nullptr},
-        {&MainWindow::mnuAbout_, "mnuAbout", "A&bout...", QKeySequence(), true, &MainWindow::showAbout},
-        {&MainWindow::mnuCCCarSetup_, "mnuCCCarSetup", "&Advanced Track Settings", QKeySequence(), false, nullptr},
-    };
-    for (const MenuEntry& s : entries) {
-        auto* action = new QAction(tr(s.caption), this);
-        action->setObjectName(QString::fromLatin1(s.name));
-        if (!s.shortcut.isEmpty()) action->setShortcut(s.shortcut);
-        action->setEnabled(s.enabled);
-        if (s.command) connect(action, &QAction::triggered, this, s.command);
-        this->*s.action = action;
-    }
-    mnuNew_->setIcon(themeIcon("document-new", QStyle::SP_FileIcon));
-    mnuOpen_->setIcon(themeIcon("document-open", QStyle::SP_DialogOpenButton));
-    mnuSave_->setIcon(themeIcon("document-save", QStyle::SP_DialogSaveButton));
-    mnuSaveas_->setIcon(themeIcon("document-save-as", QStyle::SP_DialogSaveButton));
-    mnuExportPack_->setIcon(themeIcon("package-x-generic", QStyle::SP_DriveFDIcon));
-    mnuImportPack_->setIcon(themeIcon("package-x-generic", QStyle::SP_DriveFDIcon));
-    mnuHelp_->setIcon(themeIcon("help-contents", QStyle::SP_DialogHelpButton));
-    // F1 opens the help too, as on every desktop.
-    mnuHelp_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_H), QKeySequence(Qt::Key_F1)});
-    mnuAbout_->setIcon(themeIcon("help-about", QStyle::SP_MessageBoxInformation));
-    for (QAction* toggle : {mnuToolbar_, mnuStatusbar_}) {
-        toggle->setCheckable(true);
-        toggle->setChecked(true);
-    }
-    for (int i = 0; i < 3; ++i) {
-        auto* recent = new QAction(this);
-        recent->setObjectName(QStringLiteral("mnuOpen%1").arg(i + 1));
-        recent->setVisible(false);
-        connect(recent, &QAction::triggered, this, [this, i] { openRecent(i + 1); });
-        recentActions_[static_cast<std::size_t>(i)] = recent;
-    }
-    connect(mnuToolbar_, &QAction::triggered, this, &MainWindow::setToolbarShown);
-    connect(mnuStatusbar_, &QAction::triggered, this, &MainWindow::setStatusbarShown);
-    connect(mnuLFHome_, &QAction::triggered, this,
-            [this] { OpenOrShowAddress(ctx_.prompter, ctx_.shell, kHomePageAddress); });
-    mnuGP2Lap_->setCheckable(true);
-    mnuGP2Lap_->setChecked(StartsThroughGp2Lap(ctx_.store));
-    connect(mnuGP2Lap_, &QAction::triggered, this, [this](bool on) { SaveStartThroughGp2Lap(ctx_.store, on); });
-    connect(mnuTrackSettings_, &QAction::triggered, this, [this] { openAdvancedSettings(browserTrack_); });
+void MainWindow::buildCommands() {
+    exports_ = new ExportCommand(ctx_, doc_, this);
+    connect(exports_, &ExportCommand::releaseNotFound, this, &MainWindow::exitCommand);
+    connect(exports_, &ExportCommand::statusMessage, this, &MainWindow::showStatus);
+    connect(exports_, &ExportCommand::quickExportDone, this, &MainWindow::showSettingsPanel);
+    imports_ = new ImportCommand(ctx_, doc_, this);
+    connect(imports_, &ImportCommand::releaseNotFound, this, &MainWindow::exitCommand);
+    connect(imports_, &ImportCommand::seasonImported, this, [this] {
+        rebuildTree();
+        updateCaption();
+    });
+    connect(imports_, &ImportCommand::settingsImported, this, [this] {
+        showSettingsPanel();
+        updateCaption();
+    });
+    points_ = new PointsCommand(ctx_, doc_, this);
+    connect(points_, &PointsCommand::pointsStored, this, &MainWindow::updateCaption);
+    gp2Edit_ = new Gp2EditCommand(ctx_, doc_, this);
+    connect(gp2Edit_, &Gp2EditCommand::keysStored, this, &MainWindow::updateCaption);
+    random_ = new RandomSeasonCommand(ctx_, doc_, this);
+    connect(random_, &RandomSeasonCommand::statusMessage, this, &MainWindow::showStatus);
+    connect(random_, &RandomSeasonCommand::seasonDrawn, this, [this] {
+        // As a click on the root: no slot is current, the slot tabs are disabled.
+        applyNodeClick(NodeClickResult{});
+        rebuildTree();
+        updateCaption();
+    });
 }
 
-void MainWindow::buildMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("mnuMain"));
-    // The button that shows the menus a narrow window has no room for.
-    for (QToolButton* more : bar->findChildren<QToolButton*>()) {
-        more->setAccessibleName(tr("More menus"));
-        more->setToolTip(more->accessibleName());
-    }
-    auto menu = [&](const char* name, const QString& caption) {
-        QMenu* m = bar->addMenu(caption);
-        m->setObjectName(QString::fromLatin1(name));
-        return m;
+void MainWindow::wireActions() {
+    const std::pair<QAction * MainActions::*, void (MainWindow::*)()> commands[] = {
+        {&MainActions::mnuNew, &MainWindow::newSeason},
+        {&MainActions::mnuOpen, &MainWindow::openSeason},
+        {&MainActions::mnuSave, &MainWindow::saveSeason},
+        {&MainActions::mnuSaveas, &MainWindow::saveSeasonAs},
+        {&MainActions::mnuConvert, &MainWindow::openConverter},
+        {&MainActions::mnuImport, &MainWindow::importFromGp2},
+        {&MainActions::mnuExport, &MainWindow::exportToGp2},
+        {&MainActions::mnuExportPack, &MainWindow::exportSeasonPack},
+        {&MainActions::mnuImportPack, &MainWindow::importSeasonPack},
+        {&MainActions::mnuExit, &MainWindow::exitCommand},
+        {&MainActions::mnuGP2Path, &MainWindow::setGp2Folder},
+        {&MainActions::mnuTrackPath, &MainWindow::setTrackFolder},
+        {&MainActions::mnuPreferences, &MainWindow::editPreferences},
+        {&MainActions::mnuRand, &MainWindow::randomSeason},
+        {&MainActions::mnuPoint, &MainWindow::editPoints},
+        {&MainActions::mnuReset, &MainWindow::resetRecords},
+        {&MainActions::mnuRestore, &MainWindow::restoreGp2Files},
+        {&MainActions::mnuHelp, &MainWindow::showHelp},
+        {&MainActions::mnuAbout, &MainWindow::showAbout},
+        {&MainActions::tbGP2Exe, &MainWindow::addGp2Edit},
+        {&MainActions::tbGP2, &MainWindow::runGp2},
     };
-    QMenu* file = menu("mnuFile", tr("&File"));
-    file->addAction(mnuNew_);
-    file->addAction(mnuOpen_);
-    file->addSeparator();
-    file->addAction(mnuSave_);
-    file->addAction(mnuSaveas_);
-    file->addSeparator();
-    file->addAction(mnuConvert_);
-    file->addSeparator();
-    file->addAction(mnuImport_);
-    file->addAction(mnuExport_);
-    file->addSeparator();
-    file->addAction(mnuImportPack_);
-    file->addAction(mnuExportPack_);
-    file->addSeparator();
-    for (QAction* recent : recentActions_) file->addAction(recent);
-    recentSeparator_ = file->addSeparator();
-    recentSeparator_->setObjectName(QStringLiteral("mnuSep3"));
-    recentSeparator_->setVisible(false);
-    file->addAction(mnuExit_);
-
-    QMenu* edit = menu("mnuEdit", tr("&Edit"));
-    edit->addAction(mnuGP2Path_);
-    edit->addAction(mnuTrackPath_);
-    edit->addSeparator();
-    edit->addAction(mnuGP2Lap_);
-    edit->addSeparator();
-    edit->addAction(mnuPreferences_);
-    // An export may have turned the setting on since.
-    connect(edit, &QMenu::aboutToShow, this, [this] { mnuGP2Lap_->setChecked(StartsThroughGp2Lap(ctx_.store)); });
-
-    QMenu* view = menu("mnuView", tr("&View"));
-    view->addAction(mnuToolbar_);
-    view->addAction(mnuStatusbar_);
-
-    QMenu* tools = menu("mnuTools", tr("&Tools"));
-    tools->addAction(mnuRand_);
-    tools->addAction(mnuPoint_);
-    tools->addAction(mnuReset_);
-    tools->addAction(mnuTrackSettings_);
-    tools->addSeparator();
-    tools->addAction(mnuRestore_);
-
-    QMenu* help = menu("mnuHelpMenu", tr("&Help"));
-    help->addAction(mnuHelp_);
-    help->addSeparator();
-    QMenu* web = help->addMenu(tr("On the &Web"));
-    web->setObjectName(QStringLiteral("mnuWeb"));
-    web->addAction(mnuLFHome_);
-    web->addSeparator();
-    for (int i = 0; i < 3; ++i) {
-        const CommunitySite& site = kCommunitySites[i];
-        auto* community = web->addAction(QString::fromLatin1(site.caption));
-        community->setObjectName(QStringLiteral("mnuCommunity%1").arg(i + 1));
-        community->setVisible(*site.address != '\0');
-        connect(community, &QAction::triggered, this,
+    for (const auto& [action, command] : commands) connect(actions_.*action, &QAction::triggered, this, command);
+    for (std::size_t i = 0; i < actions_.mnuOpenRecent.size(); ++i)
+        connect(actions_.mnuOpenRecent[i], &QAction::triggered, this,
+                [this, i] { openRecent(static_cast<int>(i) + 1); });
+    connect(actions_.mnuToolbar, &QAction::triggered, this, &MainWindow::setToolbarShown);
+    connect(actions_.mnuStatusbar, &QAction::triggered, this, &MainWindow::setStatusbarShown);
+    // The toolbar's own right-click menu shows and hides it as View > Toolbar does.
+    connect(actions_.toolbar->toggleViewAction(), &QAction::triggered, this, &MainWindow::setToolbarShown);
+    connect(actions_.mnuLFHome, &QAction::triggered, this,
+            [this] { OpenOrShowAddress(ctx_.prompter, ctx_.shell, kHomePageAddress); });
+    for (std::size_t i = 0; i < actions_.mnuCommunity.size(); ++i) {
+        connect(actions_.mnuCommunity[i], &QAction::triggered, this,
                 [this, i] { OpenOrShowAddress(ctx_.prompter, ctx_.shell, kCommunitySites[i].address); });
     }
-    mnuLFHome_->setVisible(*kHomePageAddress != '\0');
-    web->menuAction()->setVisible(webEntriesShown());
-    help->addSeparator();
-    help->addAction(mnuAbout_);
-}
-
-void MainWindow::buildToolbar() {
-    toolbar_ = addToolBar(tr("Toolbar"));
-    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar_->setMovable(false);
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    struct Button {
-        QAction* MainWindow::*action;
-        const char* key;
-        const char* tip;
-        const char* icon;
-        QStyle::StandardPixmap fallback;
-        QAction* menuEntry;             // the menu entry it does, nullptr for its own command
-        void (MainWindow::*command)();  // its own command
-        bool separatorAfter;
-    };
-    const Button buttons[] = {
-        {&MainWindow::tbNew_, "New", "New", "document-new", QStyle::SP_FileIcon, mnuNew_, nullptr, false},
-        {&MainWindow::tbOpen_, "Open", "Open", "document-open", QStyle::SP_DialogOpenButton, mnuOpen_, nullptr, false},
-        {&MainWindow::tbSave_, "Save", "Save", "document-save", QStyle::SP_DialogSaveButton, mnuSave_, nullptr, true},
-        {&MainWindow::tbImport_, "Import", "Import data from GP2", "go-down", QStyle::SP_ArrowDown, mnuImport_, nullptr,
-         false},
-        {&MainWindow::tbExport_, "Export", "Export data to GP2", "go-up", QStyle::SP_ArrowUp, mnuExport_, nullptr,
-         true},
-        {&MainWindow::tbGP2Exe_, "GP2Exe", "Add a GP2Edit file", "list-add", QStyle::SP_FileDialogNewFolder, nullptr,
-         &MainWindow::addGp2Edit, true},
-        {&MainWindow::tbGP2_, "GP2", "Run GP2", "media-playback-start", QStyle::SP_MediaPlay, nullptr,
-         &MainWindow::runGp2, true},
-        {&MainWindow::tbExit_, "Exit", "Exit", "application-exit", QStyle::SP_DialogCloseButton, mnuExit_, nullptr,
-         false},
-    };
-    for (const Button& b : buttons) {
-        auto* action = new QAction(themeIcon(b.icon, b.fallback), tr(b.key), this);
-        action->setObjectName(QString::fromLatin1(b.key));
-        action->setToolTip(tr(b.tip));
-        if (b.menuEntry) {
-            // The button's caption and tip differ from the entry's, so it is
-            // an action of its own that follows the entry at every moment.
-            action->setEnabled(b.menuEntry->isEnabled());
-            connect(b.menuEntry, &QAction::enabledChanged, action, &QAction::setEnabled);
-            connect(action, &QAction::triggered, b.menuEntry, &QAction::trigger);
-        } else {
-            connect(action, &QAction::triggered, this, b.command);
-        }
-        toolbar_->addAction(action);
-        if (b.separatorAfter) toolbar_->addSeparator();
-        this->*b.action = action;
-    }
-    // The button that shows the buttons a narrow window has no room for is
-    // a check box without a caption to assistive technology: it gets one.
-    for (QToolButton* more : toolbar_->findChildren<QToolButton*>()) {
-        if (more->defaultAction()) continue;
-        more->setAccessibleName(tr("More toolbar buttons"));
-        more->setToolTip(more->accessibleName());
-    }
-    drawIcons();
-    // The toolbar's own right-click menu shows and hides it as View > Toolbar does.
-    connect(toolbar_->toggleViewAction(), &QAction::triggered, this, &MainWindow::setToolbarShown);
+    actions_.mnuGP2Lap->setChecked(StartsThroughGp2Lap(ctx_.store));
+    connect(actions_.mnuGP2Lap, &QAction::triggered, this, [this](bool on) { SaveStartThroughGp2Lap(ctx_.store, on); });
+    // An export may have turned the setting on since.
+    connect(actions_.mnuEdit, &QMenu::aboutToShow, this,
+            [this] { actions_.mnuGP2Lap->setChecked(StartsThroughGp2Lap(ctx_.store)); });
+    connect(actions_.mnuTrackSettings, &QAction::triggered, this, [this] { openAdvancedSettings(browserTrack_); });
 }
 
 void MainWindow::buildCentre() {
@@ -349,8 +175,8 @@ void MainWindow::buildCentre() {
 
     fileManager_ = new FileManagerTab(ctx_);
     tree_->setFileManager(fileManager_);
-    fileManager_->popupMenu()->addAction(mnuCCCarSetup_);
-    connect(mnuCCCarSetup_, &QAction::triggered, fileManager_, &FileManagerTab::requestAdvancedSettings);
+    fileManager_->popupMenu()->addAction(actions_.mnuCCCarSetup);
+    connect(actions_.mnuCCCarSetup, &QAction::triggered, fileManager_, &FileManagerTab::requestAdvancedSettings);
     // The reader switches both Advanced Track Settings commands; the random
     // season draws from the folder the browser shows.
     connect(fileManager_, &FileManagerTab::trackExamined, this,
@@ -386,11 +212,18 @@ void MainWindow::buildCentre() {
     setCentralWidget(splitter);
 
     connect(trackPanel_, &TrackPanelWidget::nameEdited, this, &MainWindow::nameEdited);
-    connect(trackPanel_, &TrackPanelWidget::storeRecord, this, &MainWindow::storeRecord);
+    connect(trackPanel_, &TrackPanelWidget::storeRecord, this,
+            [this](bool qualifying) { lapTimes_->storeRecord(trackPanel_->read(), qualifying); });
     connect(trackPanel_, &TrackPanelWidget::jamCheckClicked, this,
             [this](const QString& path) { showJamCheck(toNativePath(path), path); });
-    connect(settingsPanel_, &SettingsPanelWidget::quickExportClicked, this, &MainWindow::quickExport);
-    connect(settingsPanel_, &SettingsPanelWidget::quickImportClicked, this, &MainWindow::quickImport);
+    connect(settingsPanel_, &SettingsPanelWidget::quickExportClicked, this, [this] {
+        readPanels();
+        exports_->quickExport();
+    });
+    connect(settingsPanel_, &SettingsPanelWidget::quickImportClicked, this, [this] {
+        readPanels();
+        imports_->quickImport();
+    });
     watchPanelEdits(trackPanel_);
     watchPanelEdits(settingsPanel_);
 
@@ -433,11 +266,11 @@ bool MainWindow::startUp(const StartupOptions& options) {
         return false;
     }
     if (result.settings.toolbarHidden) {
-        mnuToolbar_->setChecked(false);
+        actions_.mnuToolbar->setChecked(false);
         setToolbarShown(false);
     }
     if (result.settings.statusbarHidden) {
-        mnuStatusbar_->setChecked(false);
+        actions_.mnuStatusbar->setChecked(false);
         setStatusbarShown(false);
     }
     updateStatus();
@@ -496,6 +329,12 @@ void MainWindow::showSettingsPanel() {
     shownSettings_ = settingsPanel_->read();
 }
 
+void MainWindow::storePanels() {
+    readPanels();
+    StoreTrackSlot(ctx_, doc_, doc_.CurrentSlot);
+    StoreGlobalSettings(ctx_, doc_);
+}
+
 void MainWindow::rebuildTree() {
     const SeasonTree built = RebuildSeasonTree(ctx_, doc_);
     tree_->fill(built);
@@ -514,7 +353,7 @@ void MainWindow::rebuildTree() {
     } else {
         tree_->selectQuietly(kRootKey);
     }
-    reportLoadProblem(problem);
+    reportLoadProblem(ctx_.prompter, problem);
 }
 
 void MainWindow::nodeClicked(const std::string& key, bool slotIsEmpty) {
@@ -569,17 +408,12 @@ void MainWindow::nameEdited(const QString& name) {
 void MainWindow::tabChanged(int index) {
     tree_->setShownTab(static_cast<MainTab>(index));
     trackPanel_->setShown(index == static_cast<int>(MainTab::TrackData));
-    mnuRand_->setEnabled(index == static_cast<int>(MainTab::FileManager));
+    actions_.mnuRand->setEnabled(index == static_cast<int>(MainTab::FileManager));
     if (doc_.WorkingCopy.empty()) return;
     readPanels();
     StoreGlobalSettings(ctx_, doc_);
-    reportLoadProblem(LoadGlobalSettings(ctx_, doc_));
+    reportLoadProblem(ctx_.prompter, LoadGlobalSettings(ctx_, doc_));
     showSettingsPanel();
-}
-
-void MainWindow::reportLoadProblem(const std::optional<BadSetting>& problem) {
-    if (!problem) return;
-    ctx_.prompter.message(problem->message(), Buttons::OK, Icon::Exclamation, kMessageTitle);
 }
 
 // ---- commands ---------------------------------------------------------------
@@ -649,162 +483,22 @@ void MainWindow::openRecent(int index) {
 }
 
 void MainWindow::exportToGp2() {
-    readPanels();
-    StoreTrackSlot(ctx_, doc_, doc_.CurrentSlot);
-    StoreGlobalSettings(ctx_, doc_);
-    if (!exportDialog_) {
-        exportDialog_ = new ExportDialog(this);
-        connect(exportDialog_, &ExportDialog::exportClicked, this, &MainWindow::runExport);
-    }
-    exportDialog_->activate(ActivateExportDialog(ctx_, doc_));
-    exportDialog_->setSlotTracks(SlotTrackPaths(ctx_, doc_));
-    exportDialog_->open();
-}
-
-void MainWindow::runExport() {
-    ExportOptions options = exportDialog_->options();
-    options.isTrackFile = IsGP2TrackFile;
-    ExportResult result;
-    {
-        // Questions come before the first write; the prompter lifts the cursor for them.
-        WaitCursor wait;
-        // The DOS forms the export works out read each folder once.
-        const DosListingScope listings;
-        result = ExportGP2(ctx_, doc_, options);
-    }
-    if (result.status == ExportStatus::ReleaseNotFound) {
-        exportDialog_->hide();
-        exitCommand();
-        return;
-    }
-    // A failed check, a stop or a failed write leaves GP2 as it was and the
-    // dialog open; their messages were shown by the export.
-    if (result.status != ExportStatus::Exported) return;
-    exportDialog_->hide();
-    if (result.changedNothing) statusBar()->showMessage(fromCp1252(result.message));
-    if (!result.restorePoint.empty()) {
-        statusBar()->showMessage(tr("Exported. Restore point %1 made: Tools > Restore GP2 Files... puts GP2 back as "
-                                    "it was.")
-                                     .arg(QString::fromStdString(result.restorePoint)));
-    }
-    for (const std::string& note : result.notes)
-        ctx_.prompter.message(note, Buttons::OK, Icon::Information, kMessageTitle);
-    if (!result.warnings.empty()) {
-        std::string text = "The export is done, but:";
-        for (const std::string& w : result.warnings) text += "\n" + w;
-        ctx_.prompter.message(text, Buttons::OK, Icon::Exclamation, kMessageTitle);
-    }
+    storePanels();
+    exports_->openDialog();
 }
 
 void MainWindow::importFromGp2() {
-    readPanels();
-    StoreTrackSlot(ctx_, doc_, doc_.CurrentSlot);
-    StoreGlobalSettings(ctx_, doc_);
+    storePanels();
     if (!askToSave()) return;
-    if (!importDialog_) {
-        importDialog_ = new ImportDialog(this);
-        connect(importDialog_, &ImportDialog::importClicked, this, &MainWindow::runImport);
-    }
-    importDialog_->activate(ActivateImportDialog(ctx_));
-    importDialog_->open();
+    imports_->openDialog();
 }
 
-void MainWindow::runImport() {
-    ImportResult result;
-    {
-        WaitCursor wait;
-        ImportOptions options = importDialog_->options();
-        options.isTrackFile = IsGP2TrackFile;
-        result = ImportGP2(ctx_, doc_, options);
-    }
-    if (result.status == ImportStatus::ReleaseNotRecognised) {
-        importDialog_->hide();
-        showReleaseNotFound(ctx_.prompter);
-        exitCommand();
-        return;
-    }
-    // An error was reported; the dialog stays open.
-    if (result.status == ImportStatus::Failed) return;
-    importDialog_->hide();
-    // The season is untitled now: without this mark an Exit would drop what was read.
-    doc_.markChanged();
-    rebuildTree();
-    updateCaption();
-    if (!result.warnings.empty()) {
-        std::string text = "The import is done, but:";
-        for (const std::string& w : result.warnings) text += "\n" + w;
-        ctx_.prompter.message(text, Buttons::OK, Icon::Exclamation, kMessageTitle);
-    }
-}
+void MainWindow::addGp2Edit() { gp2Edit_->addFile(); }
 
-std::string MainWindow::miscKey(const char* key) const {
-    return ctx_.misc.ReadINI(kMiscSection, key, doc_.WorkingCopy);
-}
-
-void MainWindow::noteChangedKeys(const std::string& before, const std::string& after) {
-    if (before != after) doc_.markChanged();
-    updateCaption();
-}
-
-void MainWindow::addGp2Edit() {
-    const std::string before = miscKey(kGP2EditPathKey) + '|' + miscKey(kGP2EditChoiceKey);
-    const std::optional<GP2EditDialog> sections = AddExe(ctx_, doc_);
-    noteChangedKeys(before, miscKey(kGP2EditPathKey) + '|' + miscKey(kGP2EditChoiceKey));
-    if (!sections) return;
-    auto* dialog = new GP2EditListDialog(*sections, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [this, dialog, before](int code) {
-        if (code == GP2EditListDialog::kRemoved) {
-            RemoveGP2Edit(ctx_, doc_);
-        } else if (code == QDialog::Accepted) {
-            CloseGP2Edit(ctx_, doc_, dialog->read());
-        }
-        noteChangedKeys(before, miscKey(kGP2EditPathKey) + '|' + miscKey(kGP2EditChoiceKey));
-    });
-    dialog->open();
-}
-
-void MainWindow::editPoints() {
-    auto* dialog = new PointEditorDialog(LoadPoints(ctx_, doc_), this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &PointEditorDialog::presetClicked, this, [this, dialog](PointPreset preset) {
-        PointFields fields = dialog->read();
-        ApplyPointPreset(preset, fields, doc_);
-        dialog->write(fields);
-    });
-    connect(dialog, &PointEditorDialog::saveClicked, this, [this, dialog] {
-        PointFields fields = dialog->read();
-        if (const auto problem = CheckPoints(fields)) {
-            ctx_.prompter.message(problem->message, Buttons::OK, Icon::Exclamation, kMessageTitle);
-            dialog->showBox(problem->box);
-            return;
-        }
-        if (const auto rising = RisingPointsQuestion(fields);
-            rising && ctx_.prompter.askDefaultNo(*rising, Icon::Question, kMessageTitle) != Answer::Yes)
-            return;
-        const std::string before = miscKey(kPointsKey);
-        try {
-            StorePoints(ctx_, doc_, fields);
-        } catch (const Error& e) {
-            ReportError(ctx_, "SavePoints", e);
-            return;
-        }
-        noteChangedKeys(before, miscKey(kPointsKey));
-        dialog->accept();
-    });
-    dialog->open();
-}
+void MainWindow::editPoints() { points_->edit(); }
 
 void MainWindow::restoreGp2Files() {
-    auto* dialog = new RestoreDialog(ListRestorePoints(ctx_), this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &RestoreDialog::restoreClicked, this, [this, dialog](const std::string& id) {
-        if (const auto putBack = restoreChosenPoint(ctx_, id)) {
-            statusBar()->showMessage(fromCp1252(*putBack));
-            dialog->accept();
-        }
-    });
-    dialog->open();
+    connect(RestoreDialog::openFor(ctx_, this), &RestoreDialog::pointRestored, this, &MainWindow::showStatus);
 }
 
 SaveCheck MainWindow::checkIfSave() {
@@ -846,18 +540,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// Qt's own pictures for these are black whatever the palette: the theme's
-// or pictures drawn in the palette's text colour instead.
-void MainWindow::drawIcons() {
-    const QIcon run = themeOrDrawnIcon("media-playback-start", DrawnIcon::Run, palette());
-    const QIcon exit = themeOrDrawnIcon("application-exit", DrawnIcon::Exit, palette());
-    tbGP2_->setIcon(run);
-    tbExit_->setIcon(exit);
-    mnuExit_->setIcon(exit);
-}
-
 bool MainWindow::event(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange && tbExit_) drawIcons();
+    if (event->type() == QEvent::PaletteChange && actions_.tbExit) actions_.drawIcons(palette());
     if (event->type() == QEvent::WindowActivate && !ending_)
         QMetaObject::invokeMethod(this, &MainWindow::checkOutsideChange, Qt::QueuedConnection);
     return QMainWindow::event(event);
@@ -881,19 +565,7 @@ void MainWindow::checkOutsideChange() {
     checkingOutside_ = false;
 }
 
-void MainWindow::showRecent() {
-    const auto entries = LoadRecent(ctx_.store);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].name.empty()) continue;  // the list never shrinks while the program runs
-        QAction* action = recentActions_[i];
-        // The name is a file name: the file system's bytes, as the path.
-        action->setText(fromNativePath(entries[i].name).replace(u'&', QStringLiteral("&&")));
-        action->setToolTip(fromNativePath(entries[i].path));
-        action->setData(fromNativePath(entries[i].path));
-        action->setVisible(true);
-        if (i == 0) recentSeparator_->setVisible(true);
-    }
-}
+void MainWindow::showRecent() { actions_.showRecent(LoadRecent(ctx_.store)); }
 
 // The season's title is its file name: the file system's bytes.
 void MainWindow::updateCaption() {
@@ -926,14 +598,14 @@ void MainWindow::updateStatus() {
 }
 
 void MainWindow::setToolbarShown(bool shown) {
-    toolbar_->setVisible(shown);
-    mnuToolbar_->setChecked(shown);
+    actions_.toolbar->setVisible(shown);
+    actions_.mnuToolbar->setChecked(shown);
     SaveToolbarHidden(ctx_.store, !shown);
 }
 
 void MainWindow::setStatusbarShown(bool shown) {
     statusBar()->setVisible(shown);
-    mnuStatusbar_->setChecked(shown);
+    actions_.mnuStatusbar->setChecked(shown);
     SaveStatusbarHidden(ctx_.store, !shown);
 }
 
@@ -984,31 +656,12 @@ void MainWindow::resetRecords() {
     showTrackPanel();
 }
 
-void MainWindow::storeRecord(bool qualifying) {
-    WaitCursor wait;
-    try {
-        SaveSlotRecord(ctx_, trackPanel_->read(), qualifying ? RecordKind::Qualifying : RecordKind::Race);
-    } catch (const Error& e) {
-        ReportError(ctx_, qualifying ? "SaveQualifyingRecord" : "SaveRaceRecord", e);
-    }
-    showLapTimes();
-}
-
 void MainWindow::showLapTimes() { lapTimes_->reload(); }
 
 void MainWindow::openConverter() {
-    auto* dialog = new ConverterDialog(ctx_, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
+    auto* dialog = ConverterDialog::openFor(ctx_, this);
     connect(dialog, &ConverterDialog::timesAdded, this, &MainWindow::showLapTimes);
-    connect(dialog, &ConverterDialog::seasonConverted, this, [this, dialog](const QString& file) {
-        if (ctx_.prompter.message(kMsgOpenConvertedSeason, Buttons::YesNo, Icon::Question, kMessageTitle) !=
-            Answer::Yes)
-            return;
-        dialog->close();
-        openConvertedSeason(file);
-    });
-    dialog->open();
+    connect(dialog, &ConverterDialog::openSeasonRequested, this, &MainWindow::openConvertedSeason);
 }
 
 void MainWindow::openConvertedSeason(const QString& file) {
@@ -1017,12 +670,7 @@ void MainWindow::openConvertedSeason(const QString& file) {
 }
 
 void MainWindow::openSeasonAt(const std::filesystem::path& file) {
-    try {
-        OpenSeasonFile(ctx_, doc_, file);
-    } catch (const Error& e) {
-        ReportError(ctx_, "OpenFile", e);
-        return;
-    }
+    if (!reportErrors(ctx_, "OpenFile", [&] { OpenSeasonFile(ctx_, doc_, file); })) return;
     rebuildTree();
     showRecent();
     updateCaption();
@@ -1032,12 +680,9 @@ void MainWindow::openSeasonAt(const std::filesystem::path& file) {
 
 void MainWindow::exportSeasonPack() {
     // The pack holds what the window shows: the panels go into the working copy first.
-    readPanels();
-    StoreTrackSlot(ctx_, doc_, doc_.CurrentSlot);
-    StoreGlobalSettings(ctx_, doc_);
+    storePanels();
     if (doc_.WorkingCopy.empty()) return;
-    if (packs_.exportPack(doc_.WorkingCopy, doc_.SeasonTitle, doc_.SeasonPath))
-        statusBar()->showMessage(tr("Season pack written."));
+    if (packs_.exportPack(doc_.WorkingCopy, doc_.SeasonTitle, doc_.SeasonPath)) showStatus(tr("Season pack written."));
 }
 
 void MainWindow::importSeasonPack() {
@@ -1053,70 +698,14 @@ void MainWindow::openPack(const std::filesystem::path& pack) {
     if (const auto season = packs_.unpack(pack)) openSeasonAt(*season);
 }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (draggedPack(event->mimeData())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-        return;
-    }
-    QMainWindow::dragEnterEvent(event);
-}
-
-void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
-    if (draggedPack(event->mimeData())) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-        return;
-    }
-    QMainWindow::dragMoveEvent(event);
-}
-
-void MainWindow::dropEvent(QDropEvent* event) {
-    const auto pack = draggedPack(event->mimeData());
-    if (!pack) {
-        QMainWindow::dropEvent(event);
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    // The drop ends first: the questions and messages come after it.
-    QMetaObject::invokeMethod(
-        this, [this, p = *pack] { openPack(p); }, Qt::QueuedConnection);
-}
-
-void MainWindow::quickExport() {
-    readPanels();
-    WaitCursor wait;
-    try {
-        const QuickExportResult result = QuickExportSettings(ctx_, doc_);
-        showSettingsPanel();
-        for (const std::string& warning : result.warnings)
-            ctx_.prompter.message(warning, Buttons::OK, Icon::Exclamation, kMessageTitle);
-    } catch (const Error& e) {
-        ReportError(ctx_, "ExportSettings", e);
-    }
-}
-
-void MainWindow::quickImport() {
-    readPanels();
-    WaitCursor wait;
-    try {
-        auto problem = QuickImportSettings(ctx_, doc_);
-        doc_.markChanged();
-        showSettingsPanel();
-        updateCaption();
-        reportLoadProblem(problem);
-    } catch (const Error& e) {
-        ReportError(ctx_, "ImportSettings", e);
-    }
-}
+void MainWindow::showStatus(const QString& text) { statusBar()->showMessage(text); }
 
 // ---- track tools ------------------------------------------------------------
 
 void MainWindow::setBrowserTrack(const std::filesystem::path& path, bool accepted) {
     browserTrack_ = path;
-    mnuTrackSettings_->setEnabled(accepted && !path.empty());
-    mnuCCCarSetup_->setEnabled(accepted && !path.empty());
+    actions_.mnuTrackSettings->setEnabled(accepted && !path.empty());
+    actions_.mnuCCCarSetup->setEnabled(accepted && !path.empty());
 }
 
 AdvancedSettingsDialog* MainWindow::openAdvancedSettings(const std::filesystem::path& path) {
@@ -1133,30 +722,12 @@ JamCheckWindow* MainWindow::showJamCheck(const std::filesystem::path& path, cons
     return jamCheck_;
 }
 
+void MainWindow::setBrowserFolder(const std::filesystem::path& folder) { random_->setFolder(folder); }
+
 void MainWindow::randomSeason() {
     if (doc_.WorkingCopy.empty()) return;
     readPanels();
-    const std::filesystem::path folder =
-        browserFolder_.empty() ? std::filesystem::path(ReadAppSettings(ctx_.store).trackPath) : browserFolder_;
-    if (!ConfirmRandomSeason(ctx_, doc_, folder)) return;
-    RandomSeasonResult result;
-    bool failed = false;
-    {
-        WaitCursor wait;
-        try {
-            result = RandomSeason(ctx_, doc_, folder);
-        } catch (const Error& e) {
-            failed = true;  // slots drawn before the error are in the working copy
-            ReportError(ctx_, "RandomSeason", e);
-        }
-    }
-    // Files that are no tracks were left out of the draw: named once.
-    if (!result.skipped.empty()) statusBar()->showMessage(QString::fromStdString(skippedFilesNote(result.skipped)));
-    if (!result.drawn && !failed) return;  // fewer than 16 track files: nothing changed
-    // As a click on the root: no slot is current, the slot tabs are disabled.
-    applyNodeClick(NodeClickResult{});
-    rebuildTree();
-    updateCaption();
+    random_->draw();
 }
 
 }  // namespace lapforge::ui

@@ -8,6 +8,7 @@
 #include "season/season_file.h"
 #include "season/season_tree.h"
 #include "trackfile/track_drop.h"
+#include "ui/main_actions.h"
 #include "ui/packs/season_packs.h"
 
 #include <QMainWindow>
@@ -17,14 +18,8 @@
 #include <map>
 #include <string>
 
-class QAction;
-class QDragEnterEvent;
-class QDragMoveEvent;
-class QDropEvent;
 class QLabel;
-class QMenu;
 class QTabWidget;
-class QToolBar;
 
 namespace lapforge::ui {
 
@@ -35,15 +30,18 @@ class LapTimesTab;
 class SeasonTreeView;
 class AdvancedSettingsDialog;
 class JamCheckWindow;
-class ExportDialog;
-class ImportDialog;
+class ExportCommand;
+class ImportCommand;
+class PointsCommand;
+class Gp2EditCommand;
+class RandomSeasonCommand;
 class SettingsPanelWidget;
 class TrackPanelWidget;
 
 // frmMain: the program's one main window.  It shows the season tree and the
-// five tabs, and turns every command into calls of the core: the panels are
-// read into the document before a call that stores them and written back
-// after a call that loads them.
+// five tabs and wires each command to the feature that does it (the command
+// classes beside their dialogs); the panels are read into the document before
+// a command that stores them and written back after one that loads them.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -82,7 +80,7 @@ public:
     // Settings) and which folder it shows (the random season draws from it;
     // until it says, the default track path).
     void setBrowserTrack(const std::filesystem::path& path, bool accepted);
-    void setBrowserFolder(const std::filesystem::path& folder) { browserFolder_ = folder; }
+    void setBrowserFolder(const std::filesystem::path& folder);
     // The Advanced Track Settings dialog for a track file (Tools menu, the
     // file list's pop-up menu); nullptr when it did not open.
     AdvancedSettingsDialog* openAdvancedSettings(const std::filesystem::path& path);
@@ -94,16 +92,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Coming back to the window looks for a change of the season file by another program.
     bool event(QEvent* event) override;
-    // A season pack dropped anywhere on the window is unpacked and opened.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
-    void buildActions();
-    void buildMenus();
-    void buildToolbar();
-    void drawIcons();
+    // The command objects of the features, and what the window does after them.
+    void buildCommands();
+    // Connects each menu entry and toolbar button to its command.
+    void wireActions();
     void buildCentre();
     void buildStatusBar();
 
@@ -114,12 +108,9 @@ private:
     void showPanels();
     void showTrackPanel();
     void showSettingsPanel();
-
-    void runExport();
-    void runImport();
-    // "Misc" key of the working copy, for telling whether a dialog changed it.
-    std::string miscKey(const char* key) const;
-    void noteChangedKeys(const std::string& before, const std::string& after);
+    // The panels read and stored into the working copy, as a command that
+    // works on the file wants them.
+    void storePanels();
 
     void rebuildTree();
     void nodeClicked(const std::string& key, bool slotIsEmpty);
@@ -142,15 +133,12 @@ private:
     void showAbout();
     void runGp2();
     void resetRecords();
-    void storeRecord(bool qualifying);
     void showLapTimes();
     void openConverter();
     void openConvertedSeason(const QString& file);
     // Opens a season file as File > Open does, once the save question is answered.
     void openSeasonAt(const std::filesystem::path& file);
-    void quickExport();
-    void quickImport();
-    void reportLoadProblem(const std::optional<BadSetting>& problem);
+    void showStatus(const QString& text);
     bool askToSave();
     // The save question (CheckIfSave), with the panels stored first when the
     // user edited them.
@@ -168,45 +156,13 @@ private:
     SettingsWriteReport* settingsReport_ = nullptr;
     SeasonPacks packs_;
 
-    // The menu entries (named after their menu items) and the toolbar
-    // buttons (tb + their key).  A button that does a menu entry's command
-    // follows the entry's enabled state.
-    QAction* mnuNew_ = nullptr;
-    QAction* mnuOpen_ = nullptr;
-    QAction* mnuSave_ = nullptr;
-    QAction* mnuSaveas_ = nullptr;
-    QAction* mnuConvert_ = nullptr;
-    QAction* mnuImport_ = nullptr;
-    QAction* mnuExport_ = nullptr;
-    QAction* mnuExportPack_ = nullptr;
-    QAction* mnuImportPack_ = nullptr;
-    QAction* mnuExit_ = nullptr;
-    QAction* mnuGP2Path_ = nullptr;
-    QAction* mnuTrackPath_ = nullptr;
-    QAction* mnuToolbar_ = nullptr;
-    QAction* mnuStatusbar_ = nullptr;
-    QAction* mnuRand_ = nullptr;
-    QAction* mnuPoint_ = nullptr;
-    QAction* mnuReset_ = nullptr;
-    QAction* mnuTrackSettings_ = nullptr;
-    QAction* mnuRestore_ = nullptr;
-    QAction* mnuHelp_ = nullptr;
-    QAction* mnuLFHome_ = nullptr;
-    QAction* mnuAbout_ = nullptr;
-    QAction* mnuCCCarSetup_ = nullptr;
-    QAction* mnuGP2Lap_ = nullptr;
-    QAction* mnuPreferences_ = nullptr;
-    QAction* tbNew_ = nullptr;
-    QAction* tbOpen_ = nullptr;
-    QAction* tbSave_ = nullptr;
-    QAction* tbImport_ = nullptr;
-    QAction* tbExport_ = nullptr;
-    QAction* tbGP2Exe_ = nullptr;
-    QAction* tbGP2_ = nullptr;
-    QAction* tbExit_ = nullptr;
-    std::array<QAction*, 3> recentActions_{};
-    QAction* recentSeparator_ = nullptr;
-    QToolBar* toolbar_ = nullptr;
+    // The menu entries and toolbar buttons, a member each.
+    MainActions actions_;
+    ExportCommand* exports_ = nullptr;
+    ImportCommand* imports_ = nullptr;
+    PointsCommand* points_ = nullptr;
+    Gp2EditCommand* gp2Edit_ = nullptr;
+    RandomSeasonCommand* random_ = nullptr;
     SeasonTreeView* tree_ = nullptr;
     FileManagerTab* fileManager_ = nullptr;
     QTabWidget* tabMain_ = nullptr;
@@ -216,14 +172,10 @@ private:
     bool panelsEdited_ = false;  // the user edited a panel since the season was loaded
     SlotData shownTrack_;
     GlobalSettings shownSettings_;
-    // Kept for the whole run, hidden after use: their ticks last.
-    ExportDialog* exportDialog_ = nullptr;
-    ImportDialog* importDialog_ = nullptr;
     QLabel* statusName_ = nullptr;
     QLabel* statusVersion_ = nullptr;
     QLabel* statusDirectory_ = nullptr;
     std::filesystem::path browserTrack_;
-    std::filesystem::path browserFolder_;
     JamCheckWindow* jamCheck_ = nullptr;
 };
 

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/converter/converter_dialog.h"
 
-#include "platform/error.h"
 #include "program/app_context.h"
-#include "program/error_report.h"
 #include "season/dialog_folders.h"
 #include "tools/file_converter.h"
 #include "tools/tools_presenter.h"
 #include "ui/files/folder_tree.h"
 #include "ui/qt_text.h"
+#include "ui/reporting.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -129,26 +128,40 @@ void ConverterDialog::fileSelected(QListWidgetItem* item) {
     }
 }
 
+ConverterDialog* ConverterDialog::openFor(AppContext& ctx, QWidget* parent) {
+    auto* dialog = new ConverterDialog(ctx, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    connect(dialog, &ConverterDialog::seasonConverted, dialog, [&ctx, dialog](const QString& file) {
+        if (ctx.prompter.message(kMsgOpenConvertedSeason, Buttons::YesNo, Icon::Question, kMessageTitle) != Answer::Yes)
+            return;
+        dialog->close();
+        emit dialog->openSeasonRequested(file);
+    });
+    dialog->open();
+    return dialog;
+}
+
 void ConverterDialog::convert() {
     if (input_.empty()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        const ConvertResult result = ConvertFile(ctx_, input_, toPath(txtFolder_->text()));
-        RememberDialogFolder(ctx_, FileDialogKind::Converter, input_);
-        QApplication::restoreOverrideCursor();
-        if (result.kind == OldFileKind::LapDatabase13) {
-            emit timesAdded();
-        } else {
-            // The new season may lie in the folder shown: list it.
-            const QString shown = folder_;
-            folder_.clear();
-            setFolder(shown);
-            emit seasonConverted(fromPath(result.output));
-        }
-    } catch (const Error& e) {
-        QApplication::restoreOverrideCursor();
-        ReportError(ctx_, "ConvertFile", e);
-    }
+    reportErrors(
+        ctx_, "ConvertFile",
+        [this] {
+            const ConvertResult result = ConvertFile(ctx_, input_, toPath(txtFolder_->text()));
+            RememberDialogFolder(ctx_, FileDialogKind::Converter, input_);
+            QApplication::restoreOverrideCursor();
+            if (result.kind == OldFileKind::LapDatabase13) {
+                emit timesAdded();
+            } else {
+                // The new season may lie in the folder shown: list it.
+                const QString shown = folder_;
+                folder_.clear();
+                setFolder(shown);
+                emit seasonConverted(fromPath(result.output));
+            }
+        },
+        [] { QApplication::restoreOverrideCursor(); });
 }
 
 }  // namespace lapforge::ui

@@ -30,6 +30,11 @@ public:
     // Opens on the application folder.
     explicit ConverterDialog(AppContext& ctx, QWidget* parent = nullptr);
 
+    // File > File Converter...: the dialog, window-modal and deleted when
+    // closed.  A converted season is offered for opening; when the user
+    // takes it, the dialog closes and emits openSeasonRequested.
+    static ConverterDialog* openFor(AppContext& ctx, QWidget* parent);
+
     // Shows the files of `folder` and proposes it as the output folder.
     void setFolder(const QString& folder);
     // Convert: the selected file as its kind asks.
@@ -40,6 +45,8 @@ signals:
     void timesAdded();
     // An old season was written as the season file `file`.
     void seasonConverted(const QString& file);
+    // The user wants the converted season `file` opened.
+    void openSeasonRequested(const QString& file);
 
 private:
     void fileSelected(QListWidgetItem* item);

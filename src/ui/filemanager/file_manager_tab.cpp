@@ -9,7 +9,6 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
-#include "program/error_report.h"
 #include "season/slot_choice.h"
 #include "season/string_table.h"
 #include "trackfile/gp2info_writer.h"
@@ -20,6 +19,7 @@
 #include "ui/filemanager/file_item_mime.h"
 #include "ui/files/folder_tree.h"
 #include "ui/qt_text.h"
+#include "ui/reporting.h"
 #include "ui/trackmap/track_map_widget.h"
 
 #include <QAction>
@@ -315,7 +315,7 @@ void FileManagerTab::examineCurrent() {
         reselectExamined();
         return;
     }
-    try {
+    reportErrors(ctx_, "ExamineFile", [&] {
         if (const auto entry = splitArchiveOperand(item.path.string())) {
             if (item.kind == FileKind::TrackFile) {
                 examineArchiveTrack(item, *entry);
@@ -327,9 +327,7 @@ void FileManagerTab::examineCurrent() {
         } else {
             examinePicture(item);
         }
-    } catch (const Error& e) {
-        ReportError(ctx_, "ExamineFile", e);
-    }
+    });
 }
 
 // A track about to be examined: its frame shown, cleared and disabled until

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/laptimes/lap_times_tab.h"
 
+#include "laptimes/lap_records.h"
 #include "laptimes/lap_time_database.h"
-#include "platform/error.h"
 #include "platform/prompter.h"
 #include "program/app_context.h"
-#include "program/error_report.h"
+#include "ui/busy_cursor.h"
 #include "ui/laptimes/add_time_dialog.h"
 #include "ui/laptimes/lap_time_model.h"
+#include "ui/reporting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,12 +107,16 @@ bool LapTimesTab::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LapTimesTab::reload() {
-    try {
-        model_->setTable(LoadTimeData(ctx_.appFolder));
-    } catch (const Error& e) {
-        model_->setTable(LapTimeTable());
-        ReportError(ctx_, "LoadTimeData", e);
-    }
+    reportErrors(
+        ctx_, "LoadTimeData", [this] { model_->setTable(LoadTimeData(ctx_.appFolder)); },
+        [this] { model_->setTable(LapTimeTable()); });
+}
+
+void LapTimesTab::storeRecord(const SlotData& slot, bool qualifying) {
+    WaitCursor wait;
+    reportErrors(ctx_, qualifying ? "SaveQualifyingRecord" : "SaveRaceRecord",
+                 [&] { SaveSlotRecord(ctx_, slot, qualifying ? RecordKind::Qualifying : RecordKind::Race); });
+    reload();
 }
 
 void LapTimesTab::addNew() {
@@ -119,11 +124,7 @@ void LapTimesTab::addNew() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        try {
-            AddNewTime(ctx_.appFolder, dialog->read());
-        } catch (const Error& e) {
-            ReportError(ctx_, "AddLapTime", e);
-        }
+        reportErrors(ctx_, "AddLapTime", [&] { AddNewTime(ctx_.appFolder, dialog->read()); });
         reload();
     });
     dialog->open();
@@ -145,11 +146,9 @@ void LapTimesTab::deleteSelected() {
     const std::string question = deleteTimeQuestion(model_->table(), static_cast<int>(record) + 1);
     if (ctx_.prompter.askDefaultNo(question, Icon::Question, kMessageTitle) != Answer::Yes) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        model_->setTable(DeleteTime(ctx_.appFolder, static_cast<int>(record) + 1));
-    } catch (const Error& e) {
-        QApplication::restoreOverrideCursor();
-        ReportError(ctx_, "DeleteLapTime", e);
+    if (!reportErrors(
+            ctx_, "DeleteLapTime", [&] { model_->setTable(DeleteTime(ctx_.appFolder, static_cast<int>(record) + 1)); },
+            [] { QApplication::restoreOverrideCursor(); })) {
         reload();
         return;
     }

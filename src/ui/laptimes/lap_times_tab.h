@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "season/season_model.h"
+
 #include <QWidget>
 
 #include <array>
@@ -38,6 +40,10 @@ public:
     // same place, or the new last row.  Nothing happens while no row is
     // selected.
     void deleteSelected();
+    // The track panel's Save Qualifying / Save Race record buttons: the
+    // slot's record as the panel holds it is appended to the database, which
+    // is listed again.
+    void storeRecord(const SlotData& slot, bool qualifying);
 
     // "Put on Slot..." (the list's pop-up menu and the Insert key): emits
     // putOnSlotRequested with the selected row's "Pos." text, as its drag

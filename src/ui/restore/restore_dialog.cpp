@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/restore/restore_dialog.h"
 
-#include "platform/error.h"
-#include "program/error_report.h"
 #include "season/string_table.h"
 #include "ui/qt_text.h"
+#include "ui/reporting.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -73,25 +72,39 @@ std::string RestoreDialog::chosenId() const {
 }
 
 std::optional<std::string> restoreChosenPoint(AppContext& ctx, const std::string& id) {
-    try {
-        RestoreOutcome outcome = RestoreFromPoint(ctx, id, false);
-        if (!outcome.restored && !outcome.changedSince.empty()) {
-            std::string text = "These files " + std::string(kRestoreChangedSince) + " " + outcome.point.created +
-                               " by something else:";
-            for (const auto& p : outcome.changedSince) text += "\n" + p.string();
-            text += "\n\nPut them back all the same? What was changed since is then lost.";
-            // The second, explicit confirmation; No is the default.
-            if (ctx.prompter.askDefaultNo(text, Icon::Exclamation, kMessageTitle) != Answer::Yes) return std::nullopt;
-            outcome = RestoreFromPoint(ctx, id, true);
+    return reportErrors(ctx, "RestoreGP2Files",
+                        [&]() -> std::optional<std::string> {
+                            RestoreOutcome outcome = RestoreFromPoint(ctx, id, false);
+                            if (!outcome.restored && !outcome.changedSince.empty()) {
+                                std::string text = "These files " + std::string(kRestoreChangedSince) + " " +
+                                                   outcome.point.created + " by something else:";
+                                for (const auto& p : outcome.changedSince) text += "\n" + p.string();
+                                text += "\n\nPut them back all the same? What was changed since is then lost.";
+                                // The second, explicit confirmation; No is the default.
+                                if (ctx.prompter.askDefaultNo(text, Icon::Exclamation, kMessageTitle) != Answer::Yes)
+                                    return std::nullopt;
+                                outcome = RestoreFromPoint(ctx, id, true);
+                            }
+                            ctx.prompter.message(outcome.message, Buttons::OK,
+                                                 outcome.restored ? Icon::Information : Icon::Exclamation,
+                                                 kMessageTitle);
+                            if (!outcome.restored) return std::nullopt;
+                            return outcome.message;
+                        })
+        .value_or(std::nullopt);
+}
+
+RestoreDialog* RestoreDialog::openFor(AppContext& ctx, QWidget* parent) {
+    auto* dialog = new RestoreDialog(ListRestorePoints(ctx), parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &RestoreDialog::restoreClicked, dialog, [&ctx, dialog](const std::string& id) {
+        if (const auto putBack = restoreChosenPoint(ctx, id)) {
+            emit dialog->pointRestored(fromCp1252(*putBack));
+            dialog->accept();
         }
-        ctx.prompter.message(outcome.message, Buttons::OK, outcome.restored ? Icon::Information : Icon::Exclamation,
-                             kMessageTitle);
-        if (!outcome.restored) return std::nullopt;
-        return outcome.message;
-    } catch (const Error& e) {
-        ReportError(ctx, "RestoreGP2Files", e);
-        return std::nullopt;
-    }
+    });
+    dialog->open();
+    return dialog;
 }
 
 }  // namespace lapforge::ui

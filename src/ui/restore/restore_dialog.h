@@ -17,18 +17,25 @@ namespace lapforge::ui {
 
 // Tools > "Restore GP2 Files...": the restore points, newest first, with
 // date and time, operation and files.  Restore emits restoreClicked with the
-// chosen point's id; the window puts it back with restoreChosenPoint.
+// chosen point's id; openFor puts it back with restoreChosenPoint.
 class RestoreDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit RestoreDialog(const std::vector<RestorePoint>& points, QWidget* parent = nullptr);
 
+    // The dialog over the restore points of `ctx` (window-modal, deleted
+    // when closed): Restore puts the chosen point back, says so in
+    // pointRestored and closes the dialog.
+    static RestoreDialog* openFor(AppContext& ctx, QWidget* parent);
+
     // The id of the chosen restore point, "" when none is chosen.
     std::string chosenId() const;
 
 signals:
     void restoreClicked(const std::string& id);
+    // What was put back, for the status bar.
+    void pointRestored(const QString& putBack);
 
 private:
     QTreeWidget* lstRestore_ = nullptr;
