@@ -287,7 +287,15 @@ struct Current {
     std::string kind;  // "" for a regular file (or a missing one), else what it is
     bool readable = true;
     std::string bytes;
+    // The SHA-256 of `bytes`, worked out the first time it is asked for
+    // (sha256Of): the checks against before and after share it.
+    mutable std::optional<std::string> sha256;
 };
+
+const std::string& sha256Of(const Current& c) {
+    if (!c.sha256) c.sha256 = sha256Hex(c.bytes);
+    return *c.sha256;
+}
 
 std::string kindOfEntry(mode_t mode) {
     if (S_ISLNK(mode)) return "a symbolic link";
@@ -322,7 +330,7 @@ Current readCurrent(const fs::path& file) {
 
 bool holdsBefore(const RestoreFile& f, const Current& now) {
     if (!f.existed) return !now.exists;
-    return now.exists && now.readable && now.bytes.size() == f.sizeBefore && sha256Hex(now.bytes) == f.sha256Before;
+    return now.exists && now.readable && now.bytes.size() == f.sizeBefore && sha256Of(now) == f.sha256Before;
 }
 
 // The file still holds what the operation left.
@@ -331,7 +339,7 @@ bool holdsAfter(const RestoreFile& f, const Current& now) {
     if (!f.existed && !now.exists) return true;
     if (f.sha256After.empty()) return f.existed;  // never written: nothing to compare with
     if (!now.exists || !now.readable || now.bytes.size() != f.sizeAfter) return false;
-    if (sha256Hex(now.bytes) == f.sha256After) return true;
+    if (sha256Of(now) == f.sha256After) return true;
     return f.checksumRepairedLater && bodyHash(now.bytes) == f.sha256AfterBody;
 }
 
@@ -380,8 +388,19 @@ std::vector<BytePatch> patchesBack(const std::string& now, const std::string& be
     }
     return out;
 }
+// The SHA-256 of a copy.  The file's bytes now, when they are as many,
+// are hashed in the same pass: the checks that follow ask for their hash.
+std::string copyHash(const std::string& copy, const Current& now) {
+    if (!now.readable || now.sha256 || now.bytes.size() != copy.size()) return sha256Hex(copy);
+    Sha256 ofCopy, ofNow;
+    Sha256::updateBoth(ofCopy, copy, ofNow, now.bytes);
+    now.sha256 = ofNow.hex();
+    return ofCopy.hex();
+}
+
 // The copy of `f` as the manifest describes it, or what is wrong with it.
-std::optional<std::string> readCopy(const RestorePoint& point, const RestoreFile& f, std::string& problem) {
+std::optional<std::string> readCopy(const RestorePoint& point, const RestoreFile& f, const Current& now,
+                                    std::string& problem) {
     const fs::path copy = point.folder / f.copy;
     std::string bytes;
     try {
@@ -395,7 +414,7 @@ std::optional<std::string> readCopy(const RestorePoint& point, const RestoreFile
                   " bytes instead of " + std::to_string(f.sizeBefore);
         return std::nullopt;
     }
-    if (sha256Hex(bytes) != f.sha256Before) {
+    if (copyHash(bytes, now) != f.sha256Before) {
         problem = copy.string() + " (of " + f.path.string() + ") does not hold its SHA-256 " + f.sha256Before;
         return std::nullopt;
     }
@@ -542,7 +561,10 @@ void stagePatched(Staged& s, const std::vector<BytePatch>& patches) {
     s.held.assign(patches.size(), std::string());
     Sha256 before, after, body;
     const std::uint64_t bodyEnd = size >= 4 ? size - 4 : 0;
-    std::string piece(std::size_t(1) << 20, '\0');
+    // Small pieces, read again and again into the same room: fresh memory
+    // costs more to touch than a read costs.
+    constexpr std::size_t kPiece = std::size_t(1) << 17;
+    std::string piece(kPiece, '\0'), patched(kPiece, '\0');
     std::uint64_t at = 0;
     while (true) {
         const ssize_t n = ::read(fd, piece.data(), piece.size());
@@ -554,7 +576,6 @@ void stagePatched(Staged& s, const std::vector<BytePatch>& patches) {
         if (n == 0) break;
         const auto got = static_cast<std::uint64_t>(n);
         const std::string_view view(piece.data(), static_cast<std::size_t>(n));
-        before.update(view);
         // What the file holds under each patch, before any patch is applied.
         for (std::size_t i = 0; i < patches.size(); ++i) {
             const BytePatch& p = patches[i];
@@ -564,13 +585,17 @@ void stagePatched(Staged& s, const std::vector<BytePatch>& patches) {
             std::copy_n(piece.data() + (from - at), to - from, s.held[i].data() + (from - p.offset));
         }
         // Then the piece as the patches leave it, in order: a later one wins.
+        std::copy_n(piece.data(), got, patched.data());
         for (const BytePatch& p : patches) {
             const std::uint64_t from = std::max(p.offset, at), to = std::min(p.offset + p.bytes.size(), at + got);
             if (from >= to) continue;
-            std::copy_n(p.bytes.data() + (from - p.offset), to - from, piece.data() + (from - at));
+            std::copy_n(p.bytes.data() + (from - p.offset), to - from, patched.data() + (from - at));
         }
-        after.update(view);
-        if (at < bodyEnd) body.update(view.substr(0, static_cast<std::size_t>(std::min(got, bodyEnd - at))));
+        const std::string_view afterView(patched.data(), view.size());
+        Sha256::updateBoth(before, view, after, afterView);
+        // All but the checksum, only where lfcheck.exe repairs it later.
+        if (s.change->checksumRepairedLater && at < bodyEnd)
+            body.update(afterView.substr(0, static_cast<std::size_t>(std::min(got, bodyEnd - at))));
         at += got;
     }
     close(fd);
@@ -754,7 +779,7 @@ RestoreCheck checkRestoreFiles(const RestorePoint& point, const fs::path& folder
         }
         if (f.existed) {
             std::string copyProblem;
-            s.before = readCopy(point, f, copyProblem);
+            s.before = readCopy(point, f, s.now, copyProblem);
             if (!s.before) check.damagedCopies.push_back(copyProblem);
         }
         if (holdsBefore(f, s.now)) continue;  // nothing to put back
