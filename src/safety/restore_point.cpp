@@ -748,7 +748,151 @@ struct RestoreStep {
     Current now;
     std::optional<std::string> before;  // the copy, checked; nullopt for a file to remove
     std::vector<BytePatch> inPlace;     // put back in place at these bytes; empty: replaced whole
+    // The bytes inPlace overwrites, as the file holds them now, where `now`
+    // and `before` were not read whole (scanPatched): a failed put back
+    // writes them again.
+    std::vector<BytePatch> undo;
 };
+
+// Reads up to `size` bytes into `into`: the count read, less only at the
+// end of the file; -1 when a read fails.
+ssize_t readUpTo(int fd, char* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, into + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// An open file, closed with its scope.
+struct OpenFile {
+    explicit OpenFile(const fs::path& file, int flags) : fd(open(file.c_str(), flags | O_RDONLY | O_CLOEXEC)) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd >= 0) close(fd);
+    }
+    // A regular file of `size` bytes.
+    bool holds(std::uint64_t size) const {
+        struct stat st {};
+        return fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == size;
+    }
+    int fd;
+};
+
+// A patched file as it is now beside its copy, read side by side a piece at
+// a time into the same room: neither is held whole, as a 6 MB gp2.exe and
+// its copy cost more to hold in fresh memory than to read.
+struct PatchedScan {
+    std::string nowHash, copyHash;
+    std::string nowBodyHash;  // all but the last four bytes; only where lfcheck.exe repairs them
+    // The file differs from its copy only inside ownRanges: then `back`
+    // holds each run of differing bytes with the copy's bytes (patchesBack)
+    // and `undo` the same runs with the bytes now.
+    bool onlyOwn = true;
+    std::vector<BytePatch> back, undo;
+};
+
+// scanPatched of `f`, nullopt when the file now (never through a link) or
+// its copy is no regular file of the size before, or cannot be read to its
+// end at that size: the whole reading names what is wrong.
+std::optional<PatchedScan> scanPatched(const RestorePoint& point, const RestoreFile& f) {
+    const OpenFile now(f.path, O_NONBLOCK | O_NOFOLLOW), copy(point.folder / f.copy, O_NONBLOCK);
+    if (!now.holds(f.sizeBefore) || !copy.holds(f.sizeBefore)) return std::nullopt;
+    // The own ranges as one sorted list of ranges that neither overlap nor touch.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> own;  // [from, to)
+    for (const auto& [offset, length] : ownRanges(f)) {
+        if (!own.empty() && offset <= own.back().second)
+            own.back().second = std::max(own.back().second, offset + length);
+        else own.emplace_back(offset, offset + length);
+    }
+    std::uint64_t ownBytes = 0;
+    for (const auto& [from, to] : own) ownBytes += to - from;
+
+    PatchedScan scan;
+    Sha256 nowHash, copyHash, body;
+    const std::uint64_t size = f.sizeBefore, bodyEnd = size >= 4 ? size - 4 : 0;
+    constexpr std::size_t kPiece = std::size_t(1) << 17, kBlock = 4096;  // equal blocks are passed over whole
+    std::string nowPiece(kPiece, '\0'), copyPiece(kPiece, '\0');
+    std::uint64_t differing = 0;
+    bool runOpen = false;  // the last byte of the piece before differed
+    for (std::uint64_t at = 0; at < size;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - at));
+        if (readUpTo(now.fd, nowPiece.data(), want) != static_cast<ssize_t>(want) ||
+            readUpTo(copy.fd, copyPiece.data(), want) != static_cast<ssize_t>(want))
+            return std::nullopt;
+        const std::string_view n(nowPiece.data(), want), c(copyPiece.data(), want);
+        Sha256::updateBoth(nowHash, n, copyHash, c);
+        if (f.checksumRepairedLater && at < bodyEnd)
+            body.update(n.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(want, bodyEnd - at))));
+        for (std::size_t i = 0; i < want && scan.onlyOwn;) {
+            if (!runOpen && i % kBlock == 0 && want - i >= kBlock && n.compare(i, kBlock, c, i, kBlock) == 0) {
+                i += kBlock;
+                continue;
+            }
+            if (n[i] == c[i]) {
+                runOpen = false;
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < want && n[end] != c[end]) ++end;
+            if (runOpen) {
+                scan.back.back().bytes.append(c.substr(i, end - i));
+                scan.undo.back().bytes.append(n.substr(i, end - i));
+            } else {
+                scan.back.push_back({at + i, std::string(c.substr(i, end - i))});
+                scan.undo.push_back({at + i, std::string(n.substr(i, end - i))});
+            }
+            differing += end - i;
+            // More differing bytes than the own ranges hold: not only there.
+            if (differing > ownBytes) scan.onlyOwn = false;
+            runOpen = end == want;
+            i = end;
+        }
+        at += want;
+    }
+    char more = 0;
+    if (readUpTo(now.fd, &more, 1) != 0 || readUpTo(copy.fd, &more, 1) != 0) return std::nullopt;  // grew meanwhile
+    scan.nowHash = nowHash.hex();
+    scan.copyHash = copyHash.hex();
+    if (f.checksumRepairedLater) scan.nowBodyHash = body.hex();
+    // Each run lies inside one own range.
+    for (const BytePatch& run : scan.back) {
+        const std::uint64_t from = run.offset, to = run.offset + run.bytes.size();
+        const auto inside = std::find_if(own.begin(), own.end(),
+                                         [&](const auto& r) { return r.first <= from && to <= r.second; });
+        if (inside == own.end()) scan.onlyOwn = false;
+    }
+    if (!scan.onlyOwn) scan.back.clear(), scan.undo.clear();
+    return scan;
+}
+
+enum class Scanned { NotTaken, HoldsBefore, PutBackInPlace };
+
+// The check of a patched file in one side-by-side reading of it and its
+// copy (scanPatched), for the two plain outcomes: it holds its content from
+// before (nothing to put back), or it holds what the operation left (or,
+// for a stopped one, differs only at the bytes it patched) and goes back in
+// place.  NotTaken for everything else, which the check that reads both
+// whole sorts out (and names).
+Scanned checkPatchedInStep(const RestorePoint& point, const RestoreFile& f, bool unfinished, RestoreStep& step) {
+    if (!f.existed || f.patched.empty() || f.sizeAfter != f.sizeBefore) return Scanned::NotTaken;
+    std::optional<PatchedScan> scan = scanPatched(point, f);
+    if (!scan || scan->copyHash != f.sha256Before) return Scanned::NotTaken;
+    if (scan->nowHash == f.sha256Before) return Scanned::HoldsBefore;
+    const bool after = f.sha256After.empty() || scan->nowHash == f.sha256After ||
+                       (f.checksumRepairedLater && scan->nowBodyHash == f.sha256AfterBody);
+    if (!scan->onlyOwn || !(after || unfinished)) return Scanned::NotTaken;
+    Current now;
+    now.exists = true;
+    step = RestoreStep{&f, std::move(now), std::string(), std::move(scan->back), std::move(scan->undo)};
+    return Scanned::PutBackInPlace;
+}
 
 // What the checks of a put back found, before the first byte changes.
 struct RestoreCheck {
@@ -772,7 +916,13 @@ RestoreCheck checkRestoreFiles(const RestorePoint& point, const fs::path& folder
                                     " the restore point was made for");
             continue;
         }
-        RestoreStep s{&f, readCurrent(f.path), std::nullopt, {}};
+        RestoreStep s{&f, {}, std::nullopt, {}, {}};
+        switch (checkPatchedInStep(point, f, unfinished, s)) {
+            case Scanned::HoldsBefore: continue;  // nothing to put back
+            case Scanned::PutBackInPlace: check.steps.push_back(std::move(s)); continue;
+            case Scanned::NotTaken: break;
+        }
+        s.now = readCurrent(f.path);
         if (!s.now.kind.empty()) {
             check.refused.push_back(f.path.string() + " is now " + s.now.kind + ", not a file");
             continue;
@@ -852,6 +1002,15 @@ std::vector<fs::path> undoRestoreWrites(FileLayer& layer, const std::vector<Rest
     for (std::size_t i = 0; i <= done && i < steps.size(); ++i) {
         const RestoreStep& s = steps[i];
         try {
+            if (!s.undo.empty()) {
+                // Only the bytes the put back overwrites were kept: they go
+                // back where the file no longer holds them.
+                struct stat st {};
+                if (lstat(s.file->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                    throw Error(kErrFileIO, "not a file", "Restore");
+                if (!holdsPatches(s.file->path, s.undo).value_or(false)) layer.patchInPlace(s.file->path, s.undo);
+                continue;
+            }
             const Current again = readCurrent(s.file->path);
             if (!again.kind.empty()) throw Error(kErrFileIO, "not a file", "Restore");
             if (!s.now.exists) {
