@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 namespace lapforge {
 namespace fs = std::filesystem;
@@ -60,6 +62,54 @@ void ReplaceBatch::discard() {
 
 void ReplaceBatch::add(fs::path temp, fs::path file) { pending_.push_back({std::move(temp), std::move(file)}); }
 
+namespace {
+
+// At most this many threads let go of replaced files at once.
+constexpr std::size_t kMostClosers = 32;
+
+// The files the renames of a batch replace, held open until the batch is
+// through and then let go of together.  A rename over a file frees that
+// file's blocks before it returns, and on a file system mounted with online
+// discard (ext4's "discard") the freeing waits for the device: about 4 ms a
+// file on the machine measured, one file after another.  A replaced file
+// that is still open is freed at its last close instead, and closing them
+// side by side, a thread each, lets those waits overlap.  The renames, their
+// order and what reaches the disk stay as they were.
+class ReplacedFiles {
+public:
+    ReplacedFiles() = default;
+    ReplacedFiles(const ReplacedFiles&) = delete;
+    ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+    ~ReplacedFiles() { letGo(); }
+
+    // Holds the file a rename is about to replace (nothing when there is none).
+    void hold(const fs::path& file) {
+        const int fd = open(file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) fds_.push_back(fd);
+    }
+
+    void letGo() {
+        std::atomic<std::size_t> next{0};
+        auto closeSome = [&] {
+            for (std::size_t i = next++; i < fds_.size(); i = next++) close(fds_[i]);
+        };
+        std::vector<std::thread> closers;
+        try {
+            for (std::size_t t = 1; t < std::min(fds_.size(), kMostClosers); ++t) closers.emplace_back(closeSome);
+        } catch (const std::system_error&) {
+            // No more threads: the ones there and this one close the rest.
+        }
+        closeSome();
+        for (std::thread& t : closers) t.join();
+        fds_.clear();
+    }
+
+private:
+    std::vector<int> fds_;
+};
+
+}  // namespace
+
 void ReplaceBatch::commit() {
     // Every new content is on the disk before any name points at it: one
     // sync for each file system the temporary files lie on.
@@ -80,8 +130,10 @@ void ReplaceBatch::commit() {
     }
     // Then the renames, in order, and each folder synced once after them.
     std::vector<fs::path> folders;
+    ReplacedFiles replaced;
     while (!pending_.empty()) {
         const Pending& p = pending_.front();
+        replaced.hold(p.file);
         if (rename(p.temp.c_str(), p.file.c_str()) != 0) {
             const std::string cause = std::strerror(errno);
             for (const fs::path& f : folders) syncFolder(f);

@@ -107,12 +107,96 @@ __attribute__((target("sha,sse4.1,ssse3"))) void compressBlocks(std::array<std::
 }
 #endif
 
+#if defined(__x86_64__)
+// The state of compressBlocks in the order the SHA instructions take it:
+// ABEF and CDGH.
+struct ShaState {
+    __m128i abef;
+    __m128i cdgh;
+};
+
+__attribute__((target("sha,sse4.1,ssse3"))) ShaState loadState(const std::array<std::uint32_t, 8>& h) {
+    const __m128i dcba = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[0])), 0xB1);
+    const __m128i efgh = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[4])), 0x1B);
+    return {_mm_alignr_epi8(dcba, efgh, 8), _mm_blend_epi16(efgh, dcba, 0xF0)};
+}
+
+__attribute__((target("sha,sse4.1,ssse3"))) void storeState(const ShaState& s, std::array<std::uint32_t, 8>& h) {
+    const __m128i feba = _mm_shuffle_epi32(s.abef, 0x1B);
+    const __m128i dchg = _mm_shuffle_epi32(s.cdgh, 0xB1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[0]), _mm_blend_epi16(feba, dchg, 0xF0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), _mm_alignr_epi8(dchg, feba, 8));
+}
+
+// Four rounds of one block: the four message words `w` with their
+// constants.
+__attribute__((target("sha,sse4.1,ssse3"))) inline void fourRounds(ShaState& s, __m128i w, int group) {
+    __m128i msg = _mm_add_epi32(w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * group])));
+    s.cdgh = _mm_sha256rnds2_epu32(s.cdgh, s.abef, msg);
+    msg = _mm_shuffle_epi32(msg, 0x0E);
+    s.abef = _mm_sha256rnds2_epu32(s.abef, s.cdgh, msg);
+}
+
+// The next four message words from the last sixteen, w[g - 4] .. w[g - 1]
+// kept in a ring of four at g % 4.
+__attribute__((target("sha,sse4.1,ssse3"))) inline __m128i nextWords(const __m128i (&w)[4], int g) {
+    const __m128i last = w[(g + 3) & 3];
+    return _mm_sha256msg2_epu32(
+        _mm_add_epi32(_mm_sha256msg1_epu32(w[g & 3], w[(g + 1) & 3]), _mm_alignr_epi8(last, w[(g + 2) & 3], 4)), last);
+}
+
+// compressBlocks of two messages at once, their rounds interleaved: each
+// round waits for the one before it, and the other message's round fills
+// that wait.
+__attribute__((target("sha,sse4.1,ssse3"))) void compressTwo(std::array<std::uint32_t, 8>& ha, const unsigned char* a,
+                                                             std::array<std::uint32_t, 8>& hb, const unsigned char* b,
+                                                             std::size_t blocks) {
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+    ShaState sa = loadState(ha), sb = loadState(hb);
+    for (; blocks > 0; --blocks, a += 64, b += 64) {
+        const ShaState startA = sa, startB = sb;
+        __m128i wa[4], wb[4];
+        for (int g = 0; g < 4; ++g) {
+            wa[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * g)), byteSwap);
+            wb[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * g)), byteSwap);
+            fourRounds(sa, wa[g], g);
+            fourRounds(sb, wb[g], g);
+        }
+        for (int g = 4; g < 16; ++g) {
+            const __m128i na = nextWords(wa, g), nb = nextWords(wb, g);
+            wa[g & 3] = na;
+            wb[g & 3] = nb;
+            fourRounds(sa, na, g);
+            fourRounds(sb, nb, g);
+        }
+        sa = {_mm_add_epi32(sa.abef, startA.abef), _mm_add_epi32(sa.cdgh, startA.cdgh)};
+        sb = {_mm_add_epi32(sb.abef, startB.abef), _mm_add_epi32(sb.cdgh, startB.cdgh)};
+    }
+    storeState(sa, ha);
+    storeState(sb, hb);
+}
+
+bool shaExtensions() {
+    static const bool extensions = hasShaExtensions();
+    return extensions;
+}
+#endif
+
 void compressAll(std::array<std::uint32_t, 8>& h, const unsigned char* data, std::size_t blocks) {
 #if defined(__x86_64__)
-    static const bool extensions = hasShaExtensions();
-    if (extensions) return compressBlocks(h, data, blocks);
+    if (shaExtensions()) return compressBlocks(h, data, blocks);
 #endif
     for (std::size_t i = 0; i < blocks; ++i) compress(h, data + 64 * i);
+}
+
+// Whole blocks of two messages, interleaved where the processor allows.
+void compressBoth(std::array<std::uint32_t, 8>& ha, const unsigned char* a, std::array<std::uint32_t, 8>& hb,
+                  const unsigned char* b, std::size_t blocks) {
+#if defined(__x86_64__)
+    if (shaExtensions()) return compressTwo(ha, a, hb, b, blocks);
+#endif
+    compressAll(ha, a, blocks);
+    compressAll(hb, b, blocks);
 }
 
 }  // namespace
@@ -135,6 +219,28 @@ void Sha256::update(std::string_view bytes) {
     compressAll(state_, data, whole / 64);
     std::copy(data + whole, data + size, pending_.begin());
     pendingSize_ = size - whole;
+}
+
+void Sha256::updateBoth(Sha256& a, std::string_view bytesA, Sha256& b, std::string_view bytesB) {
+    if (&a == &b || bytesA.size() != bytesB.size() || a.total_ != b.total_) {
+        a.update(bytesA);
+        b.update(bytesB);
+        return;
+    }
+    // The pending bytes made up to a block in each, as update does.
+    const std::size_t head = a.pendingSize_ > 0 ? std::min(bytesA.size(), a.pending_.size() - a.pendingSize_) : 0;
+    a.update(bytesA.substr(0, head));
+    b.update(bytesB.substr(0, head));
+    bytesA.remove_prefix(head);
+    bytesB.remove_prefix(head);
+    if (a.pendingSize_ > 0) return;  // the pieces only added to the pending block
+    const std::size_t whole = bytesA.size() / 64 * 64;
+    compressBoth(a.state_, reinterpret_cast<const unsigned char*>(bytesA.data()), b.state_,
+                 reinterpret_cast<const unsigned char*>(bytesB.data()), whole / 64);
+    a.total_ += whole;
+    b.total_ += whole;
+    a.update(bytesA.substr(whole));
+    b.update(bytesB.substr(whole));
 }
 
 std::string Sha256::hex() {

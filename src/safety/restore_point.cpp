@@ -287,7 +287,15 @@ struct Current {
     std::string kind;  // "" for a regular file (or a missing one), else what it is
     bool readable = true;
     std::string bytes;
+    // The SHA-256 of `bytes`, worked out the first time it is asked for
+    // (sha256Of): the checks against before and after share it.
+    mutable std::optional<std::string> sha256;
 };
+
+const std::string& sha256Of(const Current& c) {
+    if (!c.sha256) c.sha256 = sha256Hex(c.bytes);
+    return *c.sha256;
+}
 
 std::string kindOfEntry(mode_t mode) {
     if (S_ISLNK(mode)) return "a symbolic link";
@@ -322,7 +330,7 @@ Current readCurrent(const fs::path& file) {
 
 bool holdsBefore(const RestoreFile& f, const Current& now) {
     if (!f.existed) return !now.exists;
-    return now.exists && now.readable && now.bytes.size() == f.sizeBefore && sha256Hex(now.bytes) == f.sha256Before;
+    return now.exists && now.readable && now.bytes.size() == f.sizeBefore && sha256Of(now) == f.sha256Before;
 }
 
 // The file still holds what the operation left.
@@ -331,7 +339,7 @@ bool holdsAfter(const RestoreFile& f, const Current& now) {
     if (!f.existed && !now.exists) return true;
     if (f.sha256After.empty()) return f.existed;  // never written: nothing to compare with
     if (!now.exists || !now.readable || now.bytes.size() != f.sizeAfter) return false;
-    if (sha256Hex(now.bytes) == f.sha256After) return true;
+    if (sha256Of(now) == f.sha256After) return true;
     return f.checksumRepairedLater && bodyHash(now.bytes) == f.sha256AfterBody;
 }
 
@@ -380,8 +388,19 @@ std::vector<BytePatch> patchesBack(const std::string& now, const std::string& be
     }
     return out;
 }
+// The SHA-256 of a copy.  The file's bytes now, when they are as many,
+// are hashed in the same pass: the checks that follow ask for their hash.
+std::string copyHash(const std::string& copy, const Current& now) {
+    if (!now.readable || now.sha256 || now.bytes.size() != copy.size()) return sha256Hex(copy);
+    Sha256 ofCopy, ofNow;
+    Sha256::updateBoth(ofCopy, copy, ofNow, now.bytes);
+    now.sha256 = ofNow.hex();
+    return ofCopy.hex();
+}
+
 // The copy of `f` as the manifest describes it, or what is wrong with it.
-std::optional<std::string> readCopy(const RestorePoint& point, const RestoreFile& f, std::string& problem) {
+std::optional<std::string> readCopy(const RestorePoint& point, const RestoreFile& f, const Current& now,
+                                    std::string& problem) {
     const fs::path copy = point.folder / f.copy;
     std::string bytes;
     try {
@@ -395,7 +414,7 @@ std::optional<std::string> readCopy(const RestorePoint& point, const RestoreFile
                   " bytes instead of " + std::to_string(f.sizeBefore);
         return std::nullopt;
     }
-    if (sha256Hex(bytes) != f.sha256Before) {
+    if (copyHash(bytes, now) != f.sha256Before) {
         problem = copy.string() + " (of " + f.path.string() + ") does not hold its SHA-256 " + f.sha256Before;
         return std::nullopt;
     }
@@ -542,7 +561,10 @@ void stagePatched(Staged& s, const std::vector<BytePatch>& patches) {
     s.held.assign(patches.size(), std::string());
     Sha256 before, after, body;
     const std::uint64_t bodyEnd = size >= 4 ? size - 4 : 0;
-    std::string piece(std::size_t(1) << 20, '\0');
+    // Small pieces, read again and again into the same room: fresh memory
+    // costs more to touch than a read costs.
+    constexpr std::size_t kPiece = std::size_t(1) << 17;
+    std::string piece(kPiece, '\0'), patched(kPiece, '\0');
     std::uint64_t at = 0;
     while (true) {
         const ssize_t n = ::read(fd, piece.data(), piece.size());
@@ -554,7 +576,6 @@ void stagePatched(Staged& s, const std::vector<BytePatch>& patches) {
         if (n == 0) break;
         const auto got = static_cast<std::uint64_t>(n);
         const std::string_view view(piece.data(), static_cast<std::size_t>(n));
-        before.update(view);
         // What the file holds under each patch, before any patch is applied.
         for (std::size_t i = 0; i < patches.size(); ++i) {
             const BytePatch& p = patches[i];
@@ -564,13 +585,17 @@ void stagePatched(Staged& s, const std::vector<BytePatch>& patches) {
             std::copy_n(piece.data() + (from - at), to - from, s.held[i].data() + (from - p.offset));
         }
         // Then the piece as the patches leave it, in order: a later one wins.
+        std::copy_n(piece.data(), got, patched.data());
         for (const BytePatch& p : patches) {
             const std::uint64_t from = std::max(p.offset, at), to = std::min(p.offset + p.bytes.size(), at + got);
             if (from >= to) continue;
-            std::copy_n(p.bytes.data() + (from - p.offset), to - from, piece.data() + (from - at));
+            std::copy_n(p.bytes.data() + (from - p.offset), to - from, patched.data() + (from - at));
         }
-        after.update(view);
-        if (at < bodyEnd) body.update(view.substr(0, static_cast<std::size_t>(std::min(got, bodyEnd - at))));
+        const std::string_view afterView(patched.data(), view.size());
+        Sha256::updateBoth(before, view, after, afterView);
+        // All but the checksum, only where lfcheck.exe repairs it later.
+        if (s.change->checksumRepairedLater && at < bodyEnd)
+            body.update(afterView.substr(0, static_cast<std::size_t>(std::min(got, bodyEnd - at))));
         at += got;
     }
     close(fd);
@@ -723,7 +748,151 @@ struct RestoreStep {
     Current now;
     std::optional<std::string> before;  // the copy, checked; nullopt for a file to remove
     std::vector<BytePatch> inPlace;     // put back in place at these bytes; empty: replaced whole
+    // The bytes inPlace overwrites, as the file holds them now, where `now`
+    // and `before` were not read whole (scanPatched): a failed put back
+    // writes them again.
+    std::vector<BytePatch> undo;
 };
+
+// Reads up to `size` bytes into `into`: the count read, less only at the
+// end of the file; -1 when a read fails.
+ssize_t readUpTo(int fd, char* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, into + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// An open file, closed with its scope.
+struct OpenFile {
+    explicit OpenFile(const fs::path& file, int flags) : fd(open(file.c_str(), flags | O_RDONLY | O_CLOEXEC)) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd >= 0) close(fd);
+    }
+    // A regular file of `size` bytes.
+    bool holds(std::uint64_t size) const {
+        struct stat st {};
+        return fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == size;
+    }
+    int fd;
+};
+
+// A patched file as it is now beside its copy, read side by side a piece at
+// a time into the same room: neither is held whole, as a 6 MB gp2.exe and
+// its copy cost more to hold in fresh memory than to read.
+struct PatchedScan {
+    std::string nowHash, copyHash;
+    std::string nowBodyHash;  // all but the last four bytes; only where lfcheck.exe repairs them
+    // The file differs from its copy only inside ownRanges: then `back`
+    // holds each run of differing bytes with the copy's bytes (patchesBack)
+    // and `undo` the same runs with the bytes now.
+    bool onlyOwn = true;
+    std::vector<BytePatch> back, undo;
+};
+
+// scanPatched of `f`, nullopt when the file now (never through a link) or
+// its copy is no regular file of the size before, or cannot be read to its
+// end at that size: the whole reading names what is wrong.
+std::optional<PatchedScan> scanPatched(const RestorePoint& point, const RestoreFile& f) {
+    const OpenFile now(f.path, O_NONBLOCK | O_NOFOLLOW), copy(point.folder / f.copy, O_NONBLOCK);
+    if (!now.holds(f.sizeBefore) || !copy.holds(f.sizeBefore)) return std::nullopt;
+    // The own ranges as one sorted list of ranges that neither overlap nor touch.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> own;  // [from, to)
+    for (const auto& [offset, length] : ownRanges(f)) {
+        if (!own.empty() && offset <= own.back().second)
+            own.back().second = std::max(own.back().second, offset + length);
+        else own.emplace_back(offset, offset + length);
+    }
+    std::uint64_t ownBytes = 0;
+    for (const auto& [from, to] : own) ownBytes += to - from;
+
+    PatchedScan scan;
+    Sha256 nowHash, copyHash, body;
+    const std::uint64_t size = f.sizeBefore, bodyEnd = size >= 4 ? size - 4 : 0;
+    constexpr std::size_t kPiece = std::size_t(1) << 17, kBlock = 4096;  // equal blocks are passed over whole
+    std::string nowPiece(kPiece, '\0'), copyPiece(kPiece, '\0');
+    std::uint64_t differing = 0;
+    bool runOpen = false;  // the last byte of the piece before differed
+    for (std::uint64_t at = 0; at < size;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - at));
+        if (readUpTo(now.fd, nowPiece.data(), want) != static_cast<ssize_t>(want) ||
+            readUpTo(copy.fd, copyPiece.data(), want) != static_cast<ssize_t>(want))
+            return std::nullopt;
+        const std::string_view n(nowPiece.data(), want), c(copyPiece.data(), want);
+        Sha256::updateBoth(nowHash, n, copyHash, c);
+        if (f.checksumRepairedLater && at < bodyEnd)
+            body.update(n.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(want, bodyEnd - at))));
+        for (std::size_t i = 0; i < want && scan.onlyOwn;) {
+            if (!runOpen && i % kBlock == 0 && want - i >= kBlock && n.compare(i, kBlock, c, i, kBlock) == 0) {
+                i += kBlock;
+                continue;
+            }
+            if (n[i] == c[i]) {
+                runOpen = false;
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < want && n[end] != c[end]) ++end;
+            if (runOpen) {
+                scan.back.back().bytes.append(c.substr(i, end - i));
+                scan.undo.back().bytes.append(n.substr(i, end - i));
+            } else {
+                scan.back.push_back({at + i, std::string(c.substr(i, end - i))});
+                scan.undo.push_back({at + i, std::string(n.substr(i, end - i))});
+            }
+            differing += end - i;
+            // More differing bytes than the own ranges hold: not only there.
+            if (differing > ownBytes) scan.onlyOwn = false;
+            runOpen = end == want;
+            i = end;
+        }
+        at += want;
+    }
+    char more = 0;
+    if (readUpTo(now.fd, &more, 1) != 0 || readUpTo(copy.fd, &more, 1) != 0) return std::nullopt;  // grew meanwhile
+    scan.nowHash = nowHash.hex();
+    scan.copyHash = copyHash.hex();
+    if (f.checksumRepairedLater) scan.nowBodyHash = body.hex();
+    // Each run lies inside one own range.
+    for (const BytePatch& run : scan.back) {
+        const std::uint64_t from = run.offset, to = run.offset + run.bytes.size();
+        const auto inside = std::find_if(own.begin(), own.end(),
+                                         [&](const auto& r) { return r.first <= from && to <= r.second; });
+        if (inside == own.end()) scan.onlyOwn = false;
+    }
+    if (!scan.onlyOwn) scan.back.clear(), scan.undo.clear();
+    return scan;
+}
+
+enum class Scanned { NotTaken, HoldsBefore, PutBackInPlace };
+
+// The check of a patched file in one side-by-side reading of it and its
+// copy (scanPatched), for the two plain outcomes: it holds its content from
+// before (nothing to put back), or it holds what the operation left (or,
+// for a stopped one, differs only at the bytes it patched) and goes back in
+// place.  NotTaken for everything else, which the check that reads both
+// whole sorts out (and names).
+Scanned checkPatchedInStep(const RestorePoint& point, const RestoreFile& f, bool unfinished, RestoreStep& step) {
+    if (!f.existed || f.patched.empty() || f.sizeAfter != f.sizeBefore) return Scanned::NotTaken;
+    std::optional<PatchedScan> scan = scanPatched(point, f);
+    if (!scan || scan->copyHash != f.sha256Before) return Scanned::NotTaken;
+    if (scan->nowHash == f.sha256Before) return Scanned::HoldsBefore;
+    const bool after = f.sha256After.empty() || scan->nowHash == f.sha256After ||
+                       (f.checksumRepairedLater && scan->nowBodyHash == f.sha256AfterBody);
+    if (!scan->onlyOwn || !(after || unfinished)) return Scanned::NotTaken;
+    Current now;
+    now.exists = true;
+    step = RestoreStep{&f, std::move(now), std::string(), std::move(scan->back), std::move(scan->undo)};
+    return Scanned::PutBackInPlace;
+}
 
 // What the checks of a put back found, before the first byte changes.
 struct RestoreCheck {
@@ -747,14 +916,20 @@ RestoreCheck checkRestoreFiles(const RestorePoint& point, const fs::path& folder
                                     " the restore point was made for");
             continue;
         }
-        RestoreStep s{&f, readCurrent(f.path), std::nullopt, {}};
+        RestoreStep s{&f, {}, std::nullopt, {}, {}};
+        switch (checkPatchedInStep(point, f, unfinished, s)) {
+            case Scanned::HoldsBefore: continue;  // nothing to put back
+            case Scanned::PutBackInPlace: check.steps.push_back(std::move(s)); continue;
+            case Scanned::NotTaken: break;
+        }
+        s.now = readCurrent(f.path);
         if (!s.now.kind.empty()) {
             check.refused.push_back(f.path.string() + " is now " + s.now.kind + ", not a file");
             continue;
         }
         if (f.existed) {
             std::string copyProblem;
-            s.before = readCopy(point, f, copyProblem);
+            s.before = readCopy(point, f, s.now, copyProblem);
             if (!s.before) check.damagedCopies.push_back(copyProblem);
         }
         if (holdsBefore(f, s.now)) continue;  // nothing to put back
@@ -827,6 +1002,15 @@ std::vector<fs::path> undoRestoreWrites(FileLayer& layer, const std::vector<Rest
     for (std::size_t i = 0; i <= done && i < steps.size(); ++i) {
         const RestoreStep& s = steps[i];
         try {
+            if (!s.undo.empty()) {
+                // Only the bytes the put back overwrites were kept: they go
+                // back where the file no longer holds them.
+                struct stat st {};
+                if (lstat(s.file->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                    throw Error(kErrFileIO, "not a file", "Restore");
+                if (!holdsPatches(s.file->path, s.undo).value_or(false)) layer.patchInPlace(s.file->path, s.undo);
+                continue;
+            }
             const Current again = readCurrent(s.file->path);
             if (!again.kind.empty()) throw Error(kErrFileIO, "not a file", "Restore");
             if (!s.now.exists) {

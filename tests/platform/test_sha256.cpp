@@ -47,5 +47,37 @@ TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
     EXPECT_EQ(empty.hex(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
+// Two hashes taken in step give each the digest of its own message, for
+// pieces of every awkward size, a start part-way into a block, a second
+// message that differs in one byte only, and pieces of unequal size.
+TEST(Sha256, TwoHashesInStepGiveTheDigestsOfTheirWholes) {
+    const std::string first = byteRamp(5) + std::string(1000000, 'a');
+    std::string second = first;
+    second[700] ^= 0x20;
+    const std::string firstDigest = sha256Hex(first), secondDigest = sha256Hex(second);
+    const struct {
+        std::size_t head;   // taken one by one first
+        std::size_t piece;  // then in pieces of this size, in step
+    } cases[] = {{0, 1},  {0, 63},     {0, 64},    {0, 65}, {0, 4096},     {0, 131072},
+                 {7, 64}, {7, 131072}, {63, 1000}, {64, 3}, {100, 999999}, {0, first.size()}};
+    for (const auto& c : cases) {
+        Sha256 a, b;
+        a.update(std::string_view(first).substr(0, c.head));
+        b.update(std::string_view(second).substr(0, c.head));
+        for (std::size_t at = c.head; at < first.size(); at += c.piece) {
+            Sha256::updateBoth(a, std::string_view(first).substr(at, c.piece), b,
+                               std::string_view(second).substr(at, c.piece));
+        }
+        EXPECT_EQ(a.hex(), firstDigest) << "head " << c.head << ", pieces of " << c.piece;
+        EXPECT_EQ(b.hex(), secondDigest) << "head " << c.head << ", pieces of " << c.piece;
+    }
+    // Pieces of other sizes, and hashes that took other counts of bytes.
+    Sha256 a, b;
+    Sha256::updateBoth(a, "ab", b, "abc");
+    Sha256::updateBoth(a, "c", b, "");
+    EXPECT_EQ(a.hex(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(b.hex(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
 }  // namespace
 }  // namespace lapforge

@@ -661,6 +661,70 @@ ChangePlan manyPatches(const fs::path& gp2) {
     return p;
 }
 
+// A gp2.exe of several pieces of the put back's reading, patched across a
+// piece's edge, at a block's edge and at its end: what is put back, what a
+// failed put back leaves, and what counts as changed by something else.
+TEST(RestoreInterrupted, ALargePatchedFileIsCheckedAndPutBackPieceByPiece) {
+    std::string exe(300000, '\0');
+    for (std::size_t i = 0; i < exe.size(); ++i) exe[i] = static_cast<char>('A' + (i * 7 + i / 251) % 26);
+    auto largePlan = [](const fs::path& gp2) {
+        ChangePlan p;
+        p.patch(gp2 / "gp2.exe", 4096, "12");
+        p.patch(gp2 / "gp2.exe", 131068, "across-the-edge");
+        p.patch(gp2 / "gp2.exe", 299995, "tail!");
+        p.patch(gp2 / "f1gstate.sav", 0, "sav");
+        return p;
+    };
+    const struct {
+        const char* what;
+        int stopAt;            // 0: the export finishes; n: it stops at its n-th patch
+        std::size_t changeAt;  // != 0: another tool changes this byte afterwards
+        int failRestoreAt;     // != 0: that write of the put back fails
+    } cases[] = {{"a finished export", 0, 0, 0},
+                 {"stopped after the first patch", 2, 0, 0},
+                 {"stopped after the second patch", 3, 0, 0},
+                 {"a byte changed in the second piece", 0, 200000, 0},
+                 {"a byte changed just past a patch", 0, 131083, 0},
+                 {"a put back failing at its second write", 0, 0, 2}};
+    for (const auto& c : cases) {
+        RestoreEnv e;
+        writeFile(e.gp2 / "gp2.exe", exe);
+        const auto before = e.files();
+        FailingFileLayer stopping(c.stopAt);
+        stopping.eachPatch = true;
+        stopping.atFailingWrite = [](const fs::path&, const std::string&) { throw Stopped{}; };
+        e.ctx.fileLayer = &stopping;
+        try {
+            ApplyChangePlan(e.ctx, "Quick export", largePlan(e.gp2), "GP2 was left as it was.");
+        } catch (const Stopped&) {
+        }
+        e.ctx.fileLayer = nullptr;
+        if (c.changeAt != 0) {
+            std::string changed = readFile(e.gp2 / "gp2.exe");
+            changed[c.changeAt] = '#';
+            writeFile(e.gp2 / "gp2.exe", changed);
+            const RestoreOutcome refused = RestoreFromPoint(e.ctx, "", false);
+            EXPECT_FALSE(refused.restored) << c.what;
+            EXPECT_EQ(refused.changedSince, std::vector<fs::path>{e.gp2 / "gp2.exe"}) << c.what;
+            EXPECT_EQ(readFile(e.gp2 / "gp2.exe"), changed) << c.what;
+            EXPECT_TRUE(RestoreFromPoint(e.ctx, "", true).restored) << c.what;
+            EXPECT_EQ(e.files(), before) << c.what;
+            continue;
+        }
+        if (c.failRestoreAt != 0) {
+            const auto exported = e.files();
+            FailingFileLayer failing(c.failRestoreAt);
+            e.ctx.fileLayer = &failing;
+            EXPECT_FALSE(RestoreFromPoint(e.ctx, "", false).restored) << c.what;
+            e.ctx.fileLayer = nullptr;
+            EXPECT_EQ(e.files(), exported) << c.what;
+        }
+        const RestoreOutcome out = RestoreFromPoint(e.ctx, "", false);
+        EXPECT_TRUE(out.restored) << c.what << ": " << out.message;
+        EXPECT_EQ(e.files(), before) << c.what;
+    }
+}
+
 TEST(RestoreInterrupted, AHalfPatchedFileIsPutBackWithoutForceAndByTheNextWriter) {
     std::map<std::string, std::string> before;
     for (int stop = 1;; ++stop) {
