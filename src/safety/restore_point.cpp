@@ -333,14 +333,37 @@ bool holdsBefore(const RestoreFile& f, const Current& now) {
     return now.exists && now.readable && now.bytes.size() == f.sizeBefore && sha256Of(now) == f.sha256Before;
 }
 
+// A file of the size after, whose SHA-256 is `hash`, holds what the
+// operation left: that hash, or (where lfcheck.exe repairs the checksum
+// later) the hash of all but its last four bytes, which `bodyHash` gives.
+template <typename BodyHash>
+bool hashesAfter(const RestoreFile& f, const std::string& hash, BodyHash&& bodyHash) {
+    return hash == f.sha256After || (f.checksumRepairedLater && bodyHash() == f.sha256AfterBody);
+}
+
 // The file still holds what the operation left.
 bool holdsAfter(const RestoreFile& f, const Current& now) {
     // A file the operation created (lfcheck.exe for a run) may be gone again.
     if (!f.existed && !now.exists) return true;
     if (f.sha256After.empty()) return f.existed;  // never written: nothing to compare with
     if (!now.exists || !now.readable || now.bytes.size() != f.sizeAfter) return false;
-    if (sha256Of(now) == f.sha256After) return true;
-    return f.checksumRepairedLater && bodyHash(now.bytes) == f.sha256AfterBody;
+    return hashesAfter(f, sha256Of(now), [&] { return bodyHash(now.bytes); });
+}
+
+// Ranges (offset, length) sorted by offset, those that overlap or touch
+// made one.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> mergedRanges(
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges) {
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> merged;
+    for (const auto& r : ranges) {
+        if (!merged.empty() && r.first <= merged.back().first + merged.back().second) {
+            merged.back().second = std::max(merged.back().second, r.first + r.second - merged.back().first);
+        } else {
+            merged.push_back(r);
+        }
+    }
+    return merged;
 }
 
 // The bytes where a file of the point may differ from its content before
@@ -366,27 +389,54 @@ bool differsOnlyIn(const std::string& now, const std::string& before,
     return at >= now.size() || now.compare(at, std::string::npos, before, at, std::string::npos) == 0;
 }
 
+// The runs of bytes where a file now differs from its content before,
+// found a piece at a time (pieces of equal size, in order): each run with
+// the bytes from before (`back`, the patches that turn now into before)
+// and, where asked, with the bytes now (`undo`).  A run may go on across
+// pieces.
+struct DifferingRuns {
+    bool keepUndo = false;
+    std::vector<BytePatch> back, undo;
+    std::uint64_t bytes = 0;  // the differing bytes found
+
+    void add(std::uint64_t at, std::string_view now, std::string_view before) {
+        constexpr std::size_t kBlock = 4096;  // equal blocks are passed over whole
+        for (std::size_t i = 0; i < now.size();) {
+            if (!runOpen_ && i % kBlock == 0 && now.size() - i >= kBlock &&
+                now.compare(i, kBlock, before.substr(i, kBlock)) == 0) {
+                i += kBlock;
+                continue;
+            }
+            if (now[i] == before[i]) {
+                runOpen_ = false;
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            while (end < now.size() && now[end] != before[end]) ++end;
+            if (runOpen_) {
+                back.back().bytes.append(before.substr(i, end - i));
+                if (keepUndo) undo.back().bytes.append(now.substr(i, end - i));
+            } else {
+                back.push_back({at + i, std::string(before.substr(i, end - i))});
+                if (keepUndo) undo.push_back({at + i, std::string(now.substr(i, end - i))});
+            }
+            bytes += end - i;
+            runOpen_ = end == now.size();
+            i = end;
+        }
+    }
+
+private:
+    bool runOpen_ = false;  // the last byte of the piece before differed
+};
+
 // The patches that turn `now` into `before` (of the same size): each run of
 // differing bytes, with the bytes from before.
 std::vector<BytePatch> patchesBack(const std::string& now, const std::string& before) {
-    std::vector<BytePatch> out;
-    constexpr std::size_t kBlock = 4096;  // equal blocks are passed over whole
-    for (std::size_t i = 0; i < now.size();) {
-        if (i % kBlock == 0 && now.size() - i >= kBlock &&
-            std::memcmp(now.data() + i, before.data() + i, kBlock) == 0) {
-            i += kBlock;
-            continue;
-        }
-        if (now[i] == before[i]) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < now.size() && now[end] != before[end]) ++end;
-        out.push_back({i, before.substr(i, end - i)});
-        i = end;
-    }
-    return out;
+    DifferingRuns runs;
+    runs.add(0, now, before);
+    return std::move(runs.back);
 }
 // The SHA-256 of a copy.  The file's bytes now, when they are as many,
 // are hashed in the same pass: the checks that follow ask for their hash.
@@ -486,16 +536,7 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> patchedRangesOf(const std::
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
     for (const BytePatch& p : patches)
         if (!p.bytes.empty()) ranges.emplace_back(p.offset, p.bytes.size());
-    std::sort(ranges.begin(), ranges.end());
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> merged;
-    for (const auto& r : ranges) {
-        if (!merged.empty() && r.first <= merged.back().first + merged.back().second) {
-            merged.back().second = std::max(merged.back().second, r.first + r.second - merged.back().first);
-        } else {
-            merged.push_back(r);
-        }
-    }
-    return merged;
+    return mergedRanges(std::move(ranges));
 }
 
 // The folder a plan's restore point is made for, as a real path: the GP2
@@ -804,22 +845,17 @@ std::optional<PatchedScan> scanPatched(const RestorePoint& point, const RestoreF
     const OpenFile now(f.path, O_NONBLOCK | O_NOFOLLOW), copy(point.folder / f.copy, O_NONBLOCK);
     if (!now.holds(f.sizeBefore) || !copy.holds(f.sizeBefore)) return std::nullopt;
     // The own ranges as one sorted list of ranges that neither overlap nor touch.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> own;  // [from, to)
-    for (const auto& [offset, length] : ownRanges(f)) {
-        if (!own.empty() && offset <= own.back().second)
-            own.back().second = std::max(own.back().second, offset + length);
-        else own.emplace_back(offset, offset + length);
-    }
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>> own = mergedRanges(ownRanges(f));
     std::uint64_t ownBytes = 0;
-    for (const auto& [from, to] : own) ownBytes += to - from;
+    for (const auto& [offset, length] : own) ownBytes += length;
 
     PatchedScan scan;
     Sha256 nowHash, copyHash, body;
     const std::uint64_t size = f.sizeBefore, bodyEnd = size >= 4 ? size - 4 : 0;
-    constexpr std::size_t kPiece = std::size_t(1) << 17, kBlock = 4096;  // equal blocks are passed over whole
+    constexpr std::size_t kPiece = std::size_t(1) << 17;
     std::string nowPiece(kPiece, '\0'), copyPiece(kPiece, '\0');
-    std::uint64_t differing = 0;
-    bool runOpen = false;  // the last byte of the piece before differed
+    DifferingRuns runs;
+    runs.keepUndo = true;
     for (std::uint64_t at = 0; at < size;) {
         const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - at));
         if (readUpTo(now.fd, nowPiece.data(), want) != static_cast<ssize_t>(want) ||
@@ -829,30 +865,10 @@ std::optional<PatchedScan> scanPatched(const RestorePoint& point, const RestoreF
         Sha256::updateBoth(nowHash, n, copyHash, c);
         if (f.checksumRepairedLater && at < bodyEnd)
             body.update(n.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(want, bodyEnd - at))));
-        for (std::size_t i = 0; i < want && scan.onlyOwn;) {
-            if (!runOpen && i % kBlock == 0 && want - i >= kBlock && n.compare(i, kBlock, c, i, kBlock) == 0) {
-                i += kBlock;
-                continue;
-            }
-            if (n[i] == c[i]) {
-                runOpen = false;
-                ++i;
-                continue;
-            }
-            std::size_t end = i;
-            while (end < want && n[end] != c[end]) ++end;
-            if (runOpen) {
-                scan.back.back().bytes.append(c.substr(i, end - i));
-                scan.undo.back().bytes.append(n.substr(i, end - i));
-            } else {
-                scan.back.push_back({at + i, std::string(c.substr(i, end - i))});
-                scan.undo.push_back({at + i, std::string(n.substr(i, end - i))});
-            }
-            differing += end - i;
+        if (scan.onlyOwn) {
+            runs.add(at, n, c);
             // More differing bytes than the own ranges hold: not only there.
-            if (differing > ownBytes) scan.onlyOwn = false;
-            runOpen = end == want;
-            i = end;
+            if (runs.bytes > ownBytes) scan.onlyOwn = false;
         }
         at += want;
     }
@@ -862,13 +878,16 @@ std::optional<PatchedScan> scanPatched(const RestorePoint& point, const RestoreF
     scan.copyHash = copyHash.hex();
     if (f.checksumRepairedLater) scan.nowBodyHash = body.hex();
     // Each run lies inside one own range.
-    for (const BytePatch& run : scan.back) {
+    for (const BytePatch& run : runs.back) {
         const std::uint64_t from = run.offset, to = run.offset + run.bytes.size();
         const auto inside = std::find_if(own.begin(), own.end(),
-                                         [&](const auto& r) { return r.first <= from && to <= r.second; });
+                                         [&](const auto& r) { return r.first <= from && to <= r.first + r.second; });
         if (inside == own.end()) scan.onlyOwn = false;
     }
-    if (!scan.onlyOwn) scan.back.clear(), scan.undo.clear();
+    if (scan.onlyOwn) {
+        scan.back = std::move(runs.back);
+        scan.undo = std::move(runs.undo);
+    }
     return scan;
 }
 
@@ -885,8 +904,7 @@ Scanned checkPatchedInStep(const RestorePoint& point, const RestoreFile& f, bool
     std::optional<PatchedScan> scan = scanPatched(point, f);
     if (!scan || scan->copyHash != f.sha256Before) return Scanned::NotTaken;
     if (scan->nowHash == f.sha256Before) return Scanned::HoldsBefore;
-    const bool after = f.sha256After.empty() || scan->nowHash == f.sha256After ||
-                       (f.checksumRepairedLater && scan->nowBodyHash == f.sha256AfterBody);
+    const bool after = f.sha256After.empty() || hashesAfter(f, scan->nowHash, [&] { return scan->nowBodyHash; });
     if (!scan->onlyOwn || !(after || unfinished)) return Scanned::NotTaken;
     Current now;
     now.exists = true;
