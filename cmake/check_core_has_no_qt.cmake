@@ -1,17 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source of the core library includes a Qt header.
 include("${CMAKE_CURRENT_LIST_DIR}/core_rooms.cmake")
-set(_folders ${LAPFORGE_CORE_ROOMS} app/cli)
-set(_offenders "")
-foreach(_folder ${_folders})
-  lapforge_room_sources(_files ${_folder})
-  foreach(_file ${_files})
-    file(STRINGS "${_file}" _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/)")
-    if(_lines)
-      list(APPEND _offenders "${_file}")
-    endif()
-  endforeach()
-endforeach()
+lapforge_sources_with_line(_offenders "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/)" ""
+  ${LAPFORGE_CORE_ROOMS} app/cli)
 if(_offenders)
   message(FATAL_ERROR "Core sources include Qt headers:\n${_offenders}")
 endif()

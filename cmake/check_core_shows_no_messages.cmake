@@ -3,20 +3,9 @@
 # dialog through the prompter: the core returns outcomes and asks through
 # named decisions; only `*_presenter` files turn them into prompter calls.
 include("${CMAKE_CURRENT_LIST_DIR}/core_rooms.cmake")
-set(_offenders "")
-foreach(_room ${LAPFORGE_CORE_ROOMS})
-  lapforge_room_sources(_files ${_room})
-  foreach(_file ${_files})
-    if(_file MATCHES "_presenter\\.(h|cpp)$")
-      continue()
-    endif()
-    file(STRINGS "${_file}" _lines
-         REGEX "prompter[ \t]*(\\.|->)[ \t]*(message|askDefaultNo|inputBox|chooseFolder|openFile|saveFile)[ \t]*\\(")
-    if(_lines)
-      list(APPEND _offenders "${_file}")
-    endif()
-  endforeach()
-endforeach()
+lapforge_sources_with_line(_offenders
+  "prompter[ \t]*(\\.|->)[ \t]*(message|askDefaultNo|inputBox|chooseFolder|openFile|saveFile)[ \t]*\\("
+  "_presenter\\.(h|cpp)$" ${LAPFORGE_CORE_ROOMS})
 if(_offenders)
   string(REPLACE ";" "\n" _offenders "${_offenders}")
   message(FATAL_ERROR "Core sources outside the presenters show messages through the prompter:\n${_offenders}")
