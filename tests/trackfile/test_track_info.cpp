@@ -42,6 +42,18 @@ TrackFileInfo fields(std::initializer_list<std::pair<std::string TrackFileInfo::
 
 TEST(ReadTrackInfo, ReadsTheBlockEntriesByKey) {
     using T = TrackFileInfo;
+    const TrackFileInfo spa = fields({{&T::Name, "Spa"},
+                                      {&T::Country, "Belgium"},
+                                      {&T::Year, "1994"},
+                                      {&T::Author, "Anna"},
+                                      {&T::Laps, "44"},
+                                      {&T::Tyre, "25892"},
+                                      {&T::LengthMeters, "6940"},
+                                      {&T::LapRecord, "1:57.117"},
+                                      {&T::LapRecordQualify, "2:21.163"},
+                                      {&T::Slot, "11"},
+                                      {&T::Event, "Formula 1"},
+                                      {&T::Desc, "Ardennes"}});
     const BlockCase cases[] = {
         {"name, no race record, a qualifying record",
          "#GP2INFO|Name|Monza|LapRecord|None Entered|LapRecordQualify|1:22.001|",
@@ -59,31 +71,7 @@ TEST(ReadTrackInfo, ReadsTheBlockEntriesByKey) {
          fields({{&T::Desc, "line one\r\nline two"}, {&T::Author, "Anna"}})},
         {"a value with a bar ends at the bar", "#GP2INFO|Event|F1|2|Slot|3|",
          fields({{&T::Event, "F1"}, {&T::Slot, "3"}})},
-        {"a full block as the writer makes it",
-         GP2InfoText(fields({{&T::Name, "Spa"},
-                             {&T::Country, "Belgium"},
-                             {&T::Year, "1994"},
-                             {&T::Author, "Anna"},
-                             {&T::Laps, "44"},
-                             {&T::Tyre, "25892"},
-                             {&T::LengthMeters, "6940"},
-                             {&T::LapRecord, "1:57.117"},
-                             {&T::LapRecordQualify, "2:21.163"},
-                             {&T::Slot, "11"},
-                             {&T::Event, "Formula 1"},
-                             {&T::Desc, "Ardennes"}})),
-         fields({{&T::Name, "Spa"},
-                 {&T::Country, "Belgium"},
-                 {&T::Year, "1994"},
-                 {&T::Author, "Anna"},
-                 {&T::Laps, "44"},
-                 {&T::Tyre, "25892"},
-                 {&T::LengthMeters, "6940"},
-                 {&T::LapRecord, "1:57.117"},
-                 {&T::LapRecordQualify, "2:21.163"},
-                 {&T::Slot, "11"},
-                 {&T::Event, "Formula 1"},
-                 {&T::Desc, "Ardennes"}})},
+        {"a full block as the writer makes it", GP2InfoText(spa), spa},
     };
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
