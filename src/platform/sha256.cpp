@@ -70,45 +70,7 @@ bool hasShaExtensions() {
     return ssse3 && sse41 && (b & (1u << 29)) != 0;
 }
 
-__attribute__((target("sha,sse4.1,ssse3"))) void compressBlocks(std::array<std::uint32_t, 8>& h,
-                                                                const unsigned char* data, std::size_t blocks) {
-    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
-    __m128i tmp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[0]));
-    __m128i state1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[4]));
-    tmp = _mm_shuffle_epi32(tmp, 0xB1);                // CDAB
-    state1 = _mm_shuffle_epi32(state1, 0x1B);          // EFGH
-    __m128i state0 = _mm_alignr_epi8(tmp, state1, 8);  // ABEF
-    state1 = _mm_blend_epi16(state1, tmp, 0xF0);       // CDGH
-    for (; blocks > 0; --blocks, data += 64) {
-        const __m128i abef = state0, cdgh = state1;
-        __m128i w[16];
-        for (int g = 0; g < 16; ++g) {
-            if (g < 4) {
-                w[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * g)), byteSwap);
-            } else {
-                w[g] = _mm_sha256msg2_epu32(
-                    _mm_add_epi32(_mm_sha256msg1_epu32(w[g - 4], w[g - 3]), _mm_alignr_epi8(w[g - 1], w[g - 2], 4)),
-                    w[g - 1]);
-            }
-            __m128i msg = _mm_add_epi32(w[g], _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kRound[4 * g])));
-            state1 = _mm_sha256rnds2_epu32(state1, state0, msg);
-            msg = _mm_shuffle_epi32(msg, 0x0E);
-            state0 = _mm_sha256rnds2_epu32(state0, state1, msg);
-        }
-        state0 = _mm_add_epi32(state0, abef);
-        state1 = _mm_add_epi32(state1, cdgh);
-    }
-    tmp = _mm_shuffle_epi32(state0, 0x1B);        // FEBA
-    state1 = _mm_shuffle_epi32(state1, 0xB1);     // DCHG
-    state0 = _mm_blend_epi16(tmp, state1, 0xF0);  // DCBA
-    state1 = _mm_alignr_epi8(state1, tmp, 8);     // ABEF
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[0]), state0);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), state1);
-}
-#endif
-
-#if defined(__x86_64__)
-// The state of compressBlocks in the order the SHA instructions take it:
+// The hash state in the order the SHA instructions take it:
 // ABEF and CDGH.
 struct ShaState {
     __m128i abef;
@@ -143,6 +105,28 @@ __attribute__((target("sha,sse4.1,ssse3"))) inline __m128i nextWords(const __m12
     const __m128i last = w[(g + 3) & 3];
     return _mm_sha256msg2_epu32(
         _mm_add_epi32(_mm_sha256msg1_epu32(w[g & 3], w[(g + 1) & 3]), _mm_alignr_epi8(last, w[(g + 2) & 3], 4)), last);
+}
+
+// Whole 64-byte blocks of one message through the SHA instructions.
+__attribute__((target("sha,sse4.1,ssse3"))) void compressBlocks(std::array<std::uint32_t, 8>& h,
+                                                                const unsigned char* data, std::size_t blocks) {
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+    ShaState s = loadState(h);
+    for (; blocks > 0; --blocks, data += 64) {
+        const ShaState start = s;
+        __m128i w[4];
+        for (int g = 0; g < 4; ++g) {
+            w[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * g)), byteSwap);
+            fourRounds(s, w[g], g);
+        }
+        for (int g = 4; g < 16; ++g) {
+            const __m128i next = nextWords(w, g);
+            w[g & 3] = next;
+            fourRounds(s, next, g);
+        }
+        s = {_mm_add_epi32(s.abef, start.abef), _mm_add_epi32(s.cdgh, start.cdgh)};
+    }
+    storeState(s, h);
 }
 
 // compressBlocks of two messages at once, their rounds interleaved: each
